@@ -1,0 +1,47 @@
+#pragma once
+// One stick figure, and the crowd of them.
+#include <array>
+#include <cstdint>
+
+namespace nupe {
+
+// Also the figure's atlas row. Odd values face right, even values face left.
+enum FigureState : std::int32_t {
+  WalkRight = 1,
+  WalkLeft = 2,
+  StandRight = 3,
+  StandLeft = 4,
+  FallForwardRight = 5,
+  FallForwardLeft = 6,
+  FallBackRight = 7,
+  FallBackLeft = 8,
+  HandspringRight = 9,
+  HandspringLeft = 10,
+};
+
+// What one frame's encounters (or the fall trigger) hand a figure.
+enum FigureEvent : std::int32_t {
+  EvNone = 0,
+  EvFallBack = 1,
+  EvFallForward = 2,
+  EvHandspring = 3,
+  EvDisturb = 6,
+  EvPush = 7,
+};
+
+struct Figure {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Step = 1;
+  std::int32_t State = WalkRight;
+  std::int32_t Pose = 0;
+  std::int32_t Event = EvNone;
+  std::int32_t Snore = 0;
+  std::int32_t ReactTime = 0;
+  double Phase = 0.0;
+};
+
+constexpr int kCrowdSize = 500;
+using Crowd = std::array<Figure, kCrowdSize>;
+
+}  // namespace nupe

@@ -1,0 +1,111 @@
+#pragma once
+// The DirectDraw operations the saver uses, with their names, flags and result
+// codes. The display is an SDL window; surfaces are pixel buffers in memory.
+#include <cstdint>
+
+#include "platform/gdi.h"
+
+namespace nupe {
+
+using HRESULT = std::int32_t;
+using HWND_DD = std::uintptr_t;  // the cooperative window: an X window id or 0
+
+constexpr HRESULT DD_OK = 0;
+constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT DDERR_UNSUPPORTEDMODE = static_cast<HRESULT>(0x8876024Eu);
+constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
+constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
+
+constexpr std::uint32_t DDSCL_FULLSCREEN = 0x00000001u;
+constexpr std::uint32_t DDSCL_EXCLUSIVE = 0x00000010u;
+
+constexpr std::uint32_t DDSD_CAPS = 0x00000001u;
+constexpr std::uint32_t DDSD_HEIGHT = 0x00000002u;
+constexpr std::uint32_t DDSD_WIDTH = 0x00000004u;
+constexpr std::uint32_t DDSD_BACKBUFFERCOUNT = 0x00000020u;
+
+constexpr std::uint32_t DDSCAPS_BACKBUFFER = 0x00000004u;
+constexpr std::uint32_t DDSCAPS_COMPLEX = 0x00000008u;
+constexpr std::uint32_t DDSCAPS_FLIP = 0x00000010u;
+constexpr std::uint32_t DDSCAPS_OFFSCREENPLAIN = 0x00000040u;
+constexpr std::uint32_t DDSCAPS_PRIMARYSURFACE = 0x00000200u;
+
+constexpr std::uint32_t DDCKEY_SRCBLT = 0x00000008u;
+
+constexpr std::uint32_t DDBLTFAST_SRCCOLORKEY = 0x00000001u;
+constexpr std::uint32_t DDBLTFAST_WAIT = 0x00000010u;
+
+struct DDCOLORKEY {
+  std::uint32_t dwColorSpaceLowValue = 0;
+  std::uint32_t dwColorSpaceHighValue = 0;
+};
+
+struct DDSCAPS {
+  std::uint32_t dwCaps = 0;
+};
+
+struct DDPIXELFORMAT {
+  std::uint32_t dwSize = 32;
+  std::uint32_t dwFlags = 0;
+  std::uint32_t dwFourCC = 0;
+  std::uint32_t dwRGBBitCount = 0;
+  std::uint32_t dwRBitMask = 0;
+  std::uint32_t dwGBitMask = 0;
+  std::uint32_t dwBBitMask = 0;
+  std::uint32_t dwRGBAlphaBitMask = 0;
+};
+
+// The first-version surface description, 108 bytes as the saver fills it.
+// The surface pointer of the original is a 32-bit field here and never used.
+struct DDSURFACEDESC {
+  std::uint32_t dwSize = 108;
+  std::uint32_t dwFlags = 0;
+  std::uint32_t dwHeight = 0;
+  std::uint32_t dwWidth = 0;
+  std::int32_t lPitch = 0;
+  std::uint32_t dwBackBufferCount = 0;
+  std::uint32_t dwZBufferBitDepth = 0;
+  std::uint32_t dwAlphaBitDepth = 0;
+  std::uint32_t dwReserved = 0;
+  std::uint32_t lpSurface = 0;
+  DDCOLORKEY ddckCKDestOverlay;
+  DDCOLORKEY ddckCKDestBlt;
+  DDCOLORKEY ddckCKSrcOverlay;
+  DDCOLORKEY ddckCKSrcBlt;
+  DDPIXELFORMAT ddpfPixelFormat;
+  DDSCAPS ddsCaps;
+};
+static_assert(sizeof(DDSURFACEDESC) == 108);
+
+class IDirectDrawSurface {
+ public:
+  virtual std::uint32_t Release() = 0;
+  virtual HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** surface) = 0;
+  virtual HRESULT GetDC(HDC* dc) = 0;
+  virtual HRESULT ReleaseDC(HDC dc) = 0;
+  virtual HRESULT SetColorKey(std::uint32_t flags, DDCOLORKEY* key) = 0;
+  virtual HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source,
+                          RECT* sourceRect, std::uint32_t flags) = 0;
+  virtual HRESULT Flip(IDirectDrawSurface* target, std::uint32_t flags) = 0;
+  virtual HRESULT Restore() = 0;
+
+ protected:
+  virtual ~IDirectDrawSurface() = default;
+};
+
+class IDirectDraw {
+ public:
+  virtual std::uint32_t Release() = 0;
+  virtual HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) = 0;
+  virtual HRESULT SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel) = 0;
+  virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** surface, void* outer) = 0;
+
+ protected:
+  virtual ~IDirectDraw() = default;
+};
+
+// The primary display's DirectDraw object (no driver id, no outer object).
+HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer);
+
+}  // namespace nupe

@@ -1,0 +1,20 @@
+#pragma once
+// MessageBoxA and the application's exception display, on Qt message boxes.
+// Starts Qt's application object if the program has none yet (the saver does
+// not run Qt otherwise).
+#include <cstdint>
+#include <string>
+
+namespace nupe {
+
+using HWND = std::uintptr_t;  // an X window id; 0 = no owner
+
+constexpr unsigned MB_OK = 0x00000000u;
+constexpr unsigned MB_ICONERROR = 0x00000010u;
+constexpr int IDOK = 1;
+
+// Shows `text` with `caption` and waits until it is dismissed. The box is
+// kept above `owner` (a full-screen window included) so the user sees it.
+int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type);
+
+}  // namespace nupe
