@@ -18,3 +18,14 @@ constexpr int IDOK = 1;
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type);
 
 }  // namespace nupe
+
+namespace nupe {
+
+// The application's title: caption of its message boxes.
+inline constexpr const char* kApplicationTitle = "ぬぺ";
+
+// The standard exception display: `text` in a box with an error icon, the
+// application title as caption and one OK button.
+void ShowExceptionMessage(const std::string& text);
+
+}  // namespace nupe
