@@ -1,0 +1,367 @@
+// The options on real hive files: how each form is read, what the writer
+// stores, and which errors stop a load or a save.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/registry.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "tests/support/hive_files.h"
+
+namespace nupe {
+namespace {
+
+using test::ReadBytes;
+using test::RunInChild;
+using test::WriteBytes;
+
+constexpr const char* kSectionLine = "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n";
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = test::HivePath();
+    ASSERT_FALSE(path_.empty());
+    test::RemoveHive(path_);
+  }
+
+  // A hive whose section holds `lines` (values in the file's own syntax).
+  void StoreSection(const std::string& lines) {
+    WriteBytes(path_, std::string("REGEDIT4\n\n") + kSectionLine + lines);
+  }
+
+  bool KeyExists(const char* subKey) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+  }
+
+  std::string path_;
+};
+
+TEST_F(SettingsStoreTest, IntegersAndFlagsTakeTheirDefaultUnlessTheWholeTextParses) {
+  struct Case {
+    const char* what;
+    std::string section;  // "" leaves the section out altogether
+    std::int32_t count;
+  };
+  const std::vector<Case> cases = {
+      {"no section", "", 50},
+      {"no value", "\"Speed\"=\"3\"\n", 50},
+      {"plain", "\"Count\"=\"42\"\n", 42},
+      {"leading blank", "\"Count\"=\" 42\"\n", 42},
+      {"trailing blank", "\"Count\"=\"42 \"\n", 50},
+      {"hexadecimal", "\"Count\"=\"$1F\"\n", 31},
+      {"negative", "\"Count\"=\"-1\"\n", -1},
+      {"too big", "\"Count\"=\"2147483648\"\n", 50},
+      {"empty", "\"Count\"=\"\"\n", 50},
+      {"name in other case", "\"COUNT\"=\"7\"\n", 7},
+      {"expandable, cut at zero", "\"Count\"=hex(2):34,32,00,39,00\n", 42},
+      {"no zero at all", "\"Count\"=hex(1):34,33\n", 43},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.section.empty()) {
+      test::RemoveHive(path_);
+    } else {
+      StoreSection(c.section);
+    }
+    SettingsStore store;
+    EXPECT_EQ(store.ReadInt("Count", 50), c.count);
+  }
+
+  StoreSection("\"A\"=\"5\"\n\"B\"=\"abc\"\n\"C\"=\"0\"\n");
+  SettingsStore store;
+  EXPECT_TRUE(store.ReadFlag("A", false));   // any non-zero number
+  EXPECT_TRUE(store.ReadFlag("B", true));    // unparsable: the default
+  EXPECT_FALSE(store.ReadFlag("B", false));
+  EXPECT_FALSE(store.ReadFlag("C", true));
+  EXPECT_TRUE(store.ReadFlag("Missing", true));
+}
+
+TEST_F(SettingsStoreTest, ColoursAreNamesWithoutCaseOrIntegers) {
+  StoreSection(
+      "\"Upper\"=\"CLWHITE\"\n"
+      "\"Lower\"=\"clwhite\"\n"
+      "\"Hex\"=\"0x00FFFFFF\"\n"
+      "\"Decimal\"=\"16711680\"\n"
+      "\"Dollar\"=\"$FF0000\"\n");
+  SettingsStore store;
+  EXPECT_EQ(store.ReadColor("Upper", "clBlack"), 0x00FFFFFFu);
+  EXPECT_EQ(store.ReadColor("Lower", "clBlack"), 0x00FFFFFFu);
+  EXPECT_EQ(store.ReadColor("Hex", "clBlack"), 0x00FFFFFFu);
+  EXPECT_EQ(store.ReadColor("Decimal", "clBlack"), 0x00FF0000u);
+  EXPECT_EQ(store.ReadColor("Dollar", "clBlack"), 0x00FF0000u);
+  EXPECT_EQ(store.ReadColor("Missing", "clAqua"), 0x00FFFF00u);
+}
+
+TEST_F(SettingsStoreTest, ReadingErrorsCarryTheirTexts) {
+  struct Case {
+    const char* what;
+    std::string section;
+    std::string message;
+    bool conversion;  // ConvertError rather than RegistryError
+  };
+  const std::vector<Case> cases = {
+      {"empty colour", "\"NupeColor\"=\"\"\n", "'' は整数ではありません", true},
+      {"no colour", "\"NupeColor\"=\"white\"\n", "'white' は整数ではありません", true},
+      {"double word", "\"NupeColor\"=dword:00ffffff\n", "'NupeColor' のデータ型が不正です", false},
+      {"binary", "\"NupeColor\"=hex:01\n", "'NupeColor' のデータ型が不正です", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoreSection("\"Count\"=\"9\"\n" + c.section);
+    DisplayMode mode;
+    try {
+      LoadSaverSettings(800, 600, mode);
+      ADD_FAILURE() << "no error";
+    } catch (const ConvertError& error) {
+      EXPECT_TRUE(c.conversion);
+      EXPECT_EQ(error.what(), c.message);
+    } catch (const RegistryError& error) {
+      EXPECT_FALSE(c.conversion);
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+  // An integer of the wrong type is an error too, not a default.
+  StoreSection("\"Count\"=dword:00000009\n");
+  SettingsStore store;
+  EXPECT_THROW(store.ReadInt("Count", 50), RegistryError);
+}
+
+TEST_F(SettingsStoreTest, NothingStoredGivesTheSaverDefaultsAndLeavesOnlyTheMakerKey) {
+  DisplayMode mode;
+  Settings settings = LoadSaverSettings(1280, 1024, mode);
+  EXPECT_EQ(settings.Count, 50);
+  EXPECT_EQ(settings.Speed, 2);
+  EXPECT_EQ(settings.Houkou, 0);
+  EXPECT_FALSE(settings.Desktop);
+  EXPECT_FALSE(settings.Jishin);
+  EXPECT_FALSE(settings.Korobu);
+  EXPECT_FALSE(settings.Fuchi);
+  EXPECT_TRUE(settings.NowMode);
+  EXPECT_EQ(settings.NupeColor, 0x00FFFFFFu);
+  EXPECT_EQ(settings.IbikiColor, 0x00FFFF00u);
+  EXPECT_EQ(settings.FuchiColor, 0x00808080u);
+  EXPECT_EQ(settings.BackColor, 0x00000000u);
+  EXPECT_EQ(settings.D_Width, 1280);
+  EXPECT_EQ(settings.D_Height, 1024);
+  EXPECT_EQ(settings.D_Bit, 0);
+  EXPECT_EQ(mode.W, 1280);
+  EXPECT_EQ(mode.H, 1024);
+  EXPECT_EQ(mode.Depth, 0);
+
+  EXPECT_TRUE(KeyExists("Software\\Tamvek"));
+  EXPECT_FALSE(KeyExists("Software\\Tamvek\\NupeScr"));
+  EXPECT_EQ(ReadBytes(path_),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n");
+}
+
+TEST_F(SettingsStoreTest, NowModeDecidesTheModeAndTheDesktop) {
+  struct Case {
+    const char* nowMode;  // nullptr: not stored
+    bool on;
+  };
+  const Case cases[] = {{"1", true}, {"7", true}, {"x", true}, {"0", false}, {nullptr, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nowMode ? c.nowMode : "missing");
+    std::string lines = "\"Desktop\"=\"1\"\n\"D_Width\"=\"640\"\n\"D_Height\"=\"480\"\n\"D_Bit\"=\"16\"\n";
+    if (c.nowMode) lines += std::string("\"NowMode\"=\"") + c.nowMode + "\"\n";
+    StoreSection(lines);
+    DisplayMode mode;
+    Settings settings = LoadSaverSettings(1920, 1080, mode);
+    EXPECT_EQ(settings.NowMode, c.on);
+    EXPECT_EQ(settings.Desktop, c.on);
+    EXPECT_EQ(settings.D_Width, 640);
+    if (c.on) {
+      EXPECT_EQ(mode.W, 1920);
+      EXPECT_EQ(mode.H, 1080);
+      EXPECT_EQ(mode.Depth, 0);
+    } else {
+      EXPECT_EQ(mode.W, 640);
+      EXPECT_EQ(mode.H, 480);
+      EXPECT_EQ(mode.Depth, 16);
+    }
+  }
+  // With NowMode off and no stored mode, the screen's size and its depth.
+  StoreSection("\"NowMode\"=\"0\"\n");
+  DisplayMode mode;
+  LoadSaverSettings(1024, 768, mode);
+  EXPECT_EQ(mode.W, 1024);
+  EXPECT_EQ(mode.H, 768);
+  EXPECT_EQ(mode.Depth, 0);
+}
+
+TEST_F(SettingsStoreTest, LoadReadsEveryValue) {
+  StoreSection(
+      "\"Count\"=\"500\"\n\"Speed\"=\"10\"\n\"Houkou\"=\"2\"\n\"Jishin\"=\"1\"\n\"Korobu\"=\"1\"\n"
+      "\"NupeColor\"=\"clRed\"\n\"IbikiColor\"=\"0x00123456\"\n\"Fuchi\"=\"1\"\n"
+      "\"FuchiColor\"=\"clBtnFace\"\n\"BackColor\"=\"clNavy\"\n\"Desktop\"=\"1\"\n");
+  DisplayMode mode;
+  Settings s = LoadSaverSettings(800, 600, mode);
+  EXPECT_EQ(s.Count, 500);
+  EXPECT_EQ(s.Speed, 10);
+  EXPECT_EQ(s.Houkou, 2);
+  EXPECT_TRUE(s.Jishin);
+  EXPECT_TRUE(s.Korobu);
+  EXPECT_TRUE(s.Fuchi);
+  EXPECT_TRUE(s.Desktop);
+  EXPECT_EQ(s.NupeColor, 0x000000FFu);
+  EXPECT_EQ(s.IbikiColor, 0x00123456u);
+  EXPECT_EQ(s.FuchiColor, 0x8000000Fu);
+  EXPECT_EQ(s.BackColor, 0x00800000u);
+}
+
+TEST_F(SettingsStoreTest, WritesStoreTextWithOneZeroByte) {
+  {
+    SettingsStore store;
+    store.WriteColor("NupeColor", 0x00FFFFFF);
+    store.WriteColor("IbikiColor", 0x000080FF);
+    store.WriteColor("FuchiColor", 0x00C0C0C0);
+    store.WriteInt("ModeIndex", -1);
+    store.WriteInt("Count", 50);
+    store.WriteFlag("Jishin", true);
+    store.WriteFlag("Korobu", false);
+  }
+  EXPECT_EQ(ReadBytes(path_),
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\Software]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"
+            "\"NupeColor\"=\"clWhite\"\n"
+            "\"IbikiColor\"=\"0x000080FF\"\n"
+            "\"FuchiColor\"=\"clSilver\"\n"
+            "\"ModeIndex\"=\"-1\"\n"
+            "\"Count\"=\"50\"\n"
+            "\"Jishin\"=\"1\"\n"
+            "\"Korobu\"=\"0\"\n\n");
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  DWORD type = 0;
+  DWORD size = 0;
+  ASSERT_EQ(RegQueryValueExA(key, "IbikiColor", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 11u);
+  RegCloseKey(key);
+
+  SettingsStore store;
+  EXPECT_EQ(store.ReadColor("IbikiColor", "clBlack"), 0x000080FFu);
+  EXPECT_EQ(store.ReadInt("ModeIndex", 0), -1);
+}
+
+TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
+  const std::string bad = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek]\n\"Count\"=\"4\n";
+  WriteBytes(path_, bad);
+  try {
+    DisplayMode mode;
+    LoadSaverSettings(800, 600, mode);
+    FAIL() << "no RegistryError";
+  } catch (const RegistryError& error) {
+    EXPECT_EQ(std::string(error.what()), path_ + ": line 4: a quoted text is not closed");
+  }
+  EXPECT_THROW(SettingsStore(), RegistryError);
+  EXPECT_EQ(ReadBytes(path_), bad);
+}
+
+// The disk fills up during a save: the values written before the failing one
+// stay, the failing one is reported by name, and the file is never torn.
+TEST_F(SettingsStoreTest, AWriteStoppedByAnErrorKeepsTheValuesBeforeIt) {
+  {
+    SettingsStore store;
+    store.WriteInt("Count", 1);
+    store.WriteInt("Speed", 1);
+  }
+  const std::size_t size = ReadBytes(path_).size();
+  int status = RunInChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    SettingsStore store;
+    // Values of the same length keep the file's size; a new one grows it.
+    rlimit limit{size, size};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      store.WriteInt("Count", 2);
+      store.WriteInt("Speed", 3);
+      store.WriteInt("Houkou", 1);
+      store.WriteFlag("Jishin", true);
+    } catch (const RegistryError& error) {
+      return std::string(error.what()) == "'Houkou' の設定に失敗しました" ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(path_),
+            std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+                        "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n") +
+                kSectionLine + "\"Count\"=\"2\"\n\"Speed\"=\"3\"\n\n");
+}
+
+// A hive in a folder we may not write can still be read (the saver runs);
+// saving fails by name and loses nothing. Root may write anywhere, so as root
+// the store runs in a child that has become the unprivileged "nobody".
+TEST_F(SettingsStoreTest, AReadOnlyFolderReadsButFailsTheSave) {
+  std::string folder = (std::filesystem::temp_directory_path() / "nupe-readonly.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::string hive;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"section exists",
+       std::string("REGEDIT4\n\n") + kSectionLine + "\"Count\"=\"42\"\n",
+       "'Count' の設定に失敗しました"},
+      {"nothing stored yet", "", "キー NupeScr の作成に失敗しました"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string hive = folder + "/registry.reg";
+    ::chmod(folder.c_str(), 0755);
+    std::remove(hive.c_str());
+    if (!c.hive.empty()) WriteBytes(hive, c.hive);
+    ::chmod(folder.c_str(), root ? 0755 : 0555);
+    int status = RunInChild([&] {
+      if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+      ::setenv("NUPE_REGISTRY", hive.c_str(), 1);
+      try {
+        DisplayMode mode;
+        Settings settings = LoadSaverSettings(800, 600, mode);
+        if (settings.Count != (c.hive.empty() ? 50 : 42)) return 11;
+        SettingsStore store;
+        store.WriteInt("Count", 7);
+      } catch (const RegistryError& error) {
+        return std::string(error.what()) == c.message ? 0 : 12;
+      }
+      return 13;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(hive), c.hive);
+  }
+  ::chmod(folder.c_str(), 0755);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SettingsRangeTest, BringsStoredValuesIntoTheSaversRange) {
+  EXPECT_EQ(FigureCountInRange(-5), 0);
+  EXPECT_EQ(FigureCountInRange(0), 0);
+  EXPECT_EQ(FigureCountInRange(50), 50);
+  EXPECT_EQ(FigureCountInRange(500), 500);
+  EXPECT_EQ(FigureCountInRange(501), 500);
+  EXPECT_EQ(FigureCountInRange(INT32_MAX), 500);
+  EXPECT_EQ(SpeedInRange(-1), 0);
+  EXPECT_EQ(SpeedInRange(INT32_MIN), 0);
+  EXPECT_EQ(SpeedInRange(2), 2);
+  EXPECT_EQ(SpeedInRange(11), 10);
+}
+
+}  // namespace
+}  // namespace nupe
