@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -641,15 +640,12 @@ LONG ChangeHive(const std::string& path, Change change) {
   return WriteHiveFile(path, hive);
 }
 
-// ---------------------------------------------------------------------------
-// Handles
-
-constexpr std::uint32_t kKeyMagic = 0x4E4B4559;  // "NKEY"
-
 }  // namespace
 
+// An open key: which hive, which key, opened for what. Handles are checked
+// against the set of live ones, so a closed or foreign handle is an error
+// rather than a crash.
 struct RegistryKey {
-  std::uint32_t magic = kKeyMagic;
   std::string hivePath;
   std::string path;
   REGSAM access = 0;
@@ -681,7 +677,7 @@ bool Resolve(HKEY key, Resolved& out) {
 }
 
 HKEY NewHandle(const Resolved& at, std::string path, REGSAM access) {
-  auto* key = new RegistryKey{kKeyMagic, at.hivePath, std::move(path), access};
+  auto* key = new RegistryKey{at.hivePath, std::move(path), access};
   std::lock_guard<std::mutex> guard(handlesMutex);
   LiveHandles().insert(key);
   return key;

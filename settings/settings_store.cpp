@@ -96,12 +96,16 @@ struct SettingsStore::Impl {
     KeyHandle section;
     LONG status = RegCreateKeyExA(Base(), SectionPath(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_ALL_ACCESS, nullptr, section.Out(), nullptr);
+    // A hive that stopped parsing (edited by hand meanwhile) is named with
+    // its line, as at opening; it is left as it is.
+    if (status == ERROR_REGISTRY_CORRUPT) throw RegistryError(RegLastErrorText());
     if (status != ERROR_SUCCESS) {
       throw RegistryError(std::string("キー ") + kSection + " の作成に失敗しました");
     }
     status = RegSetValueExA(section.Get(), valueName.c_str(), 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(text.c_str()),
                             static_cast<DWORD>(text.size() + 1));
+    if (status == ERROR_REGISTRY_CORRUPT) throw RegistryError(RegLastErrorText());
     if (status != ERROR_SUCCESS) throw RegistryError(Quoted(name) + " の設定に失敗しました");
   }
 };

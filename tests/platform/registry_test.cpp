@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,15 @@ TEST_F(RegistryTest, AFullDiskFailsTheSetAndLosesNothing) {
   HKEY key = Create("Software\\Tamvek");
   ASSERT_EQ(Set(key, "Count", REG_SZ, Text("42")), ERROR_SUCCESS);
   const std::string before = ReadBytes(path_);
+  const auto folderNames = [&] {
+    std::set<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path_).parent_path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  };
+  const std::set<std::string> namesBefore = folderNames();
 
   int status = RunInChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
@@ -341,10 +351,7 @@ TEST_F(RegistryTest, AFullDiskFailsTheSetAndLosesNothing) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(path_), before);
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path_).parent_path())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name.rfind("registry.reg.", 0) != 0 || name == "registry.reg.lock") << name;
-  }
+  EXPECT_EQ(folderNames(), namesBefore);  // no temporary file left behind
   RegCloseKey(key);
 }
 
@@ -388,6 +395,49 @@ TEST_F(RegistryTest, TwoWritersAtOnceLoseNoValue) {
       ASSERT_EQ(Query(key, name.c_str(), type, data), ERROR_SUCCESS) << name;
       EXPECT_EQ(data, Text(name));
     }
+  }
+  RegCloseKey(key);
+}
+
+// A writer killed at any moment leaves a hive that parses and holds every
+// value it finished setting, in order: the file is replaced, never torn.
+TEST_F(RegistryTest, AWriterKilledMidwayLeavesAWholeHive) {
+  HKEY key = Create("Software\\Tamvek");
+  RegCloseKey(key);
+  constexpr int kValues = 2000;
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    HKEY section = nullptr;
+    RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek", 0, KEY_ALL_ACCESS, &section);
+    for (int i = 0; i < kValues; ++i) {
+      std::string name = "v" + std::to_string(i);
+      std::vector<BYTE> data = Text(std::string(i % 97, 'x'));
+      Set(section, name.c_str(), REG_SZ, data);
+    }
+    ::_exit(0);
+  }
+  // Kill it once it is well under way, wherever it is then.
+  while (ReadBytes(path_).find("\"v20\"") == std::string::npos) {
+    ASSERT_EQ(::waitpid(writer, nullptr, WNOHANG), 0) << "the writer ended early";
+    ::usleep(1000);
+  }
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek", 0, KEY_READ, &key), ERROR_SUCCESS)
+      << RegLastErrorText();
+  int present = 0;
+  while (present < kValues &&
+         RegQueryValueExA(key, ("v" + std::to_string(present)).c_str(), nullptr, nullptr, nullptr,
+                          nullptr) == ERROR_SUCCESS) {
+    ++present;
+  }
+  EXPECT_GT(present, 0);
+  for (int i = present; i < kValues; ++i) {
+    ASSERT_EQ(RegQueryValueExA(key, ("v" + std::to_string(i)).c_str(), nullptr, nullptr, nullptr,
+                               nullptr),
+              ERROR_FILE_NOT_FOUND)
+        << i;
   }
   RegCloseKey(key);
 }

@@ -270,6 +270,19 @@ TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
   }
   EXPECT_THROW(SettingsStore(), RegistryError);
   EXPECT_EQ(ReadBytes(path_), bad);
+
+  // Spoiled while a save is under way: the save stops with the same text.
+  test::RemoveHive(path_);
+  SettingsStore store;
+  store.WriteInt("Count", 1);
+  WriteBytes(path_, bad);
+  try {
+    store.WriteInt("Speed", 2);
+    FAIL() << "no RegistryError";
+  } catch (const RegistryError& error) {
+    EXPECT_EQ(std::string(error.what()), path_ + ": line 4: a quoted text is not closed");
+  }
+  EXPECT_EQ(ReadBytes(path_), bad);
 }
 
 // The disk fills up during a save: the values written before the failing one
