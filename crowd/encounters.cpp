@@ -1,5 +1,8 @@
 // The encounter pass and the sort by height.
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "crowd/crowd.h"
@@ -76,25 +79,148 @@ inline std::int64_t EffectiveX(const Figure& f) {
 
 }  // namespace
 
+// Only pairs whose vertical offset is within 5 can meet, and their geometry
+// (X, Y, State) does not change during the pass; Event and Step do. So for
+// each A in array order the pass gathers the B that can meet it, through a
+// Y-ordered index, and walks them in array order, exactly as a pass over
+// every ordered pair would, events and Step hand-overs looked at as they stand.
 void ResolveEncounters(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
+  if (count < 2) return;
+  std::array<std::int64_t, kCrowdSize> ex;     // effective X, by array index
+  std::array<std::int64_t, kCrowdSize> ys;     // Y, by position in `order`
+  std::array<std::int16_t, kCrowdSize> order;  // array indices by (Y, index)
+  std::array<std::int16_t, kCrowdSize> place;  // position in `order`, by array index
+  std::array<std::int16_t, kCrowdSize> met;    // the B of one A
+
+  // After the first frame the crowd comes sorted by Y, and the insertion
+  // below does no work.
+  for (std::int32_t k = 0; k < count; ++k) {
+    const Figure& f = crowd[k];
+    ex[k] = EffectiveX(f);
+    const std::int64_t y = f.Y;
+    std::int32_t q = k;
+    while (q > 0 && ys[q - 1] > y) {
+      ys[q] = ys[q - 1];
+      order[q] = order[q - 1];
+      --q;
+    }
+    ys[q] = y;
+    order[q] = static_cast<std::int16_t>(k);
+  }
+  for (std::int32_t q = 0; q < count; ++q) place[order[q]] = static_cast<std::int16_t>(q);
+
   for (std::int32_t i = 0; i < count; ++i) {
     Figure& a = crowd[i];
-    for (std::int32_t j = 0; j < count; ++j) {
-      if (a.Event != EvNone) break;
-      Figure& b = crowd[j];
-      if (b.Event != EvNone || j == i) continue;
-      const std::int64_t dx = EffectiveX(b) - EffectiveX(a);
-      const std::int64_t dy = static_cast<std::int64_t>(b.Y) - a.Y;
-      if (dx < 4 || dx > 15 || dy < -5 || dy > 5) continue;
-      Meet(a, b, rng);
+    if (a.Event != EvNone) continue;
+    const std::int32_t p = place[i];
+    const std::int64_t ya = ys[p];
+    const std::int64_t xa = ex[i];
+    std::int32_t n = 0;
+    for (std::int32_t q = p - 1; q >= 0 && ys[q] >= ya - 5; --q) {
+      const std::int64_t dx = ex[order[q]] - xa;
+      if (dx >= 4 && dx <= 15) met[n++] = order[q];
+    }
+    for (std::int32_t q = p + 1; q < count && ys[q] <= ya + 5; ++q) {
+      const std::int64_t dx = ex[order[q]] - xa;
+      if (dx >= 4 && dx <= 15) met[n++] = order[q];
+    }
+    if (n == 0) continue;
+    for (std::int32_t u = 1; u < n; ++u) {
+      const std::int16_t b = met[u];
+      std::int32_t v = u;
+      while (v > 0 && met[v - 1] > b) {
+        met[v] = met[v - 1];
+        --v;
+      }
+      met[v] = b;
+    }
+    for (std::int32_t u = 0; u < n && a.Event == EvNone; ++u) {
+      Figure& b = crowd[met[u]];
+      if (b.Event == EvNone) Meet(a, b, rng);
     }
   }
 }
 
+namespace {
+
+// Minimum of Y over positions, to find the next record lower than a value
+// without looking at every later record.
+class LowestAfter {
+ public:
+  LowestAfter(const Crowd& crowd, std::int32_t count) {
+    for (std::int32_t k = 0; k < kLeaves; ++k) {
+      t_[kLeaves + k] = k < count ? crowd[k].Y : std::numeric_limits<std::int32_t>::max();
+    }
+    for (std::int32_t node = kLeaves - 1; node > 0; --node) {
+      t_[node] = std::min(t_[2 * node], t_[2 * node + 1]);
+    }
+  }
+
+  void Set(std::int32_t k, std::int32_t y) {
+    std::int32_t node = kLeaves + k;
+    t_[node] = y;
+    for (node >>= 1; node > 0; node >>= 1) t_[node] = std::min(t_[2 * node], t_[2 * node + 1]);
+  }
+
+  // The first position from `from` on whose Y is below `y`, or -1.
+  std::int32_t FirstBelow(std::int32_t from, std::int32_t y) const {
+    if (from >= kLeaves) return -1;
+    std::int32_t node = kLeaves + from;
+    if (t_[node] >= y) {
+      for (;;) {
+        while (node & 1) {  // climb past subtrees that end here
+          node >>= 1;
+          if (node == 0) return -1;
+        }
+        ++node;  // the subtree just to the right
+        if (t_[node] < y) break;
+      }
+      while (node < kLeaves) {
+        node *= 2;
+        if (t_[node] >= y) ++node;
+      }
+    }
+    return node - kLeaves;
+  }
+
+ private:
+  static constexpr std::int32_t kLeaves = 512;
+  static_assert(kLeaves >= kCrowdSize);
+  std::array<std::int32_t, 2 * kLeaves> t_;
+};
+
+}  // namespace
+
+// The exchange procedure: for each position i and each later j in turn, the
+// records swap when the one at i is lower on the screen. Position i is left
+// alone exactly when it already holds the i-th smallest Y; otherwise its
+// record swaps with each later record lower than the one it holds at that
+// moment, which the tree finds in turn. Same swaps, same order, so equal Y
+// end exactly where the procedure leaves them.
 void SortCrowd(Crowd& crowd, std::int32_t count) {
+  if (count < 2) return;
+  bool ordered = true;
+  for (std::int32_t k = 1; k < count && ordered; ++k) ordered = crowd[k - 1].Y <= crowd[k].Y;
+  if (ordered) return;
+
+  std::array<std::int32_t, kCrowdSize> target;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t y = crowd[k].Y;
+    std::int32_t q = k;
+    while (q > 0 && target[q - 1] > y) {
+      target[q] = target[q - 1];
+      --q;
+    }
+    target[q] = y;
+  }
+
+  LowestAfter lowest(crowd, count);
   for (std::int32_t i = 0; i + 1 < count; ++i) {
-    for (std::int32_t j = i + 1; j < count; ++j) {
-      if (crowd[i].Y > crowd[j].Y) std::swap(crowd[i], crowd[j]);
+    if (crowd[i].Y == target[i]) continue;
+    for (std::int32_t j = lowest.FirstBelow(i + 1, crowd[i].Y); j >= 0;
+         j = lowest.FirstBelow(j + 1, crowd[i].Y)) {
+      std::swap(crowd[i], crowd[j]);
+      lowest.Set(j, crowd[j].Y);
     }
   }
 }
