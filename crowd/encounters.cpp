@@ -79,13 +79,12 @@ inline std::int64_t EffectiveX(const Figure& f) {
 
 }  // namespace
 
-// Only pairs whose vertical offset is within 5 can meet, and their geometry
-// (X, Y, State) does not change during the pass; Event and Step do. So for
-// each A in array order the pass gathers the B that can meet it, through a
-// Y-ordered index, and walks them in array order, exactly as a pass over
-// every ordered pair would, events and Step hand-overs looked at as they stand.
-void ResolveEncounters(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
-  if (count < 2) return;
+namespace {
+
+// The pass for a crowd packed so tightly that its pairs in range overflow the
+// list below: for each A in array order, the B within 5 rows that are in
+// range, gathered through a Y-ordered index and walked in array order.
+void ResolveRowByRow(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
   std::array<std::int64_t, kCrowdSize> ex;     // effective X, by array index
   std::array<std::int64_t, kCrowdSize> ys;     // Y, by position in `order`
   std::array<std::int16_t, kCrowdSize> order;  // array indices by (Y, index)
@@ -138,6 +137,77 @@ void ResolveEncounters(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
       Figure& b = crowd[met[u]];
       if (b.Event == EvNone) Meet(a, b, rng);
     }
+  }
+}
+
+constexpr std::int32_t kIndexBits = 9;
+static_assert((1 << kIndexBits) >= kCrowdSize);
+constexpr std::int32_t kMaxPairs = 2048;
+
+}  // namespace
+
+// Only pairs whose rows are within 5 of each other and whose effective
+// positions are 4 to 15 apart can meet, and that geometry (X, Y, State) does
+// not change during the pass; only Event and Step do. So the pass lists the
+// ordered pairs in range, sorts them into the order of a pass over every
+// ordered pair (A's index, then B's), and walks them with the same event
+// tests, as they stand at that moment: the same meetings, the same draws.
+void ResolveEncounters(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
+  if (count < 2) return;
+  // Y, effective X and index, ordered by Y.
+  std::array<std::int32_t, kCrowdSize> ys;
+  std::array<std::int64_t, kCrowdSize> xs;
+  std::array<std::int16_t, kCrowdSize> ids;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const std::int32_t y = crowd[k].Y;
+    std::int32_t q = k;
+    for (; q > 0 && ys[q - 1] > y; --q) {  // after the first frame the crowd comes sorted
+      ys[q] = ys[q - 1];
+      xs[q] = xs[q - 1];
+      ids[q] = ids[q - 1];
+    }
+    ys[q] = y;
+    xs[q] = EffectiveX(crowd[k]);
+    ids[q] = static_cast<std::int16_t>(k);
+  }
+
+  // Each pair within 5 rows is seen once, from the one higher up; the one on
+  // the left is A.
+  std::array<std::uint32_t, kMaxPairs> pairs;  // A's index, then B's
+  std::int32_t n = 0;
+  for (std::int32_t p = 0; p < count; ++p) {
+    for (std::int32_t q = p + 1; q < count && std::int64_t{ys[q]} - ys[p] <= 5; ++q) {
+      const std::int64_t dx = xs[q] - xs[p];
+      std::uint32_t left, right;
+      if (dx >= 4 && dx <= 15) {
+        left = static_cast<std::uint32_t>(ids[p]);
+        right = static_cast<std::uint32_t>(ids[q]);
+      } else if (dx >= -15 && dx <= -4) {
+        left = static_cast<std::uint32_t>(ids[q]);
+        right = static_cast<std::uint32_t>(ids[p]);
+      } else {
+        continue;
+      }
+      if (n == kMaxPairs) return ResolveRowByRow(crowd, count, rng);
+      pairs[n++] = left << kIndexBits | right;
+    }
+  }
+  if (n == 0) return;
+  if (n <= 32) {
+    for (std::int32_t u = 1; u < n; ++u) {
+      const std::uint32_t key = pairs[u];
+      std::int32_t v = u;
+      for (; v > 0 && pairs[v - 1] > key; --v) pairs[v] = pairs[v - 1];
+      pairs[v] = key;
+    }
+  } else {
+    std::sort(pairs.begin(), pairs.begin() + n);
+  }
+  constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+  for (std::int32_t u = 0; u < n; ++u) {
+    Figure& a = crowd[pairs[u] >> kIndexBits];
+    Figure& b = crowd[pairs[u] & kIndexMask];
+    if (a.Event == EvNone && b.Event == EvNone) Meet(a, b, rng);
   }
 }
 
