@@ -16,6 +16,12 @@ constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT DDERR_UNSUPPORTEDMODE = static_cast<HRESULT>(0x8876024Eu);
 constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
 constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
+constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT DDERR_INVALIDRECT = static_cast<HRESULT>(0x88760096u);
+constexpr HRESULT DDERR_NOEXCLUSIVEMODE = static_cast<HRESULT>(0x887600E1u);
+constexpr HRESULT DDERR_NOTFOUND = static_cast<HRESULT>(0x887600FFu);
+constexpr HRESULT DDERR_NOTFLIPPABLE = static_cast<HRESULT>(0x88760246u);
+constexpr HRESULT DDERR_DCALREADYCREATED = static_cast<HRESULT>(0x8876026Cu);
 
 constexpr std::uint32_t DDSCL_FULLSCREEN = 0x00000001u;
 constexpr std::uint32_t DDSCL_EXCLUSIVE = 0x00000010u;
@@ -106,6 +112,25 @@ class IDirectDraw {
 };
 
 // The primary display's DirectDraw object (no driver id, no outer object).
+//
+// How the stand-in behaves:
+// - SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN): when
+//   `window` is an SDL window of ours (its X window id), that window becomes
+//   the full-screen one; otherwise SetDisplayMode makes a window of its own.
+// - SetDisplayMode(W, H, Depth): the window covers the primary display at the
+//   desktop's size; the back buffer is W × H in the Depth format (15, 16, 24
+//   or 32), shown scaled, aspect kept, black bars, nearest pixel, at vsync.
+//   The monitor's own mode never changes. DDERR_UNSUPPORTEDMODE for a size
+//   the display does not list (its desktop size always works) or a depth
+//   that cannot be made.
+// - Surfaces are pixels in memory in the Depth format (32-bit pixels keep
+//   their top byte 0). BltFast clips the rectangle to both surfaces and, with
+//   DDBLTFAST_SRCCOLORKEY, skips the source pixels equal to the colour key.
+// - Flip shows the back buffer and exchanges the two buffers; a lost render
+//   device gives DDERR_SURFACELOST until Restore.
+// - Releasing the primary surface takes its back buffer; releasing the
+//   DirectDraw object leaves full screen (surfaces still held stay readable
+//   memory but show nothing).
 HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer);
 
 }  // namespace nupe

@@ -1,0 +1,29 @@
+// The real services of the display set-up, apart from the set-up itself so
+// that a program that brings its own needs none of them.
+#include "display/atlas.h"
+#include "display/display_setup.h"
+#include "platform/screen.h"
+#include "platform/screen_capture.h"
+
+namespace nupe {
+
+DisplayServices DefaultDisplayServices() {
+  DisplayServices s;
+  s.CreateDirectDraw = [](IDirectDraw** object) { return DirectDrawCreate(nullptr, object, nullptr); };
+  s.CaptureScreen = [] {
+    TBitmap picture;
+    if (CaptureScreen(picture)) return picture;
+    TPixelFormat format = pf32bit;
+    PixelFormatOfDepth(ScreenDepth(), format);
+    return TBitmap(ScreenWidth(), ScreenHeight(), format);
+  };
+  s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
+  s.MessageBox = [](HWND owner, const std::string& text, const std::string& caption, unsigned type) {
+    return MessageBoxA(owner, text, caption, type);
+  };
+  s.ProcessMessages = [] {};
+  s.Terminate = [] {};
+  return s;
+}
+
+}  // namespace nupe

@@ -1,0 +1,69 @@
+#pragma once
+// The saver's display: the DirectDraw object, its five surfaces, and the
+// set-up that makes them.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/ddraw.h"
+#include "platform/message_box.h"
+#include "settings/settings.h"
+
+namespace nupe {
+
+// Owned by the saver window; each pointer is null until the set-up makes it.
+struct DisplaySurfaces {
+  IDirectDraw* DirectDrawObject = nullptr;
+  IDirectDrawSurface* PrimarySurface = nullptr;
+  IDirectDrawSurface* BackBuffer = nullptr;  // part of the primary's flipping chain
+  IDirectDrawSurface* AtlasSurface = nullptr;
+  IDirectDrawSurface* DesktopSurface = nullptr;
+  IDirectDrawSurface* BackgroundSurface = nullptr;
+};
+
+// Everything the set-up reaches outside itself, so that a test or a headless
+// tool can put its own in place.
+struct DisplayServices {
+  // DirectDrawCreate for the primary display.
+  std::function<HRESULT(IDirectDraw**)> CreateDirectDraw;
+  // The screen's picture as it is now, in the screen's own format (GetDC(0)).
+  // A screen that cannot be read gives a black picture of its size.
+  std::function<TBitmap()> CaptureScreen;
+  // The atlas picture BmpA; false when it cannot be had.
+  std::function<bool(TBitmap&)> LoadAtlasPicture;
+  // MessageBoxA.
+  std::function<int(HWND, const std::string&, const std::string&, unsigned)> MessageBox;
+  // The application's message processing and its end request.
+  std::function<void()> ProcessMessages;
+  std::function<void()> Terminate;
+};
+
+// The real ones: DirectDrawCreate, the root window's picture, BmpA,
+// MessageBoxA. ProcessMessages and Terminate belong to the application and
+// are left doing nothing: the saver window fills them in.
+DisplayServices DefaultDisplayServices();
+
+// The display set-up, its 21 steps in order. `mode` is the mode in use (its
+// Depth 0 is replaced by the screen's depth); NupeColor, IbikiColor and
+// FuchiColor of `settings` are made key-safe for this run (system colours
+// resolved first). The first DirectDraw result that is not DD_OK reports the
+// failure and ends the set-up at once, leaving `active` false and whatever
+// was made in `surfaces` for ReleaseDisplay. `active` is set as the last step.
+void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces,
+                  bool& active, const DisplayServices& services);
+
+// "DirectDrawの初期化に失敗しました。" owned by `window`, then message
+// processing and the end request.
+void ReportDisplayFailure(HWND window, const DisplayServices& services);
+
+inline constexpr const char* kDisplayFailureText = "DirectDrawの初期化に失敗しました。";
+inline constexpr const char* kDisplayFailureCaption = "ERROR";
+
+// Gives the objects back in the saver's order: the primary surface (its back
+// buffer goes with it), the atlas, desktop and background surfaces, then the
+// DirectDraw object; each pointer is set to null after its release. Nothing
+// happens when there is no DirectDraw object.
+void ReleaseDisplay(DisplaySurfaces& surfaces);
+
+}  // namespace nupe

@@ -1,0 +1,462 @@
+// The DirectDraw object and its surfaces, whatever shows the frames.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "platform/bitmap.h"
+#include "platform/ddraw.h"
+#include "platform/ddraw_offscreen.h"
+#include "platform/ddraw_presenter.h"
+
+namespace nupe {
+
+namespace platform_detail {
+
+namespace {
+
+constexpr std::int32_t kMaxSurfaceSide = 16384;
+
+struct DisplayState {
+  std::unique_ptr<Presenter> presenter;
+  bool released = false;
+  bool exclusive = false;
+  HWND_DD window = 0;
+  bool modeSet = false;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  TPixelFormat format = pf32bit;
+  bool primaryExists = false;
+};
+
+// The non-key pixels of a colour-keyed surface as runs per row, so that keyed
+// copies move only the pixels that show. The figures are thin lines: most of
+// a cell is key. `blockFirst` finds the first run of a row that may reach a
+// given x without walking the row from its start.
+class KeySpans {
+ public:
+  struct Span {
+    std::uint16_t begin;
+    std::uint16_t end;  // exclusive
+  };
+  static constexpr int kBlockShift = 4;
+
+  void Build(const PixelBuffer& pixels, std::uint32_t low, std::uint32_t high) {
+    const int w = pixels.Width, h = pixels.Height;
+    blocks_ = (w >> kBlockShift) + 1;
+    rowStart_.assign(static_cast<std::size_t>(h) + 1, 0);
+    spans_.clear();
+    blockFirst_.assign(static_cast<std::size_t>(h) * blocks_, 0);
+    for (int y = 0; y < h; ++y) {
+      rowStart_[y] = static_cast<std::uint32_t>(spans_.size());
+      int x = 0;
+      while (x < w) {
+        while (x < w && IsKey(pixels.Value(x, y), low, high)) ++x;
+        if (x >= w) break;
+        const int begin = x;
+        while (x < w && !IsKey(pixels.Value(x, y), low, high)) ++x;
+        spans_.push_back({static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(x)});
+      }
+      const std::uint32_t first = rowStart_[y], last = static_cast<std::uint32_t>(spans_.size());
+      std::uint32_t s = first;
+      for (int b = 0; b < blocks_; ++b) {
+        const int bx = b << kBlockShift;
+        while (s < last && spans_[s].end <= bx) ++s;
+        blockFirst_[static_cast<std::size_t>(y) * blocks_ + b] = static_cast<std::uint16_t>(s - first);
+      }
+    }
+    rowStart_[h] = static_cast<std::uint32_t>(spans_.size());
+  }
+
+  static bool IsKey(std::uint32_t v, std::uint32_t low, std::uint32_t high) { return v >= low && v <= high; }
+
+  // Copies the non-key pixels of `source`'s rectangle (already clipped) to
+  // (dx, dy) of `dest`, both of Bytes bytes per pixel.
+  template <int Bytes>
+  void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) const {
+    const int left = r.left, right = r.right;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const Span* s = spans_.data() + rowStart_[y] +
+                      blockFirst_[static_cast<std::size_t>(y) * blocks_ + (left >> kBlockShift)];
+      const Span* end = spans_.data() + rowStart_[y + 1];
+      while (s < end && s->end <= left) ++s;
+      const std::uint8_t* srow = source.Row(y);
+      std::uint8_t* drow = dest.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - left) * Bytes;
+      for (; s < end && s->begin < right; ++s) {
+        const int b = std::max<int>(s->begin, left), e = std::min<int>(s->end, right);
+        const std::uint8_t* from = srow + static_cast<std::ptrdiff_t>(b) * Bytes;
+        std::uint8_t* to = drow + static_cast<std::ptrdiff_t>(b) * Bytes;
+        for (int n = (e - b) * Bytes; n >= Bytes; n -= Bytes, from += Bytes, to += Bytes)
+          std::memcpy(to, from, Bytes);
+      }
+    }
+  }
+
+ private:
+  int blocks_ = 0;
+  std::vector<std::uint32_t> rowStart_;
+  std::vector<Span> spans_;
+  std::vector<std::uint16_t> blockFirst_;
+};
+
+enum class SurfaceKind { Primary, BackBuffer, OffscreenPlain };
+
+class Surface final : public IDirectDrawSurface {
+ public:
+  Surface(std::shared_ptr<DisplayState> display, SurfaceKind kind, std::int32_t width, std::int32_t height,
+          TPixelFormat format)
+      : display_(std::move(display)), kind_(kind), pixels_(width, height, format) {
+    dc_.Pixels = &pixels_;
+  }
+
+  std::uint32_t Release() override {
+    if (kind_ == SurfaceKind::BackBuffer) {
+      // Part of the primary's chain: it goes when the primary goes.
+      if (refs_ > 0) --refs_;
+      return refs_;
+    }
+    if (--refs_ > 0) return refs_;
+    if (kind_ == SurfaceKind::Primary) display_->primaryExists = false;
+    delete this;
+    return 0;
+  }
+
+  HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** surface) override {
+    if (!caps || !surface) return DDERR_INVALIDPARAMS;
+    *surface = nullptr;
+    if (kind_ != SurfaceKind::Primary || (caps->dwCaps & DDSCAPS_BACKBUFFER) == 0) return DDERR_NOTFOUND;
+    ++back_->refs_;
+    *surface = back_.get();
+    return DD_OK;
+  }
+
+  HRESULT GetDC(HDC* dc) override {
+    if (!dc) return DDERR_INVALIDPARAMS;
+    if (dcOut_) return DDERR_DCALREADYCREATED;
+    dcOut_ = true;
+    spansStale_ = true;  // drawing through the context may change any pixel
+    *dc = &dc_;
+    return DD_OK;
+  }
+
+  HRESULT ReleaseDC(HDC dc) override {
+    if (!dcOut_ || dc != &dc_) return DDERR_INVALIDPARAMS;
+    dcOut_ = false;
+    return DD_OK;
+  }
+
+  HRESULT SetColorKey(std::uint32_t flags, DDCOLORKEY* key) override {
+    if (flags != DDCKEY_SRCBLT) return DDERR_INVALIDPARAMS;
+    if (!key) {
+      keyed_ = false;
+      return DD_OK;
+    }
+    keyed_ = true;
+    keyLow_ = key->dwColorSpaceLowValue;
+    keyHigh_ = std::max(key->dwColorSpaceHighValue, key->dwColorSpaceLowValue);
+    try {
+      spans_.Build(pixels_, keyLow_, keyHigh_);
+    } catch (const std::bad_alloc&) {
+      keyed_ = false;
+      return DDERR_OUTOFMEMORY;
+    }
+    spansStale_ = false;
+    return DD_OK;
+  }
+
+  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, RECT* sourceRect,
+                  std::uint32_t flags) override {
+    if ((flags & ~(DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT)) != 0) return DDERR_INVALIDPARAMS;
+    auto* src = dynamic_cast<Surface*>(source);
+    if (!src) return DDERR_INVALIDPARAMS;
+    if (src->pixels_.Format != pixels_.Format) return DDERR_GENERIC;
+    RECT r = sourceRect ? *sourceRect : RECT{0, 0, src->pixels_.Width, src->pixels_.Height};
+    if (r.right < r.left || r.bottom < r.top) return DDERR_INVALIDRECT;
+    // Clip to the source, then to this surface.
+    int dx = static_cast<std::int32_t>(x), dy = static_cast<std::int32_t>(y);
+    if (r.left < 0) { dx -= r.left; r.left = 0; }
+    if (r.top < 0) { dy -= r.top; r.top = 0; }
+    r.right = std::min(r.right, src->pixels_.Width);
+    r.bottom = std::min(r.bottom, src->pixels_.Height);
+    if (dx < 0) { r.left -= dx; dx = 0; }
+    if (dy < 0) { r.top -= dy; dy = 0; }
+    r.right = std::min<std::int64_t>(r.right, static_cast<std::int64_t>(r.left) + pixels_.Width - dx);
+    r.bottom = std::min<std::int64_t>(r.bottom, static_cast<std::int64_t>(r.top) + pixels_.Height - dy);
+    if (r.left >= r.right || r.top >= r.bottom) return DD_OK;
+
+    const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0 && src->keyed_;
+    spansStale_ = true;
+    if (src == this) return CopyWithin(r, dx, dy, keyed);
+    if (!keyed) {
+      const std::size_t bytes = static_cast<std::size_t>(StorageBits(pixels_.Format) / 8);
+      const std::size_t n = static_cast<std::size_t>(r.right - r.left) * bytes;
+      for (int row = r.top; row < r.bottom; ++row)
+        std::memcpy(pixels_.Row(dy + row - r.top) + dx * bytes, src->pixels_.Row(row) + r.left * bytes, n);
+      return DD_OK;
+    }
+    if (src->spansStale_) {
+      try {
+        src->spans_.Build(src->pixels_, src->keyLow_, src->keyHigh_);
+      } catch (const std::bad_alloc&) {
+        return DDERR_OUTOFMEMORY;
+      }
+      src->spansStale_ = false;
+    }
+    switch (StorageBits(pixels_.Format)) {
+      case 16: src->spans_.Copy<2>(src->pixels_, r, pixels_, dx, dy); break;
+      case 24: src->spans_.Copy<3>(src->pixels_, r, pixels_, dx, dy); break;
+      case 32: src->spans_.Copy<4>(src->pixels_, r, pixels_, dx, dy); break;
+      default: return DDERR_GENERIC;
+    }
+    return DD_OK;
+  }
+
+  HRESULT Flip(IDirectDrawSurface* target, std::uint32_t /*flags*/) override {
+    if (kind_ != SurfaceKind::Primary) return DDERR_NOTFLIPPABLE;
+    if (target && target != back_.get()) return DDERR_INVALIDPARAMS;
+    if (display_->released || !display_->presenter) return DDERR_SURFACELOST;
+    if (display_->presenter->Lost()) return DDERR_SURFACELOST;
+    const HRESULT hr = display_->presenter->Present(back_->pixels_);
+    if (hr != DD_OK) return hr;
+    // The shown frame becomes the primary's; the old one is the new back buffer.
+    std::swap(pixels_.Bytes, back_->pixels_.Bytes);
+    spansStale_ = back_->spansStale_ = true;
+    return DD_OK;
+  }
+
+  HRESULT Restore() override {
+    if (kind_ == SurfaceKind::OffscreenPlain) return DD_OK;  // memory is never lost
+    if (display_->released || !display_->presenter) return DDERR_SURFACELOST;
+    return display_->presenter->Restore();
+  }
+
+  struct Deleter {
+    void operator()(Surface* s) const { delete s; }
+  };
+
+  void AttachBackBuffer(std::unique_ptr<Surface, Deleter> back) {
+    back_ = std::move(back);
+    back_->refs_ = 0;
+  }
+
+  const PixelBuffer& Pixels() const { return pixels_; }
+
+ private:
+  ~Surface() override = default;
+
+  HRESULT CopyWithin(const RECT& r, int dx, int dy, bool keyed) {
+    const PixelBuffer snapshot = pixels_;
+    for (int row = r.top; row < r.bottom; ++row) {
+      for (int col = r.left; col < r.right; ++col) {
+        const std::uint32_t v = snapshot.Value(col, row);
+        if (keyed && KeySpans::IsKey(v, keyLow_, keyHigh_)) continue;
+        pixels_.SetValue(dx + col - r.left, dy + row - r.top, v);
+      }
+    }
+    return DD_OK;
+  }
+
+  std::shared_ptr<DisplayState> display_;
+  SurfaceKind kind_;
+  PixelBuffer pixels_;
+  DeviceContext dc_;
+  std::uint32_t refs_ = 1;
+  bool dcOut_ = false;
+  bool keyed_ = false;
+  std::uint32_t keyLow_ = 0;
+  std::uint32_t keyHigh_ = 0;
+  KeySpans spans_;
+  bool spansStale_ = true;
+  std::unique_ptr<Surface, Deleter> back_;
+
+  friend struct SurfaceAccess;
+};
+
+
+class DirectDrawObject final : public IDirectDraw {
+ public:
+  explicit DirectDrawObject(std::unique_ptr<Presenter> presenter) : display_(std::make_shared<DisplayState>()) {
+    display_->presenter = std::move(presenter);
+  }
+
+  std::uint32_t Release() override {
+    if (--refs_ > 0) return refs_;
+    if (display_->presenter) display_->presenter->Leave();
+    display_->presenter.reset();
+    display_->released = true;
+    delete this;
+    return 0;
+  }
+
+  HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) override {
+    const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0, fullscreen = (flags & DDSCL_FULLSCREEN) != 0;
+    if (exclusive != fullscreen) return DDERR_INVALIDPARAMS;
+    display_->exclusive = exclusive;
+    display_->window = window;
+    return DD_OK;
+  }
+
+  HRESULT SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel) override {
+    if (!display_->exclusive) return DDERR_NOEXCLUSIVEMODE;
+    if (width == 0 || height == 0) return DDERR_INVALIDPARAMS;
+    TPixelFormat format;
+    if (bitsPerPixel != 15 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
+      return DDERR_UNSUPPORTEDMODE;
+    PixelFormatOfDepth(static_cast<std::int32_t>(bitsPerPixel), format);
+    if (!SizeListed(width, height)) return DDERR_UNSUPPORTEDMODE;
+    const HRESULT hr = display_->presenter->Enter(display_->window, static_cast<std::int32_t>(width),
+                                                  static_cast<std::int32_t>(height), format);
+    if (hr != DD_OK) return hr;
+    display_->modeSet = true;
+    display_->width = static_cast<std::int32_t>(width);
+    display_->height = static_cast<std::int32_t>(height);
+    display_->format = format;
+    return DD_OK;
+  }
+
+  HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** surface, void* outer) override {
+    if (!surface) return DDERR_INVALIDPARAMS;
+    *surface = nullptr;
+    if (outer || !desc || desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
+    const std::uint32_t caps = (desc->dwFlags & DDSD_CAPS) ? desc->ddsCaps.dwCaps : 0;
+    try {
+      if (caps & DDSCAPS_PRIMARYSURFACE) return CreatePrimary(*desc, caps, surface);
+      return CreatePlain(*desc, surface);
+    } catch (const std::bad_alloc&) {
+      return DDERR_OUTOFMEMORY;
+    }
+  }
+
+ private:
+  ~DirectDrawObject() override = default;
+
+  bool SizeListed(std::uint32_t width, std::uint32_t height) const {
+    const DisplaySetting desktop = display_->presenter->Desktop();
+    if (static_cast<std::uint32_t>(desktop.Width) == width && static_cast<std::uint32_t>(desktop.Height) == height)
+      return true;
+    for (const DisplaySetting& m : display_->presenter->Modes())
+      if (static_cast<std::uint32_t>(m.Width) == width && static_cast<std::uint32_t>(m.Height) == height) return true;
+    return false;
+  }
+
+  HRESULT CreatePrimary(const DDSURFACEDESC& desc, std::uint32_t caps, IDirectDrawSurface** surface) {
+    // Only the flipping chain with one back buffer is made.
+    const std::uint32_t chain = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    if ((caps & chain) != chain || !(desc.dwFlags & DDSD_BACKBUFFERCOUNT) || desc.dwBackBufferCount != 1)
+      return DDERR_INVALIDPARAMS;
+    if (!display_->exclusive || !display_->modeSet) return DDERR_NOEXCLUSIVEMODE;
+    if (display_->primaryExists) return DDERR_GENERIC;
+    std::unique_ptr<Surface, Surface::Deleter> back(
+        new Surface(display_, SurfaceKind::BackBuffer, display_->width, display_->height, display_->format));
+    auto* primary =
+        new Surface(display_, SurfaceKind::Primary, display_->width, display_->height, display_->format);
+    primary->AttachBackBuffer(std::move(back));
+    display_->primaryExists = true;
+    *surface = primary;
+    return DD_OK;
+  }
+
+  HRESULT CreatePlain(const DDSURFACEDESC& desc, IDirectDrawSurface** surface) {
+    if ((desc.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
+    if (desc.dwWidth == 0 || desc.dwHeight == 0 || desc.dwWidth > kMaxSurfaceSide ||
+        desc.dwHeight > kMaxSurfaceSide)
+      return DDERR_INVALIDPARAMS;
+    TPixelFormat format = display_->format;
+    if (!display_->modeSet && !PixelFormatOfDepth(display_->presenter->Desktop().BitsPerPixel, format))
+      format = pf32bit;
+    *surface = new Surface(display_, SurfaceKind::OffscreenPlain, static_cast<std::int32_t>(desc.dwWidth),
+                           static_cast<std::int32_t>(desc.dwHeight), format);
+    return DD_OK;
+  }
+
+  std::shared_ptr<DisplayState> display_;
+  std::uint32_t refs_ = 1;
+
+  friend struct SurfaceAccess;
+};
+
+// Shows nothing; the frames stay in the surfaces.
+class OffscreenPresenter final : public Presenter {
+ public:
+  OffscreenPresenter(DisplaySetting desktop, std::vector<DisplaySetting> modes)
+      : desktop_(desktop), modes_(std::move(modes)) {}
+  DisplaySetting Desktop() const override { return desktop_; }
+  std::vector<DisplaySetting> Modes() const override { return modes_; }
+  HRESULT Enter(HWND_DD, std::int32_t, std::int32_t, TPixelFormat) override { return DD_OK; }
+  HRESULT Present(const PixelBuffer&) override { return DD_OK; }
+  bool Lost() const override { return lost_; }
+  HRESULT Restore() override {
+    lost_ = false;
+    return DD_OK;
+  }
+  void Leave() override {}
+  void Lose() override { lost_ = true; }
+
+ private:
+  DisplaySetting desktop_;
+  std::vector<DisplaySetting> modes_;
+  bool lost_ = false;
+};
+
+struct SurfaceAccess {
+  static const PixelBuffer* PixelsOf(IDirectDrawSurface* surface) {
+    auto* s = dynamic_cast<Surface*>(surface);
+    return s ? &s->pixels_ : nullptr;
+  }
+  static Presenter* PresenterOf(IDirectDraw* object) {
+    auto* o = dynamic_cast<DirectDrawObject*>(object);
+    return o ? o->display_->presenter.get() : nullptr;
+  }
+};
+
+}  // namespace
+
+HRESULT CreateDirectDrawObject(std::unique_ptr<Presenter> presenter, IDirectDraw** object) {
+  if (!object) return DDERR_INVALIDPARAMS;
+  *object = nullptr;
+  if (!presenter) return DDERR_GENERIC;
+  try {
+    *object = new DirectDrawObject(std::move(presenter));
+  } catch (const std::bad_alloc&) {
+    return DDERR_OUTOFMEMORY;
+  }
+  return DD_OK;
+}
+
+}  // namespace platform_detail
+
+HRESULT DirectDrawCreateOffscreen(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t depth,
+                                  const std::vector<DisplaySetting>& modes, IDirectDraw** object) {
+  return platform_detail::CreateDirectDrawObject(
+      std::make_unique<platform_detail::OffscreenPresenter>(DisplaySetting{screenWidth, screenHeight, depth}, modes),
+      object);
+}
+
+bool ReadSurface(IDirectDrawSurface* surface, TBitmap& picture) {
+  const PixelBuffer* pixels = platform_detail::SurfaceAccess::PixelsOf(surface);
+  if (!pixels) return false;
+  picture = TBitmap(pixels->Width, pixels->Height, pixels->Format);
+  picture.Pixels() = *pixels;
+  return true;
+}
+
+bool ReadSurfacePicture(IDirectDrawSurface* surface, TBitmap& picture) {
+  if (!ReadSurface(surface, picture)) return false;
+  picture.SetPixelFormat(pf32bit);
+  return true;
+}
+
+bool SimulateDisplayLoss(IDirectDraw* object) {
+  platform_detail::Presenter* presenter = platform_detail::SurfaceAccess::PresenterOf(object);
+  if (!presenter) return false;
+  presenter->Lose();
+  return true;
+}
+
+std::int32_t SurfaceDepth(IDirectDrawSurface* surface) {
+  const PixelBuffer* pixels = platform_detail::SurfaceAccess::PixelsOf(surface);
+  return pixels ? static_cast<std::int32_t>(pixels->Format) : 0;
+}
+
+}  // namespace nupe

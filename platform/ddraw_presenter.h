@@ -1,0 +1,39 @@
+#pragma once
+// Internal to platform/: what shows a DirectDraw object's frames. The SDL
+// window is one presenter; the offscreen one shows nothing.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/pixels.h"
+#include "platform/screen.h"
+
+namespace nupe::platform_detail {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // The primary display's desktop mode and the sizes it lists.
+  virtual DisplaySetting Desktop() const = 0;
+  virtual std::vector<DisplaySetting> Modes() const = 0;
+
+  // Takes the display for frames of width × height in `format`
+  // (SetDisplayMode). `window` is the cooperative window (an X id or 0).
+  virtual HRESULT Enter(HWND_DD window, std::int32_t width, std::int32_t height, TPixelFormat format) = 0;
+  // Shows one frame of the size and format entered.
+  virtual HRESULT Present(const PixelBuffer& frame) = 0;
+  // The render device was lost since the last Restore.
+  virtual bool Lost() const = 0;
+  virtual HRESULT Restore() = 0;
+  // Gives the display back (the window leaves full screen).
+  virtual void Leave() = 0;
+  // Test hook: the display is lost as if the render device had been reset.
+  virtual void Lose() = 0;
+};
+
+// A DirectDraw object showing its frames through `presenter`.
+HRESULT CreateDirectDrawObject(std::unique_ptr<Presenter> presenter, IDirectDraw** object);
+
+}  // namespace nupe::platform_detail

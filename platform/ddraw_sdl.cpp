@@ -1,0 +1,255 @@
+// DirectDraw's display on SDL2: a borderless window over the primary display
+// at the desktop's size, the back buffer streamed into a texture and drawn
+// scaled with its aspect kept. The monitor's own mode is never changed.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/ddraw.h"
+#include "platform/ddraw_offscreen.h"
+#include "platform/ddraw_presenter.h"
+#include "platform/ddraw_view.h"
+#include "platform/screen.h"
+#include "platform/sdl_video.h"
+
+namespace nupe {
+
+namespace platform_detail {
+
+namespace {
+
+Uint32 TextureFormat(TPixelFormat format) {
+  switch (format) {
+    case pf15bit: return SDL_PIXELFORMAT_RGB555;
+    case pf16bit: return SDL_PIXELFORMAT_RGB565;
+    case pf24bit: return SDL_PIXELFORMAT_BGR24;  // bytes blue, green, red
+    default: return SDL_PIXELFORMAT_RGB888;       // 0x00RRGGBB words
+  }
+}
+
+// An SDL window of this process whose X window id is `window`.
+SDL_Window* FindSdlWindow(HWND_DD window) {
+  if (window == 0) return nullptr;
+  for (Uint32 id = 1; id < 4096; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (!w) continue;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        static_cast<HWND_DD>(info.info.x11.window) == window)
+      return w;
+  }
+  return nullptr;
+}
+
+class SdlPresenter;
+SdlPresenter* g_current = nullptr;  // the one display taken, for ddraw_view.h
+
+class SdlPresenter final : public Presenter {
+ public:
+  explicit SdlPresenter(std::optional<std::vector<DisplaySetting>> modes) : modes_(std::move(modes)) {
+    SDL_AddEventWatch(&SdlPresenter::Watch, this);
+  }
+  ~SdlPresenter() override {
+    Leave();
+    SDL_DelEventWatch(&SdlPresenter::Watch, this);
+  }
+
+  DisplaySetting Desktop() const override { return {ScreenWidth(), ScreenHeight(), ScreenDepth()}; }
+
+  std::vector<DisplaySetting> Modes() const override {
+    if (modes_) return *modes_;
+    std::vector<DisplaySetting> list;
+    DisplaySetting s;
+    for (std::uint32_t i = 0; EnumDisplaySettings(i, s); ++i) list.push_back(s);
+    return list;
+  }
+
+  HRESULT Enter(HWND_DD window, std::int32_t width, std::int32_t height, TPixelFormat format) override {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return DDERR_GENERIC;
+    if (!window_) {
+      if (SDL_Window* own = FindSdlWindow(window)) {
+        borrowed_ = true;
+        window_ = own;
+        SDL_GetWindowPosition(own, &savedX_, &savedY_);
+        SDL_GetWindowSize(own, &savedW_, &savedH_);
+        savedFlags_ = SDL_GetWindowFlags(own);
+        SDL_SetWindowBordered(own, SDL_FALSE);
+        SDL_SetWindowPosition(own, bounds.x, bounds.y);
+        SDL_SetWindowSize(own, bounds.w, bounds.h);
+        SDL_ShowWindow(own);
+      } else {
+        // Placed and sized by hand: without a window manager the full-screen
+        // flags alone would not resize it.
+        window_ = SDL_CreateWindow("Nupe", bounds.x, bounds.y, bounds.w, bounds.h,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+        if (!window_) return DDERR_GENERIC;
+      }
+      SDL_RaiseWindow(window_);
+      if (!CreateRenderer()) {
+        Leave();
+        return DDERR_GENERIC;
+      }
+      g_current = this;
+    }
+    width_ = width;
+    height_ = height;
+    format_ = format;
+    DestroyTexture();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return DD_OK;
+  }
+
+  HRESULT Present(const PixelBuffer& frame) override {
+    if (!renderer_) return DDERR_SURFACELOST;
+    if (!texture_) {
+      texture_ = SDL_CreateTexture(renderer_, TextureFormat(format_), SDL_TEXTUREACCESS_STREAMING, width_, height_);
+      if (!texture_) return DDERR_GENERIC;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    }
+    if (SDL_UpdateTexture(texture_, nullptr, frame.Bytes.data(), frame.Pitch) != 0) return DDERR_GENERIC;
+    const SDL_Rect shown = Shown();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, &shown) != 0) return DDERR_GENERIC;
+    SDL_RenderPresent(renderer_);
+    return DD_OK;
+  }
+
+  bool Lost() const override { return lost_; }
+
+  HRESULT Restore() override {
+    if (!window_) return DDERR_SURFACELOST;
+    DestroyTexture();
+    if (deviceReset_) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      if (!CreateRenderer()) return DDERR_SURFACELOST;
+      deviceReset_ = false;
+    }
+    lost_ = false;
+    return DD_OK;
+  }
+
+  void Leave() override {
+    if (g_current == this) g_current = nullptr;
+    DestroyTexture();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) {
+      if (borrowed_) {
+        SDL_HideWindow(window_);
+        SDL_SetWindowSize(window_, savedW_, savedH_);
+        SDL_SetWindowPosition(window_, savedX_, savedY_);
+        SDL_SetWindowBordered(window_, (savedFlags_ & SDL_WINDOW_BORDERLESS) ? SDL_FALSE : SDL_TRUE);
+        if (savedFlags_ & SDL_WINDOW_SHOWN) SDL_ShowWindow(window_);
+      } else {
+        SDL_DestroyWindow(window_);
+      }
+    }
+    window_ = nullptr;
+    borrowed_ = false;
+  }
+
+  void Lose() override {
+    lost_ = true;
+    deviceReset_ = true;
+  }
+
+  bool View(DirectDrawViewInfo& view) const {
+    if (!window_) return false;
+    view.WindowId = SDL_GetWindowID(window_);
+    view.ModeWidth = width_;
+    view.ModeHeight = height_;
+    const SDL_Rect shown = Shown();
+    view.ShownX = shown.x;
+    view.ShownY = shown.y;
+    view.ShownWidth = shown.w;
+    view.ShownHeight = shown.h;
+    return true;
+  }
+
+ private:
+  static int SDLCALL Watch(void* self, SDL_Event* event) {
+    auto* p = static_cast<SdlPresenter*>(self);
+    if (event->type == SDL_RENDER_DEVICE_RESET) {
+      p->lost_ = true;
+      p->deviceReset_ = true;
+    } else if (event->type == SDL_RENDER_TARGETS_RESET) {
+      p->lost_ = true;
+    }
+    return 0;
+  }
+
+  bool CreateRenderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr;
+  }
+
+  void DestroyTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+
+  // Where the frame lies on the window: as large as fits, aspect kept,
+  // centred; the rest is black.
+  SDL_Rect Shown() const {
+    int ow = 0, oh = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_Rect r{0, 0, ow, oh};
+    if (width_ <= 0 || height_ <= 0 || ow <= 0 || oh <= 0) return r;
+    if (static_cast<std::int64_t>(ow) * height_ <= static_cast<std::int64_t>(oh) * width_) {
+      r.h = static_cast<int>(static_cast<std::int64_t>(height_) * ow / width_);
+    } else {
+      r.w = static_cast<int>(static_cast<std::int64_t>(width_) * oh / height_);
+    }
+    r.x = (ow - r.w) / 2;
+    r.y = (oh - r.h) / 2;
+    return r;
+  }
+
+  std::optional<std::vector<DisplaySetting>> modes_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool borrowed_ = false;
+  int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
+  Uint32 savedFlags_ = 0;
+  std::int32_t width_ = 0, height_ = 0;
+  TPixelFormat format_ = pf32bit;
+  bool lost_ = false;
+  bool deviceReset_ = false;
+};
+
+HRESULT CreateOnScreen(std::optional<std::vector<DisplaySetting>> modes, IDirectDraw** object) {
+  if (!object) return DDERR_INVALIDPARAMS;
+  *object = nullptr;
+  if (!EnsureSdlVideo(nullptr)) return DDERR_GENERIC;
+  return CreateDirectDrawObject(std::make_unique<SdlPresenter>(std::move(modes)), object);
+}
+
+}  // namespace
+
+bool CurrentDirectDrawView(DirectDrawViewInfo& view) { return g_current && g_current->View(view); }
+
+}  // namespace platform_detail
+
+HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer) {
+  if (driverGuid || outer) {
+    if (object) *object = nullptr;
+    return DDERR_INVALIDPARAMS;
+  }
+  return platform_detail::CreateOnScreen(std::nullopt, object);
+}
+
+HRESULT DirectDrawCreateWithModes(const std::vector<DisplaySetting>& modes, IDirectDraw** object) {
+  return platform_detail::CreateOnScreen(modes, object);
+}
+
+}  // namespace nupe
