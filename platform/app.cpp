@@ -1,0 +1,286 @@
+#include "platform/app.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/exception.h"
+#include "platform/sdl_video.h"
+
+namespace nupe {
+
+namespace {
+
+// Our own connection for the pointer: SDL's global mouse state is only as
+// fresh as the last motion event it saw, XQueryPointer asks the server.
+struct PointerConnection {
+  Display* display = nullptr;
+  Window root = 0;
+  int saverEventBase = -1;  // MIT-SCREEN-SAVER events, when the server has it
+};
+
+PointerConnection& Pointer() {
+  static PointerConnection connection;
+  if (connection.display == nullptr) {
+    const char* name = std::getenv("DISPLAY");
+    if (name != nullptr && *name != '\0') {
+      connection.display = XOpenDisplay(name);
+      if (connection.display != nullptr) connection.root = DefaultRootWindow(connection.display);
+    }
+  }
+  return connection;
+}
+
+struct ModeViewport {
+  bool set = false;
+  std::int32_t modeWidth = 0;
+  std::int32_t modeHeight = 0;
+  RECT viewport;
+};
+ModeViewport g_viewport;
+
+bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+  return modeWidth > 0 && modeHeight > 0 && v.right > v.left && v.bottom > v.top;
+}
+
+// floor(a / b) for b > 0.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+bool QueryPointer(int* rootX, int* rootY, unsigned* mask) {
+  PointerConnection& c = Pointer();
+  if (c.display == nullptr) return false;
+  Window rootReturn = 0, child = 0;
+  int winX = 0, winY = 0;
+  return XQueryPointer(c.display, c.root, &rootReturn, &child, rootX, rootY, &winX, &winY, mask) == True;
+}
+
+std::uint32_t ShiftOf(Uint16 mod) {
+  std::uint32_t shift = 0;
+  if (mod & KMOD_SHIFT) shift |= ssShift;
+  if (mod & KMOD_ALT) shift |= ssAlt;
+  if (mod & KMOD_CTRL) shift |= ssCtrl;
+  return shift;
+}
+
+std::uint32_t ButtonShift(Uint32 buttons) {
+  std::uint32_t shift = 0;
+  if (buttons & SDL_BUTTON_LMASK) shift |= ssLeft;
+  if (buttons & SDL_BUTTON_RMASK) shift |= ssRight;
+  if (buttons & SDL_BUTTON_MMASK) shift |= ssMiddle;
+  return shift;
+}
+
+// A Windows-style virtual key: letters and digits as their upper-case
+// character, anything else as its keyboard scan code.
+std::uint16_t VirtualKey(const SDL_Keysym& key) {
+  if (key.sym >= 'a' && key.sym <= 'z') return static_cast<std::uint16_t>(key.sym - 'a' + 'A');
+  if (key.sym >= '0' && key.sym <= '9') return static_cast<std::uint16_t>(key.sym);
+  return static_cast<std::uint16_t>(key.scancode);
+}
+
+int g_cursorCount = 0;
+
+}  // namespace
+
+void DefaultSysCommand(TMessage& message) {
+  // Passed on, the request to start the screen saver is granted.
+  if ((message.WParam & 0xFFF0u) == SC_SCREENSAVE) SDL_EnableScreenSaver();
+  message.Result = 0;
+}
+
+TApplication::TApplication() {
+  std::string error;
+  if (!platform_detail::EnsureSdlVideo(&error)) throw Exception(error);
+}
+
+TApplication::~TApplication() {
+  if (window_ != nullptr) SetSaverWindow(nullptr);
+}
+
+void TApplication::SetSaverWindow(TSaverWindowEvents* window) {
+  window_ = window;
+  PointerConnection& c = Pointer();
+  if (window != nullptr) {
+    // The system's screen saver stays off while the saver window swallows
+    // its start request; should it come on all the same (a forced start),
+    // the request goes to the window.
+    SDL_DisableScreenSaver();
+    int errorBase = 0;
+    if (c.display != nullptr && c.saverEventBase < 0 &&
+        XScreenSaverQueryExtension(c.display, &c.saverEventBase, &errorBase)) {
+      XScreenSaverSelectInput(c.display, c.root, ScreenSaverNotifyMask);
+      XFlush(c.display);
+    }
+  } else {
+    SDL_EnableScreenSaver();
+    if (c.display != nullptr && c.saverEventBase >= 0) {
+      XScreenSaverSelectInput(c.display, c.root, 0);
+      XFlush(c.display);
+      c.saverEventBase = -1;
+    }
+  }
+}
+
+// Screen-saver notices from the X server become SC_SCREENSAVE for the
+// window; if it swallows the request, the server's saver is turned off again.
+static void HandleScreenSaverNotices(TSaverWindowEvents* window) {
+  PointerConnection& c = Pointer();
+  if (c.display == nullptr) return;
+  while (XPending(c.display) > 0) {
+    XEvent event;
+    XNextEvent(c.display, &event);
+    if (c.saverEventBase < 0 || event.type != c.saverEventBase + ScreenSaverNotify) continue;
+    const auto& notice = reinterpret_cast<const XScreenSaverNotifyEvent&>(event);
+    if (notice.state != ScreenSaverOn || window == nullptr) continue;
+    TMessage message{WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0};
+    window->SysCommand(message);
+    if (!SDL_IsScreenSaverEnabled()) {
+      XForceScreenSaver(c.display, ScreenSaverReset);
+      XFlush(c.display);
+    }
+  }
+}
+
+bool TApplication::HandleMessage() {
+  SDL_Event event;
+  if (SDL_PollEvent(&event) == 0) return false;
+  if (window_ == nullptr) return true;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      window_->KeyDown(VirtualKey(event.key.keysym), ShiftOf(event.key.keysym.mod));
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      TMouseButton button;
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        button = mbLeft;
+      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        button = mbRight;
+      } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+        button = mbMiddle;
+      } else {
+        break;
+      }
+      POINT at{event.button.x, event.button.y};
+      if (g_viewport.set) at = DesktopToMode(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+      const Uint32 held = SDL_GetMouseState(nullptr, nullptr) | SDL_BUTTON(event.button.button);
+      window_->MouseDown(button, ShiftOf(static_cast<Uint16>(SDL_GetModState())) | ButtonShift(held), at.x, at.y);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) window_->CloseRequest();
+      break;
+    case SDL_QUIT:  // the last window closed, or the process was asked to end
+      window_->CloseRequest();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  while (HandleMessage()) {
+  }
+  HandleScreenSaverNotices(window_);
+}
+
+void TApplication::Terminate() { terminated_ = true; }
+
+void TApplication::Idle() {
+  bool done = true;
+  if (OnIdle) OnIdle.Code(OnIdle.Data, done);
+  HandleScreenSaverNotices(window_);
+  if (done && !terminated_) {
+    // Wait for the next message; wake now and then for the X server's
+    // screen-saver notices, which come on a connection of their own.
+    if (SDL_WaitEventTimeout(nullptr, 100) == 1) return;
+  }
+}
+
+void TApplication::Run() {
+  while (!terminated_) {
+    if (!HandleMessage()) Idle();
+  }
+}
+
+bool GetCursorPos(POINT* point) {
+  int x = 0, y = 0;
+  unsigned mask = 0;
+  if (point == nullptr || !QueryPointer(&x, &y, &mask)) return false;
+  POINT at{x, y};
+  if (g_viewport.set) at = DesktopToMode(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+  *point = at;
+  return true;
+}
+
+bool SetCursorPos(std::int32_t x, std::int32_t y) {
+  if (!platform_detail::EnsureSdlVideo(nullptr)) return false;
+  POINT at{x, y};
+  if (g_viewport.set) at = ModeToDesktop(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+  return SDL_WarpMouseGlobal(at.x, at.y) == 0;
+}
+
+std::int16_t GetKeyState(std::int32_t virtualKey) {
+  int x = 0, y = 0;
+  unsigned mask = 0;
+  if (!QueryPointer(&x, &y, &mask)) return 0;
+  unsigned wanted = 0;
+  if (virtualKey == VK_LBUTTON) wanted = Button1Mask;
+  if (virtualKey == VK_RBUTTON) wanted = Button3Mask;
+  return (wanted != 0 && (mask & wanted) != 0) ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+std::int32_t ShowCursor(bool show) {
+  g_cursorCount += show ? 1 : -1;
+  if (platform_detail::EnsureSdlVideo(nullptr)) SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return g_cursorCount;
+}
+
+bool WINNLSEnableIME(std::uintptr_t, bool enable) {
+  if (!platform_detail::EnsureSdlVideo(nullptr)) return false;
+  const bool was = SDL_IsTextInputActive() == SDL_TRUE;
+  if (enable) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+  return was;
+}
+
+void Sleep(std::uint32_t milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport) {
+  if (!UsableViewport(modeWidth, modeHeight, viewport)) {
+    ClearModeViewport();
+    return;
+  }
+  g_viewport = ModeViewport{true, modeWidth, modeHeight, viewport};
+}
+
+void ClearModeViewport() { g_viewport = ModeViewport{}; }
+
+POINT DesktopToMode(POINT desktop, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+  if (!UsableViewport(modeWidth, modeHeight, v)) return desktop;
+  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
+  return POINT{static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.x - v.left} * modeWidth, vw)),
+               static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.y - v.top} * modeHeight, vh))};
+}
+
+POINT ModeToDesktop(POINT mode, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+  if (!UsableViewport(modeWidth, modeHeight, v)) return mode;
+  // The first desktop pixel that shows the mode pixel: reading the pointer
+  // back there gives the same mode pixel, so a pinned pointer stays still.
+  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
+  return POINT{static_cast<std::int32_t>(v.left + CeilDiv(std::int64_t{mode.x} * vw, modeWidth)),
+               static_cast<std::int32_t>(v.top + CeilDiv(std::int64_t{mode.y} * vh, modeHeight))};
+}
+
+}  // namespace nupe
