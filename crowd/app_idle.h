@@ -1,0 +1,86 @@
+#pragma once
+// The saver's frame routine: one call composes and shows at most one frame.
+// It reads the mouse against its pinned position (ending the saver, or
+// shaking the picture), reads the buttons, lays down the background and the
+// desktop copy, runs the crowd with its snore glyphs, draws the figures,
+// flips, pauses for the speed setting and lets the application handle its
+// messages.
+#include <cstdint>
+
+#include "crowd/crowd.h"
+#include "crowd/drawing.h"
+#include "crowd/figure.h"
+#include "crowd/random.h"
+#include "platform/ddraw.h"
+#include "platform/gdi.h"
+#include "settings/settings.h"
+
+namespace nupe {
+
+// The saver window's DirectDraw objects: none until the display set-up
+// creates them. The back buffer belongs to the primary surface's chain.
+struct DisplayObjects {
+  IDirectDraw* DirectDrawObject = nullptr;
+  IDirectDrawSurface* PrimarySurface = nullptr;
+  IDirectDrawSurface* BackBuffer = nullptr;
+  IDirectDrawSurface* AtlasSurface = nullptr;
+  IDirectDrawSurface* DesktopSurface = nullptr;
+  IDirectDrawSurface* BackgroundSurface = nullptr;
+};
+
+// What the frame routine asks of the application and the input devices. The
+// saver window answers with the real ones; tests script them.
+class FrameHost {
+ public:
+  virtual void DetachIdle() = 0;  // the application's idle handler ← none
+  virtual void AttachIdle() = 0;  // ← the frame routine of this window
+  virtual POINT GetCursorPos() = 0;
+  virtual void SetCursorPos(std::int32_t x, std::int32_t y) = 0;
+  virtual bool ButtonDown(std::int32_t virtualKey) = 0;  // VK_LBUTTON / VK_RBUTTON
+  virtual void Sleep(std::uint32_t milliseconds) = 0;
+  virtual void ProcessMessages() = 0;
+  virtual void Terminate() = 0;
+
+ protected:
+  ~FrameHost() = default;
+};
+
+// The saver window's fields that the frame routine reads and writes.
+struct SaverState {
+  Settings Options;          // as LoadSaverSettings read them (colours made key-safe)
+  DisplayMode Mode;          // W, H, Depth of the display mode in use
+  Crowd Figures{};           // the first Options.Count are live
+  RandomGenerator Rng;
+  std::int32_t FrameCount = 0;  // 0..50, then 100
+  bool Active = false;          // the display is set up and frames may be drawn
+  POINT MousePin;
+  POINT MouseNow;
+  DisplayObjects Display;
+
+  CrowdParams Params() const;
+  DrawTarget Target() const;
+};
+
+// One frame's mouse movement since the pin.
+struct MouseShake {
+  std::int32_t ShakeX = 0;  // dx / 2, toward zero
+  std::int32_t ShakeY = 0;
+  std::int32_t Quake = 0;   // |dx| + |dy|
+};
+MouseShake ShakeOf(POINT now, POINT pin);
+
+// The back buffer's picture of one frame: background, the desktop copy
+// shifted by the shake, the crowd step with each figure's snore glyph, the
+// figures in sorted order. False when a copy failed (the frame is still
+// finished). Shared by the saver and the replay tool, so both draw the same.
+bool ComposeFrame(SaverState& state, const MouseShake& shake, const FrameInput& input);
+
+// Shows the back buffer: Flip, retried while the surface is still drawing;
+// a lost surface is restored, and a successful restore ends the saver, as
+// does any other failure.
+void PresentFrame(SaverState& state, FrameHost& host);
+
+// The application's idle event.
+void AppIdle(SaverState& state, FrameHost& host, bool& Done);
+
+}  // namespace nupe

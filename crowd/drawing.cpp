@@ -1,0 +1,76 @@
+#include "crowd/drawing.h"
+
+namespace nupe {
+
+ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column,
+                     std::int32_t W, std::int32_t H) {
+  ClippedCell cell;
+  cell.Source = RECT{kCellWidth * column, kCellHeight * row - kCellHeight, kCellWidth * column + kCellWidth,
+                     kCellHeight * row};
+  std::int32_t dx = x - 1;
+  std::int32_t dy = y - 1;
+
+  if (dx <= -kCellWidth) return cell;
+  if (dx < 0) {
+    cell.Source.left -= dx;
+    dx = 0;
+  }
+  if (dx >= W) return cell;
+  if (dx + kCellWidth > W) cell.Source.right -= dx + kCellWidth - W;
+
+  if (dy <= -kCellHeight) return cell;
+  if (dy < 0) {
+    cell.Source.top -= dy;
+    dy = 0;
+  }
+  if (dy >= H) return cell;
+  if (dy + kCellHeight > H) cell.Source.bottom -= dy + kCellHeight - H;
+
+  cell.Drawn = true;
+  cell.X = dx;
+  cell.Y = dy;
+  return cell;
+}
+
+bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row,
+              std::int32_t column) {
+  ClippedCell cell = ClipCell(x, y, row, column, target.W, target.H);
+  if (!cell.Drawn || !target.DisplayExists) return true;
+  return target.BackBuffer->BltFast(static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
+                                    target.AtlasSurface, &cell.Source,
+                                    DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT) == DD_OK;
+}
+
+bool SnoreGlyph(const Figure& figure, std::int32_t shakeX, std::int32_t shakeY, GlyphCell& glyph) {
+  if (figure.Snore <= 0) return false;
+  const std::int32_t px = figure.X + shakeX;
+  const std::int32_t py = figure.Y + shakeY;
+  const std::int32_t right = figure.Snore / 10;      // row 11: the stages left to right
+  const std::int32_t left = 10 - figure.Snore / 10;  // row 12: the same stages in reverse
+  switch (figure.State) {
+    case StandRight: glyph = {px + 24, py - 12, kGlyphRowRight, right}; return true;
+    case StandLeft: glyph = {px - 8, py - 12, kGlyphRowLeft, left}; return true;
+    case FallForwardRight: glyph = {px + 32, py + 6, kGlyphRowRight, right}; return true;
+    case FallForwardLeft: glyph = {px, py + 6, kGlyphRowLeft, left}; return true;
+    case FallBackRight: glyph = {px - 4, py + 6, kGlyphRowLeft, left}; return true;
+    case FallBackLeft: glyph = {px + 36, py + 6, kGlyphRowRight, right}; return true;
+    default: return false;
+  }
+}
+
+bool DrawSnore(const DrawTarget& target, const Figure& figure, std::int32_t shakeX, std::int32_t shakeY) {
+  GlyphCell glyph;
+  if (!SnoreGlyph(figure, shakeX, shakeY, glyph)) return true;
+  return DrawCell(target, glyph.X, glyph.Y, glyph.Row, glyph.Column);
+}
+
+bool DrawFigures(const DrawTarget& target, const Crowd& crowd, std::int32_t count) {
+  bool ok = true;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Figure& figure = crowd[i];
+    if (!DrawCell(target, figure.X, figure.Y, figure.State, figure.Pose)) ok = false;
+  }
+  return ok;
+}
+
+}  // namespace nupe

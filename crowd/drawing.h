@@ -1,0 +1,65 @@
+#pragma once
+// Putting the crowd into the back buffer: one atlas cell clipped at the screen
+// edges, a figure's snore glyph, and the figures in their sorted order.
+#include <cstdint>
+
+#include "crowd/figure.h"
+#include "platform/ddraw.h"
+
+namespace nupe {
+
+// Atlas cells: 50 × 34 pixels; rows 1..10 figures (row = State), 11 and 12
+// snore glyphs drawn right and left of a head.
+constexpr std::int32_t kCellWidth = 50;
+constexpr std::int32_t kCellHeight = 34;
+constexpr std::int32_t kGlyphRowRight = 11;
+constexpr std::int32_t kGlyphRowLeft = 12;
+
+// What drawing needs of the saver window: the two surfaces, whether the
+// display is set up (the DirectDraw object exists), the mode's size.
+struct DrawTarget {
+  IDirectDrawSurface* BackBuffer = nullptr;
+  IDirectDrawSurface* AtlasSurface = nullptr;
+  bool DisplayExists = false;
+  std::int32_t W = 0;
+  std::int32_t H = 0;
+};
+
+// Where a cell goes after clipping: the part of the atlas to copy and the
+// back-buffer point it lands on. `Drawn` is false for a cell entirely off
+// the screen.
+struct ClippedCell {
+  bool Drawn = false;
+  RECT Source;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+};
+ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column,
+                     std::int32_t W, std::int32_t H);
+
+// Copies cell (row, column) with its top-left pixel at (x − 1, y − 1),
+// skipping the atlas's transparent colour. False when the copy failed (the
+// caller then asks the program to end and goes on with the frame); a cell
+// off the screen, or no display, is no failure.
+bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row,
+              std::int32_t column);
+
+// The glyph's position, row and column for a snoring figure in states 3..8,
+// shifted by the frame's shake; false when the figure shows none.
+struct GlyphCell {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Row = 0;
+  std::int32_t Column = 0;
+};
+bool SnoreGlyph(const Figure& figure, std::int32_t shakeX, std::int32_t shakeY, GlyphCell& glyph);
+
+// Draws the figure's snore glyph, if it has one. False when the copy failed.
+bool DrawSnore(const DrawTarget& target, const Figure& figure, std::int32_t shakeX, std::int32_t shakeY);
+
+// Every live figure at its own X and Y, in array order (sort first): a
+// figure lower on the screen covers one above it. False if any copy failed;
+// the remaining cells are still drawn.
+bool DrawFigures(const DrawTarget& target, const Crowd& crowd, std::int32_t count);
+
+}  // namespace nupe
