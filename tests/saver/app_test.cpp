@@ -1,0 +1,86 @@
+// The saver's application object on a real X server: the loop, the idle
+// handler, the pointer in mode pixels and the mouse buttons.
+#include <gtest/gtest.h>
+
+#include "platform/app.h"
+
+namespace nupe {
+namespace {
+
+TEST(ModeViewport, ConvertsBetweenDesktopAndModePixels) {
+  // 640 × 480 shown on 1024 × 768: 1.6 desktop pixels a mode pixel.
+  const RECT full{0, 0, 1024, 768};
+  EXPECT_EQ(DesktopToMode(POINT{512, 384}, 640, 480, full).x, 320);
+  EXPECT_EQ(DesktopToMode(POINT{1023, 767}, 640, 480, full).y, 479);
+  EXPECT_EQ(ModeToDesktop(POINT{320, 240}, 640, 480, full).x, 512);
+  // Letterboxed: 800 × 600 on 1920 × 1080 lies in x 240..1680.
+  const RECT boxed{240, 0, 1680, 1080};
+  EXPECT_EQ(DesktopToMode(POINT{240, 0}, 800, 600, boxed).x, 0);
+  EXPECT_EQ(DesktopToMode(POINT{239, 0}, 800, 600, boxed).x, -1);
+  // Every mode pixel survives the round trip, so a pinned pointer stays
+  // still, whether the mode is smaller or larger than the desktop.
+  for (const auto& [w, h, v] : {std::tuple{640, 480, full}, std::tuple{800, 600, boxed},
+                                std::tuple{2048, 1536, full}}) {
+    for (std::int32_t x = 0; x < w; x += 7) {
+      const POINT d = ModeToDesktop(POINT{x, h / 2}, w, h, v);
+      const POINT back = DesktopToMode(d, w, h, v);
+      const POINT again = DesktopToMode(ModeToDesktop(back, w, h, v), w, h, v);
+      EXPECT_EQ(again.x, back.x) << w << " " << x;
+      if (w <= v.right - v.left) {
+        EXPECT_EQ(back.x, x) << w << " " << x;
+      }
+    }
+  }
+}
+
+TEST(Application, PointerIsReadFreshInModePixels) {
+  TApplication app;
+  ASSERT_TRUE(SetCursorPos(100, 50));
+  POINT p;
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 100);
+  EXPECT_EQ(p.y, 50);
+  // A mode of half the screen's size (the test screen is 1024 × 768).
+  SetModeViewport(512, 384, RECT{0, 0, 1024, 768});
+  ASSERT_TRUE(SetCursorPos(300, 200));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 300);
+  EXPECT_EQ(p.y, 200);
+  ClearModeViewport();
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 600);
+  EXPECT_EQ(p.y, 400);
+  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_RBUTTON) & 0x8000, 0);
+}
+
+struct Counter {
+  int calls = 0;
+  TApplication* app = nullptr;
+  static void Idle(void* data, bool& done) {
+    auto* self = static_cast<Counter*>(data);
+    EXPECT_TRUE(done) << "the application hands Done in as true";
+    if (++self->calls == 5) self->app->Terminate();
+    done = false;
+  }
+};
+
+TEST(Application, RunCallsTheIdleHandlerUntilTerminate) {
+  TApplication app;
+  Counter counter{0, &app};
+  app.OnIdle = TIdleEvent{&Counter::Idle, &counter};
+  app.Run();
+  EXPECT_EQ(counter.calls, 5);
+  EXPECT_TRUE(app.Terminated());
+}
+
+TEST(Application, CursorCountAndTextInput) {
+  TApplication app;
+  EXPECT_EQ(ShowCursor(false), -1);
+  EXPECT_EQ(ShowCursor(true), 0);
+  WINNLSEnableIME(0, false);
+  EXPECT_FALSE(WINNLSEnableIME(0, false)) << "text input stays off";
+}
+
+}  // namespace
+}  // namespace nupe
