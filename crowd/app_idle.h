@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "crowd/crowd.h"
+#include "crowd/display_surfaces.h"
 #include "crowd/drawing.h"
 #include "crowd/figure.h"
 #include "crowd/random.h"
@@ -16,17 +17,6 @@
 #include "settings/settings.h"
 
 namespace nupe {
-
-// The saver window's DirectDraw objects: none until the display set-up
-// creates them. The back buffer belongs to the primary surface's chain.
-struct DisplayObjects {
-  IDirectDraw* DirectDrawObject = nullptr;
-  IDirectDrawSurface* PrimarySurface = nullptr;
-  IDirectDrawSurface* BackBuffer = nullptr;
-  IDirectDrawSurface* AtlasSurface = nullptr;
-  IDirectDrawSurface* DesktopSurface = nullptr;
-  IDirectDrawSurface* BackgroundSurface = nullptr;
-};
 
 // What the frame routine asks of the application and the input devices. The
 // saver window answers with the real ones; tests script them.
@@ -55,7 +45,7 @@ struct SaverState {
   bool Active = false;          // the display is set up and frames may be drawn
   POINT MousePin;
   POINT MouseNow;
-  DisplayObjects Display;
+  DisplaySurfaces Display;
 
   CrowdParams Params() const;
   DrawTarget Target() const;

@@ -5,22 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "crowd/display_surfaces.h"
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
 #include "platform/message_box.h"
 #include "settings/settings.h"
 
 namespace nupe {
-
-// Owned by the saver window; each pointer is null until the set-up makes it.
-struct DisplaySurfaces {
-  IDirectDraw* DirectDrawObject = nullptr;
-  IDirectDrawSurface* PrimarySurface = nullptr;
-  IDirectDrawSurface* BackBuffer = nullptr;  // part of the primary's flipping chain
-  IDirectDrawSurface* AtlasSurface = nullptr;
-  IDirectDrawSurface* DesktopSurface = nullptr;
-  IDirectDrawSurface* BackgroundSurface = nullptr;
-};
 
 // Everything the set-up reaches outside itself, so that a test or a headless
 // tool can put its own in place.

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/ddraw_view.h"
 #include "platform/exception.h"
 #include "platform/sdl_video.h"
 
@@ -43,6 +44,33 @@ struct ModeViewport {
   RECT viewport;
 };
 ModeViewport g_viewport;
+
+// Where the mode in use lies on the desktop: one set by hand, else the
+// DirectDraw display's, else none (mode and desktop pixels the same).
+bool CurrentViewport(ModeViewport& out) {
+  if (g_viewport.set) {
+    out = g_viewport;
+    return true;
+  }
+  platform_detail::DirectDrawViewInfo view;
+  if (!platform_detail::CurrentDirectDrawView(view)) return false;
+  int wx = 0, wy = 0;
+  if (SDL_Window* window = SDL_GetWindowFromID(view.WindowId)) SDL_GetWindowPosition(window, &wx, &wy);
+  out = ModeViewport{true, view.ModeWidth, view.ModeHeight,
+                     RECT{wx + view.ShownX, wy + view.ShownY, wx + view.ShownX + view.ShownWidth,
+                          wy + view.ShownY + view.ShownHeight}};
+  return true;
+}
+
+POINT ToMode(POINT desktop) {
+  ModeViewport v;
+  return CurrentViewport(v) ? DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport) : desktop;
+}
+
+POINT ToDesktop(POINT mode) {
+  ModeViewport v;
+  return CurrentViewport(v) ? ModeToDesktop(mode, v.modeWidth, v.modeHeight, v.viewport) : mode;
+}
 
 bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
   return modeWidth > 0 && modeHeight > 0 && v.right > v.left && v.bottom > v.top;
@@ -166,8 +194,9 @@ bool TApplication::HandleMessage() {
       } else {
         break;
       }
-      POINT at{event.button.x, event.button.y};
-      if (g_viewport.set) at = DesktopToMode(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+      int wx = 0, wy = 0;
+      if (SDL_Window* window = SDL_GetWindowFromID(event.button.windowID)) SDL_GetWindowPosition(window, &wx, &wy);
+      const POINT at = ToMode(POINT{wx + event.button.x, wy + event.button.y});
       const Uint32 held = SDL_GetMouseState(nullptr, nullptr) | SDL_BUTTON(event.button.button);
       window_->MouseDown(button, ShiftOf(static_cast<Uint16>(SDL_GetModState())) | ButtonShift(held), at.x, at.y);
       break;
@@ -213,16 +242,13 @@ bool GetCursorPos(POINT* point) {
   int x = 0, y = 0;
   unsigned mask = 0;
   if (point == nullptr || !QueryPointer(&x, &y, &mask)) return false;
-  POINT at{x, y};
-  if (g_viewport.set) at = DesktopToMode(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
-  *point = at;
+  *point = ToMode(POINT{x, y});
   return true;
 }
 
 bool SetCursorPos(std::int32_t x, std::int32_t y) {
   if (!platform_detail::EnsureSdlVideo(nullptr)) return false;
-  POINT at{x, y};
-  if (g_viewport.set) at = ModeToDesktop(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+  const POINT at = ToDesktop(POINT{x, y});
   return SDL_WarpMouseGlobal(at.x, at.y) == 0;
 }
 

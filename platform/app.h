@@ -115,10 +115,10 @@ bool WINNLSEnableIME(std::uintptr_t window, bool enable);
 void Sleep(std::uint32_t milliseconds);
 
 // Where the display mode in use lies on the desktop: DirectDraw's
-// SetDisplayMode shows W × H mode pixels scaled into the rectangle
-// `viewport` of the desktop. The pointer functions above convert through it;
-// with none set (or after ClearModeViewport) mode and desktop pixels are the
-// same.
+// SetDisplayMode shows W × H mode pixels scaled into a rectangle of the
+// desktop, and the pointer functions above convert through it. A viewport set
+// here by hand takes its place (tests); with neither, mode and desktop pixels
+// are the same.
 void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport);
 void ClearModeViewport();
 

@@ -1,0 +1,18 @@
+#pragma once
+// The saver window's DirectDraw objects, shared by the display set-up that
+// makes them and the frame routine that draws with them.
+#include "platform/ddraw.h"
+
+namespace nupe {
+
+// Owned by the saver window; each pointer is null until the set-up makes it.
+struct DisplaySurfaces {
+  IDirectDraw* DirectDrawObject = nullptr;
+  IDirectDrawSurface* PrimarySurface = nullptr;
+  IDirectDrawSurface* BackBuffer = nullptr;  // part of the primary's flipping chain
+  IDirectDrawSurface* AtlasSurface = nullptr;
+  IDirectDrawSurface* DesktopSurface = nullptr;
+  IDirectDrawSurface* BackgroundSurface = nullptr;
+};
+
+}  // namespace nupe

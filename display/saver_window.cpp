@@ -1,0 +1,103 @@
+#include "display/saver_window.h"
+
+#include <ctime>
+
+#include "platform/screen.h"
+
+namespace nupe {
+
+namespace {
+constexpr std::int32_t kFirstEndingFrame = 11;  // keys and clicks end the saver while FrameCount > 10
+}
+
+TForm1::TForm1(TApplication& app, DisplayServices services) : app_(app), services_(std::move(services)) {
+  services_.ProcessMessages = [this] { app_.ProcessMessages(); };
+  services_.Terminate = [this] { app_.Terminate(); };
+}
+
+TForm1::~TForm1() {
+  if (app_.OnIdle.Data == this) app_.OnIdle = TIdleEvent{};
+}
+
+void TForm1::FormCreate() {
+  State.Options = LoadSaverSettings(ScreenWidth(), ScreenHeight(), State.Mode);  // 1, 2
+  State.Rng.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));        // 3
+  State.FrameCount = 0;                                                         // 4
+  State.Active = false;
+  StartCrowd(State.Figures, State.Params(), State.Rng);                         // 5
+  Width = 0;                                                                    // 6
+  Height = 0;
+  WINNLSEnableIME(0, false);                                                    // 7
+  ShowCursor(false);                                                            // 8
+  State.Display.DirectDrawObject = nullptr;                                     // 9
+  SetUpDisplay(State.Mode, State.Options, 0, State.Display, State.Active, services_);  // 10
+  app_.ProcessMessages();                                                       // 11
+  if (State.Active) {                                                           // 12
+    AttachIdle();
+  } else {
+    app_.Terminate();
+  }
+}
+
+void TForm1::FormKeyDown(std::uint16_t, std::uint32_t) {
+  if (State.FrameCount >= kFirstEndingFrame) app_.Terminate();
+}
+
+void TForm1::FormMouseDown(TMouseButton, std::uint32_t, std::int32_t, std::int32_t) {
+  // With Korobu the buttons topple and raise the crowd instead.
+  if (!State.Options.Korobu && State.FrameCount >= kFirstEndingFrame) app_.Terminate();
+}
+
+void TForm1::FormClose() {
+  State.Active = false;
+  Top = 0;
+  Left = 0;
+  Width = 0;
+  Height = 0;
+  app_.ProcessMessages();
+  ReleaseDisplay();
+}
+
+void TForm1::FormDestroy() {
+  State.Active = false;
+  ReleaseDisplay();
+}
+
+void TForm1::WMSysCommand(TMessage& message) {
+  // The system asks to start its screen saver: not while this one runs.
+  if ((message.WParam & 0xFFF0u) == SC_SCREENSAVE) {
+    message.Result = 0;
+    return;
+  }
+  DefaultSysCommand(message);
+}
+
+void TForm1::ReleaseDisplay() { nupe::ReleaseDisplay(State.Display); }
+
+// Closing the main window ends the application.
+void TForm1::CloseRequest() {
+  FormClose();
+  app_.Terminate();
+}
+
+void TForm1::DetachIdle() { app_.OnIdle = TIdleEvent{}; }
+void TForm1::AttachIdle() { app_.OnIdle = TIdleEvent{&TForm1::AppIdleEvent, this}; }
+
+void TForm1::AppIdleEvent(void* self, bool& done) {
+  auto* form = static_cast<TForm1*>(self);
+  AppIdle(form->State, *form, done);
+}
+
+POINT TForm1::GetCursorPos() {
+  POINT at = State.MousePin;  // a pointer that cannot be read has not moved
+  nupe::GetCursorPos(&at);
+  return at;
+}
+
+void TForm1::SetCursorPos(std::int32_t x, std::int32_t y) { nupe::SetCursorPos(x, y); }
+bool TForm1::ButtonDown(std::int32_t virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+void TForm1::Sleep(std::uint32_t milliseconds) { nupe::Sleep(milliseconds); }
+void TForm1::ProcessMessages() { app_.ProcessMessages(); }
+void TForm1::Terminate() { app_.Terminate(); }
+
+}  // namespace nupe
