@@ -1,0 +1,32 @@
+#pragma once
+// A private hive file for a fuzz target: on tmpfs when there is one, so the
+// writes' fsyncs cost nothing.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace nupe::fuzz {
+
+inline std::string PrivateHivePath() {
+  std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+  std::string folder = base + "/nupe-fuzz-" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  std::string path = folder + "/registry.reg";
+  ::setenv("NUPE_REGISTRY", path.c_str(), 1);
+  return path;
+}
+
+inline void WriteFile(const std::string& path, const void* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace nupe::fuzz

@@ -1,0 +1,139 @@
+// The reading rules over arbitrary stored values: the first byte picks the
+// registry type, the rest is the value's data, stored under every name the
+// saver reads. ReadInt, ReadFlag and ReadColor must agree with a plain
+// reference reading of the same bytes, and raise only the errors they may.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/exception.h"
+#include "platform/registry.h"
+#include "settings/color.h"
+#include "settings/integer_text.h"
+#include "settings/settings_store.h"
+#include "tests/fuzz/fuzz_hive.h"
+
+namespace {
+
+using namespace nupe;
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "settings_read_fuzz: %s\n", what);
+    std::abort();
+  }
+}
+
+// The integer rule, written independently of the program's parser.
+std::optional<std::int32_t> ReferenceInteger(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  int base = 10;
+  for (std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
+    if (s.substr(0, prefix.size()) == prefix) {
+      base = 16;
+      s.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  if (s.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : s) {
+    int d = (c >= '0' && c <= '9') ? c - '0'
+            : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                   : -1;
+    if (d < 0) return std::nullopt;
+    value = value * base + d;
+    if (value > 0xFFFFFFFFull) return std::nullopt;  // wider than 32 bits
+  }
+  if (base == 16) {
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+  }
+  if (negative) {
+    if (value > 0x80000000u) return std::nullopt;
+    return static_cast<std::int32_t>(-static_cast<std::int64_t>(value));
+  }
+  if (value > 0x7FFFFFFFu) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<TColor> ReferenceColor(std::string_view text) {
+  for (const ColorName& entry : ColorNames) {
+    std::string_view name(entry.name);
+    if (name.size() != text.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) {
+      auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+      same = lower(name[i]) == lower(text[i]);
+    }
+    if (same) return entry.value;
+  }
+  if (auto v = ReferenceInteger(text)) return static_cast<TColor>(*v);
+  return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = fuzz::PrivateHivePath();
+  if (size == 0) return 0;
+  const DWORD type = data[0] % 6;  // REG_NONE .. REG_DWORD_BIG_ENDIAN
+  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const bool textual = type == REG_SZ || type == REG_EXPAND_SZ;
+  const std::string text = bytes.substr(0, bytes.find('\0'));
+
+  // Colours stored as text round-trip through the writer's form.
+  if (size >= 5) {
+    TColor c = 0;
+    for (int i = 0; i < 4; ++i) c = (c << 8) | data[1 + i];
+    Require(TextToColor(ColorToText(c)) == c, "a colour does not survive its stored form");
+  }
+
+  std::remove(path.c_str());
+  HKEY section = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, nullptr, 0,
+                      KEY_ALL_ACCESS, nullptr, &section, nullptr) != ERROR_SUCCESS) {
+    return 0;
+  }
+  LONG set = RegSetValueExA(section, "Value", 0, type,
+                            reinterpret_cast<const BYTE*>(bytes.data()),
+                            static_cast<DWORD>(bytes.size()));
+  RegCloseKey(section);
+  if (set != ERROR_SUCCESS) return 0;
+
+  SettingsStore store;
+  const std::optional<std::int32_t> expected = ReferenceInteger(text);
+  try {
+    std::int32_t got = store.ReadInt("Value", 50);
+    Require(textual, "a value of another type was read as an integer");
+    Require(got == expected.value_or(50), "ReadInt disagrees with the integer rule");
+  } catch (const RegistryError&) {
+    Require(!textual, "a text value raised a registry error");
+  }
+  try {
+    bool flag = store.ReadFlag("Value", true);
+    Require(textual && flag == (expected.value_or(1) != 0), "ReadFlag disagrees with the flag rule");
+  } catch (const RegistryError&) {
+    Require(!textual, "a text value raised a registry error");
+  }
+  try {
+    TColor color = store.ReadColor("Value", "clWhite");
+    std::optional<TColor> want = ReferenceColor(text);
+    Require(textual && want && color == *want, "ReadColor disagrees with the colour rule");
+  } catch (const ConvertError&) {
+    Require(textual && !ReferenceColor(text), "a readable colour raised a conversion error");
+  } catch (const RegistryError&) {
+    Require(!textual, "a text value raised a registry error");
+  }
+  return 0;
+}
