@@ -1,0 +1,139 @@
+// Settings survive a writer killed at any moment: the sixteen values of a
+// save are written by a child process that is killed with SIGKILL at a
+// random moment, over and over, while a second process keeps writing values
+// of its own. After every kill the hive parses, every value holds its old or
+// its new text (never a torn one), the new ones are a prefix of the save's
+// order, and at the end the second writer has lost nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "platform/registry.h"
+#include "settings/settings_store.h"
+
+namespace nupe {
+namespace {
+
+constexpr std::array<const char*, 16> kSaveOrder = {
+    "Count",     "Speed",     "Houkou",  "Jishin",  "Korobu",  "NupeColor", "IbikiColor", "Fuchi",
+    "FuchiColor", "BackColor", "ModeIndex", "Desktop", "NowMode", "D_Width", "D_Height", "D_Bit"};
+constexpr int kTrials = 200;
+constexpr int kOtherValues = 400;
+
+bool IsColour(int k) { return k == 5 || k == 6 || k == 8 || k == 9; }
+bool IsFlag(int k) { return k == 3 || k == 4 || k == 7 || k == 11 || k == 12; }
+
+// The text trial `t` stores for value `k`, as the store writes it.
+std::string NewText(int t, int k) {
+  if (IsFlag(k)) return (t + k) % 2 ? "1" : "0";
+  if (IsColour(k)) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", 0x00100000u + static_cast<unsigned>(t * 16 + k));
+    return text;
+  }
+  return std::to_string(t * 16 + k);
+}
+
+void Save(int t) {
+  SettingsStore store;
+  for (int k = 0; k < 16; ++k) {
+    if (IsFlag(k)) {
+      store.WriteFlag(kSaveOrder[k], NewText(t, k) == "1");
+    } else if (IsColour(k)) {
+      store.WriteColor(kSaveOrder[k], 0x00100000u + static_cast<TColor>(t * 16 + k));
+    } else {
+      store.WriteInt(kSaveOrder[k], t * 16 + k);
+    }
+  }
+}
+
+// The stored text of a value, or nothing; fails the test if the hive does not parse.
+std::optional<std::string> StoredText(const char* name) {
+  HKEY section = nullptr;
+  LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, KEY_READ, &section);
+  EXPECT_NE(opened, ERROR_REGISTRY_CORRUPT) << RegLastErrorText();
+  if (opened != ERROR_SUCCESS) return std::nullopt;
+  char data[64] = {};
+  DWORD size = sizeof data;
+  DWORD type = 0;
+  LONG got = RegQueryValueExA(section, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(section);
+  if (got != ERROR_SUCCESS) return std::nullopt;
+  EXPECT_EQ(type, REG_SZ) << name;
+  EXPECT_TRUE(size > 0 && data[size - 1] == '\0') << name << " is not a whole text";
+  return std::string(data);
+}
+
+pid_t Spawn(void (*body)(int), int arg) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    body(arg);
+    ::_exit(0);
+  }
+  return pid;
+}
+
+void WriteOthers(int) {
+  for (int i = 0; i < kOtherValues; ++i) {
+    SettingsStore store;
+    store.WriteInt("Other" + std::to_string(i), i);
+  }
+}
+
+TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
+  std::remove(RegistryHivePath().c_str());
+  Save(0);  // the values as they stand before the first killed save
+  std::array<std::string, 16> known;
+  for (int k = 0; k < 16; ++k) known[k] = NewText(0, k);
+
+  const pid_t other = Spawn(WriteOthers, 0);
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<int> delayMicros(0, 120000);
+  int completed = 0;
+  int cut = 0;
+
+  for (int t = 1; t <= kTrials; ++t) {
+    const pid_t writer = Spawn(Save, t);
+    ::usleep(static_cast<useconds_t>(delayMicros(random)));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    (WIFSIGNALED(status) ? cut : completed) += 1;
+
+    bool stillNew = true;  // the new texts must be a prefix of the save's order
+    for (int k = 0; k < 16; ++k) {
+      std::optional<std::string> text = StoredText(kSaveOrder[k]);
+      ASSERT_TRUE(text.has_value()) << "trial " << t << " lost " << kSaveOrder[k];
+      const std::string fresh = NewText(t, k);
+      ASSERT_TRUE(*text == known[k] || *text == fresh)
+          << "trial " << t << ": " << kSaveOrder[k] << " holds \"" << *text << "\"";
+      const bool isNew = *text == fresh && fresh != known[k];
+      if (fresh != known[k]) {
+        ASSERT_FALSE(isNew && !stillNew) << "trial " << t << ": " << kSaveOrder[k]
+                                         << " was written after a value that was not";
+        if (!isNew) stillNew = false;
+      }
+      known[k] = *text;
+    }
+  }
+
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < kOtherValues; ++i) {
+    EXPECT_EQ(StoredText(("Other" + std::to_string(i)).c_str()), std::to_string(i))
+        << "the second writer lost Other" << i;
+  }
+  std::printf("%d saves killed midway, %d finished before the kill\n", cut, completed);
+  EXPECT_GT(cut, kTrials / 4) << "too few kills landed inside a save to prove anything";
+}
+
+}  // namespace
+}  // namespace nupe
