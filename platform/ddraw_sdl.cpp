@@ -156,9 +156,11 @@ class SdlPresenter final : public Presenter {
     borrowed_ = false;
   }
 
+  // As the renderer reports a reset device: through SDL's event queue.
   void Lose() override {
-    lost_ = true;
-    deviceReset_ = true;
+    SDL_Event event{};
+    event.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&event);
   }
 
   bool View(DirectDrawViewInfo& view) const {

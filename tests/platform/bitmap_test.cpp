@@ -1,0 +1,180 @@
+#include "platform/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace nupe {
+namespace {
+
+TEST(Bitmap, ColoursGoThroughTheFormat) {
+  struct Case {
+    TPixelFormat format;
+    COLORREF written;
+    COLORREF read;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {pf32bit, 0x00123456, 0x00123456, 0x563412},
+      {pf24bit, 0x00123456, 0x00123456, 0x563412},
+      {pf16bit, 0x00070307, 0x00000000, 0},       // too dark for 5-6-5: stored as 0
+      {pf16bit, 0x00080408, 0x00080408, 0x0821},  // the first step up is not
+      {pf16bit, 0x00FFFFFF, 0x00FFFFFF, 0xFFFF},
+      {pf15bit, 0x00FFFFFF, 0x00FFFFFF, 0x7FFF},
+      {pf15bit, 0x00000700, 0x00000000, 0},
+      {pf1bit, 0x00C0C0C0, 0x00FFFFFF, 1},
+      {pf1bit, 0x00303030, 0x00000000, 0},
+      {pf4bit, 0x000000FF, 0x000000FF, 9},
+      {pf8bit, 0x00FFFFFF, 0x00FFFFFF, 255},
+      {pf32bit, 0x80FFFFFF, 0x00FFFFFF, 0xFFFFFF},  // the top byte is never stored
+  };
+  for (const Case& c : cases) {
+    TBitmap b(3, 2, c.format);
+    b.Canvas().SetPixel(2, 1, c.written);
+    EXPECT_EQ(b.Canvas().Pixel(2, 1), c.read) << c.format << " " << std::hex << c.written;
+    EXPECT_EQ(GetPixelValue(b.Canvas().Handle(), 2, 1), c.value) << c.format << " " << std::hex << c.written;
+    EXPECT_EQ(b.Canvas().Pixel(0, 0), 0u);
+  }
+  TBitmap b(2, 2, pf32bit);
+  EXPECT_EQ(b.Canvas().Pixel(2, 0), CLR_INVALID);
+  b.Canvas().SetPixel(-1, 0, 0xFF);  // ignored
+}
+
+TEST(Bitmap, RasterOperationsCombinePixelValues) {
+  struct Case {
+    std::uint32_t rop;
+    COLORREF expected;
+  };
+  const Case cases[] = {{SRCCOPY, 0x00F00F0F}, {SRCPAINT, 0x00F0FF0F}, {SRCINVERT, 0x00F0F000}, {SRCAND, 0x00F00F0F & 0x0000FF0F}};
+  for (const Case& c : cases) {
+    TBitmap dest(4, 4, pf32bit), source(4, 4, pf32bit);
+    dest.Canvas().Brush.Color = 0x0000FF0F;
+    dest.Canvas().FillRect({0, 0, 4, 4});
+    source.Canvas().Brush.Color = 0x00F00F0F;
+    source.Canvas().FillRect({0, 0, 4, 4});
+    dest.Canvas().CopyMode = c.rop;
+    dest.Canvas().CopyRect({1, 1, 3, 3}, source.Canvas(), {0, 0, 2, 2});
+    EXPECT_EQ(dest.Canvas().Pixel(1, 2), c.expected) << std::hex << c.rop;
+    EXPECT_EQ(dest.Canvas().Pixel(0, 0), 0x0000FF0Fu);
+    EXPECT_EQ(dest.Canvas().Pixel(3, 3), 0x0000FF0Fu);
+  }
+}
+
+TEST(Bitmap, MonochromeSourcesCopyAsTheirColours) {
+  // A colour table in either order: white is white.
+  for (const bool whiteFirst : {false, true}) {
+    TBitmap mono(8, 1, pf1bit);
+    const COLORREF table[2] = {whiteFirst ? 0xFFFFFFu : 0u, whiteFirst ? 0u : 0xFFFFFFu};
+    mono.SetPalette(table);
+    mono.Canvas().Brush.Color = 0;
+    mono.Canvas().FillRect({0, 0, 8, 1});
+    mono.Canvas().SetPixel(3, 0, 0xFFFFFF);
+    for (TPixelFormat f : {pf16bit, pf24bit, pf32bit}) {
+      TBitmap dest(8, 1, f);
+      dest.Canvas().CopyMode = SRCPAINT;
+      dest.Canvas().CopyRect({0, 0, 8, 1}, mono.Canvas(), {0, 0, 8, 1});
+      EXPECT_EQ(dest.Canvas().Pixel(3, 0), 0xFFFFFFu);
+      EXPECT_EQ(dest.Canvas().Pixel(4, 0), 0u);
+    }
+  }
+}
+
+TEST(Bitmap, BrushCopyReplacesOneColourAndCopiesTheRest) {
+  TBitmap source(3, 1, pf32bit);
+  source.Canvas().SetPixel(0, 0, 0xFFFFFF);
+  source.Canvas().SetPixel(1, 0, 0x000000);
+  source.Canvas().SetPixel(2, 0, 0x123456);
+  TBitmap dest(3, 1, pf16bit);
+  dest.Canvas().Brush.Color = 0xFFFFFF;
+  dest.Canvas().FillRect({0, 0, 3, 1});
+  dest.Canvas().CopyMode = SRCPAINT;  // BrushCopy replaces whatever the mode
+  dest.Canvas().Brush.Color = 0x0000F8;
+  dest.Canvas().BrushCopy({0, 0, 3, 1}, source, {0, 0, 3, 1}, 0xFFFFFF);
+  EXPECT_EQ(dest.Canvas().Pixel(0, 0), 0x0000FFu);  // 5 bits of red, widened
+  EXPECT_EQ(dest.Canvas().Pixel(1, 0), 0u);
+  EXPECT_EQ(dest.Canvas().Pixel(2, 0), dest.Pixels().ColorOf(dest.Pixels().ValueOf(0x123456)));
+}
+
+TEST(Bitmap, StretchBltTakesTheNearestPixel) {
+  TBitmap source(2, 2, pf32bit);
+  source.Canvas().SetPixel(0, 0, 1);
+  source.Canvas().SetPixel(1, 0, 2);
+  source.Canvas().SetPixel(0, 1, 3);
+  source.Canvas().SetPixel(1, 1, 4);
+  TBitmap big(4, 6, pf32bit);
+  StretchBlt(big.Canvas().Handle(), 0, 0, 4, 6, source.Canvas().Handle(), 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(big.Canvas().Pixel(1, 2), 1u);
+  EXPECT_EQ(big.Canvas().Pixel(2, 2), 2u);
+  EXPECT_EQ(big.Canvas().Pixel(0, 3), 3u);
+  EXPECT_EQ(big.Canvas().Pixel(3, 5), 4u);
+  TBitmap small(1, 1, pf32bit);
+  StretchBlt(small.Canvas().Handle(), 0, 0, 1, 1, big.Canvas().Handle(), 0, 0, 4, 6, SRCCOPY);
+  EXPECT_EQ(small.Canvas().Pixel(0, 0), 1u);
+}
+
+TEST(Bitmap, ConversionKeepsEveryColourTheFormatsShare) {
+  std::mt19937 random(7);
+  TBitmap picture(37, 11, pf24bit);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 37; ++x) picture.Canvas().SetPixel(x, y, random() & 0xF8FCF8u);  // 5-6-5 exact
+  TBitmap copy = picture;
+  copy.SetPixelFormat(pf16bit);
+  EXPECT_EQ(copy.PixelFormat(), pf16bit);
+  copy.SetPixelFormat(pf32bit);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 37; ++x) {
+      const COLORREF c = picture.Canvas().Pixel(x, y);
+      // 5-6-5 widens its channels: the top bits come back, the low ones repeat them.
+      EXPECT_EQ(copy.Canvas().Pixel(x, y) & 0xF8FCF8u, c) << x << "," << y;
+    }
+}
+
+TEST(Bitmap, BmpFilesRoundTripInEveryFormat) {
+  std::mt19937 random(3);
+  for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    TBitmap picture(13, 7, f);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x) picture.Canvas().SetPixel(x, y, random() & 0xFFFFFFu);
+    const std::vector<std::uint8_t> file = picture.SaveToBytes();
+    TBitmap loaded;
+    std::string error;
+    ASSERT_TRUE(loaded.LoadFromBytes(file, &error)) << f << ": " << error;
+    EXPECT_EQ(loaded.PixelFormat(), f);
+    ASSERT_EQ(loaded.Width(), 13);
+    ASSERT_EQ(loaded.Height(), 7);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x)
+        ASSERT_EQ(loaded.Canvas().Pixel(x, y), picture.Canvas().Pixel(x, y)) << f << " " << x << "," << y;
+  }
+}
+
+TEST(Bitmap, BmpLoadingRefusesBrokenFiles) {
+  TBitmap picture(5, 5, pf24bit);
+  std::vector<std::uint8_t> file = picture.SaveToBytes();
+  TBitmap loaded(2, 2, pf32bit);
+  std::string error;
+  EXPECT_FALSE(loaded.LoadFromBytes(std::span(file.data(), file.size() - 1), &error));
+  EXPECT_FALSE(error.empty());
+  std::vector<std::uint8_t> compressed = file;
+  compressed[30] = 1;  // run-length coded
+  EXPECT_FALSE(loaded.LoadFromBytes(compressed, &error));
+  EXPECT_FALSE(loaded.LoadFromBytes(std::vector<std::uint8_t>{'B', 'M'}, &error));
+  EXPECT_EQ(loaded.Width(), 2);  // unchanged
+}
+
+TEST(Bitmap, DeviceContextsAnswerGdiCalls) {
+  TBitmap b(10, 4, pf15bit);
+  HDC dc = b.Canvas().Handle();
+  EXPECT_EQ(GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL), 16);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 10);
+  HBRUSH brush = CreateSolidBrush(0x00FF0000);
+  const RECT r{-5, 1, 3, 99};
+  EXPECT_NE(FillRect(dc, &r, brush), 0);
+  DeleteObject(brush);
+  EXPECT_EQ(GetPixel(dc, 2, 3), 0x00FF0000u);
+  EXPECT_EQ(GetPixel(dc, 3, 3), 0u);
+  EXPECT_EQ(GetPixel(dc, 2, 0), 0u);
+}
+
+}  // namespace
+}  // namespace nupe

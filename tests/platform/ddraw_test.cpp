@@ -1,0 +1,255 @@
+// The DirectDraw object without a window: its rules, and keyed copies
+// against the pixel-by-pixel rule.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/bitmap.h"
+#include "platform/ddraw.h"
+#include "platform/ddraw_offscreen.h"
+
+namespace nupe {
+namespace {
+
+const std::vector<DisplaySetting> kModes = {{640, 480, 32}, {800, 600, 16}, {800, 600, 32}};
+
+IDirectDraw* Offscreen(std::int32_t depth = 32) {
+  IDirectDraw* dd = nullptr;
+  EXPECT_EQ(DirectDrawCreateOffscreen(1024, 768, depth, kModes, &dd), DD_OK);
+  return dd;
+}
+
+IDirectDrawSurface* Plain(IDirectDraw* dd, std::uint32_t w, std::uint32_t h) {
+  DDSURFACEDESC desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = w;
+  desc.dwHeight = h;
+  IDirectDrawSurface* s = nullptr;
+  EXPECT_EQ(dd->CreateSurface(&desc, &s, nullptr), DD_OK);
+  return s;
+}
+
+HRESULT Primary(IDirectDraw* dd, IDirectDrawSurface** primary) {
+  DDSURFACEDESC desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.dwBackBufferCount = 1;
+  return dd->CreateSurface(&desc, primary, nullptr);
+}
+
+TEST(DirectDraw, DisplayModesAreTheListedSizesAndTheDepthsItCanMake) {
+  struct Case {
+    std::uint32_t w, h, depth;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {1024, 768, 32, DD_OK},  // the desktop size, listed or not
+      {1024, 768, 16, DD_OK},
+      {800, 600, 24, DD_OK},   // a listed size at a depth made in memory
+      {640, 480, 15, DD_OK},
+      {640, 400, 32, DDERR_UNSUPPORTEDMODE},
+      {1280, 1024, 32, DDERR_UNSUPPORTEDMODE},
+      {640, 480, 8, DDERR_UNSUPPORTEDMODE},
+      {640, 480, 12, DDERR_UNSUPPORTEDMODE},
+      {0, 480, 32, DDERR_INVALIDPARAMS},
+  };
+  for (const Case& c : cases) {
+    IDirectDraw* dd = Offscreen();
+    ASSERT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    EXPECT_EQ(dd->SetDisplayMode(c.w, c.h, c.depth), c.expected) << c.w << "x" << c.h << "x" << c.depth;
+    dd->Release();
+  }
+  IDirectDraw* dd = Offscreen();
+  EXPECT_EQ(dd->SetDisplayMode(1024, 768, 32), DDERR_NOEXCLUSIVEMODE);
+  EXPECT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE), DDERR_INVALIDPARAMS);
+  dd->Release();
+}
+
+TEST(DirectDraw, PrimaryChainAndPlainSurfacesTakeTheModesFormat) {
+  IDirectDraw* dd = Offscreen();
+  IDirectDrawSurface* primary = nullptr;
+  EXPECT_EQ(Primary(dd, &primary), DDERR_NOEXCLUSIVEMODE);
+  ASSERT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd->SetDisplayMode(800, 600, 16), DD_OK);
+  ASSERT_EQ(Primary(dd, &primary), DD_OK);
+  IDirectDrawSurface* second = nullptr;
+  EXPECT_NE(Primary(dd, &second), DD_OK);
+  EXPECT_EQ(second, nullptr);
+  DDSCAPS caps;
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  IDirectDrawSurface* back = nullptr;
+  ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  IDirectDrawSurface* plain = Plain(dd, 1000, 408);
+  EXPECT_EQ(SurfaceDepth(primary), 16);
+  EXPECT_EQ(SurfaceDepth(back), 16);
+  EXPECT_EQ(SurfaceDepth(plain), 16);
+  TBitmap picture;
+  ASSERT_TRUE(ReadSurface(back, picture));
+  EXPECT_EQ(picture.Width(), 800);
+  EXPECT_EQ(picture.Height(), 600);
+  EXPECT_EQ(plain->GetAttachedSurface(&caps, &back), DDERR_NOTFOUND);
+
+  DDSURFACEDESC bad;
+  bad.dwSize = 100;
+  bad.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
+  bad.dwWidth = bad.dwHeight = 4;
+  IDirectDrawSurface* none = nullptr;
+  EXPECT_EQ(dd->CreateSurface(&bad, &none, nullptr), DDERR_INVALIDPARAMS);
+  bad.dwSize = sizeof(DDSURFACEDESC);
+  bad.dwWidth = 0;
+  EXPECT_EQ(dd->CreateSurface(&bad, &none, nullptr), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(none, nullptr);
+
+  plain->Release();
+  primary->Release();  // takes the back buffer
+  dd->Release();
+}
+
+TEST(DirectDraw, DeviceContextIsHandedOutOnceAtATime) {
+  IDirectDraw* dd = Offscreen();
+  IDirectDrawSurface* s = Plain(dd, 8, 8);
+  HDC dc = nullptr, again = nullptr;
+  ASSERT_EQ(s->GetDC(&dc), DD_OK);
+  EXPECT_EQ(s->GetDC(&again), DDERR_DCALREADYCREATED);
+  SetPixel(dc, 3, 4, 0x00336699);
+  EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
+  EXPECT_EQ(s->ReleaseDC(dc), DDERR_INVALIDPARAMS);
+  TBitmap picture;
+  ASSERT_TRUE(ReadSurfacePicture(s, picture));
+  EXPECT_EQ(picture.Canvas().Pixel(3, 4), 0x00336699u);
+  // 32-bit pixels keep their unused byte 0.
+  const std::uint8_t* row = picture.ScanLine(4);
+  EXPECT_EQ(row[3 * 4 + 3], 0);
+  s->Release();
+  dd->Release();
+}
+
+TEST(DirectDraw, FlipShowsTheBackBufferAndHandsBackTheOldFrame) {
+  IDirectDraw* dd = Offscreen();
+  ASSERT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd->SetDisplayMode(640, 480, 32), DD_OK);
+  IDirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(Primary(dd, &primary), DD_OK);
+  DDSCAPS caps;
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  IDirectDrawSurface* back = nullptr;
+  ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  HDC dc;
+  ASSERT_EQ(back->GetDC(&dc), DD_OK);
+  SetPixel(dc, 10, 10, 0x00FF00);
+  back->ReleaseDC(dc);
+  EXPECT_EQ(back->Flip(nullptr, 0), DDERR_NOTFLIPPABLE);
+  ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+  TBitmap shown, next;
+  ReadSurfacePicture(primary, shown);
+  ReadSurfacePicture(back, next);
+  EXPECT_EQ(shown.Canvas().Pixel(10, 10), 0x00FF00u);
+  EXPECT_EQ(next.Canvas().Pixel(10, 10), 0u);
+
+  ASSERT_TRUE(SimulateDisplayLoss(dd));
+  EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(primary->Restore(), DD_OK);
+  EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+
+  // Without its DirectDraw object the chain shows nothing more.
+  dd->Release();
+  EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(primary->Restore(), DDERR_SURFACELOST);
+  primary->Release();
+}
+
+// The rule a keyed copy must give: within both surfaces, every source pixel
+// whose value is not the key lands at its place; nothing else changes.
+void ReferenceBlt(TBitmap& dest, int x, int y, const TBitmap& source, RECT r, bool keyed) {
+  const PixelBuffer& s = source.Pixels();
+  PixelBuffer& d = dest.Pixels();
+  for (int sy = std::max(r.top, 0); sy < std::min(r.bottom, s.Height); ++sy)
+    for (int sx = std::max(r.left, 0); sx < std::min(r.right, s.Width); ++sx) {
+      const int dx = x + sx - r.left, dy = y + sy - r.top;
+      if (!d.Contains(dx, dy)) continue;
+      const std::uint32_t v = s.Value(sx, sy);
+      if (keyed && v == 0) continue;
+      d.SetValue(dx, dy, v);
+    }
+}
+
+TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
+  std::mt19937 random(20240);
+  for (std::int32_t depth : {32, 24, 16, 15}) {
+    IDirectDraw* dd = Offscreen();
+    ASSERT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(640, 480, static_cast<std::uint32_t>(depth)), DD_OK);
+    const int sw = 203, sh = 71, dw = 157, dh = 93;
+    IDirectDrawSurface* source = Plain(dd, sw, sh);
+    IDirectDrawSurface* dest = Plain(dd, dw, dh);
+    // Thin random shapes: mostly key, some runs, some lone pixels, a few
+    // values that differ from the key only in one bit.
+    HDC dc;
+    ASSERT_EQ(source->GetDC(&dc), DD_OK);
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw;) {
+        const int run = static_cast<int>(random() % 9);
+        const bool ink = random() % 3 == 0;
+        const std::uint32_t value = (random() % 4 == 0) ? 1u << (random() % 15) : random();
+        for (int i = 0; i < run && x < sw; ++i, ++x)
+          dc->Pixels->SetValue(x, y, ink ? value : 0);
+      }
+    source->ReleaseDC(dc);
+    DDCOLORKEY key;
+    ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    TBitmap sourcePicture, expected, actual;
+    ReadSurface(source, sourcePicture);
+    for (int trial = 0; trial < 400; ++trial) {
+      ASSERT_EQ(dest->GetDC(&dc), DD_OK);
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) dc->Pixels->SetValue(x, y, random());
+      dest->ReleaseDC(dc);
+      ReadSurface(dest, expected);
+      // Rectangles inside, across every edge, and empty ones.
+      RECT r;
+      r.left = static_cast<int>(random() % (sw + 40)) - 20;
+      r.top = static_cast<int>(random() % (sh + 40)) - 20;
+      r.right = r.left + static_cast<int>(random() % 80);
+      r.bottom = r.top + static_cast<int>(random() % 50);
+      const int x = static_cast<int>(random() % (dw + 60)) - 30;
+      const int y = static_cast<int>(random() % (dh + 60)) - 30;
+      const bool keyed = trial % 4 != 0;
+      ReferenceBlt(expected, x, y, sourcePicture, r, keyed);
+      const std::uint32_t flags = DDBLTFAST_WAIT | (keyed ? DDBLTFAST_SRCCOLORKEY : 0);
+      ASSERT_EQ(dest->BltFast(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), source, &r, flags), DD_OK);
+      ReadSurface(dest, actual);
+      ASSERT_EQ(actual.Pixels().Bytes, expected.Pixels().Bytes)
+          << depth << " bits, trial " << trial << " rect " << r.left << "," << r.top << "-" << r.right << ","
+          << r.bottom << " at " << x << "," << y;
+    }
+    RECT inverted{10, 10, 5, 20};
+    EXPECT_EQ(dest->BltFast(0, 0, source, &inverted, DDBLTFAST_WAIT), DDERR_INVALIDRECT);
+    source->Release();
+    dest->Release();
+    dd->Release();
+  }
+}
+
+TEST(DirectDraw, KeyedCopiesSeePixelsDrawnAfterTheKeyWasSet) {
+  IDirectDraw* dd = Offscreen();
+  IDirectDrawSurface* source = Plain(dd, 4, 1);
+  IDirectDrawSurface* dest = Plain(dd, 4, 1);
+  DDCOLORKEY key;
+  ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  HDC dc;
+  source->GetDC(&dc);
+  SetPixel(dc, 2, 0, 0x0000FF);
+  source->ReleaseDC(dc);
+  ASSERT_EQ(dest->BltFast(0, 0, source, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+  TBitmap out;
+  ReadSurfacePicture(dest, out);
+  EXPECT_EQ(out.Canvas().Pixel(2, 0), 0x0000FFu);
+  source->Release();
+  dest->Release();
+  dd->Release();
+}
+
+}  // namespace
+}  // namespace nupe
