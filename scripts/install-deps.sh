@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libx11-dev libxext-dev libxss-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-ipafont-gothic
   xvfb xdotool x11-utils x11-xserver-utils imagemagick
   clang libclang-rt-14-dev

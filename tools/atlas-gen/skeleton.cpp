@@ -1,0 +1,123 @@
+#include "skeleton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nupe::art {
+namespace {
+
+struct Vec {
+  double x, y;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
+
+// A direction on screen (y grows downward): 0 points down, 90 forward
+// (toward +x), 180 up, -90 backward.
+Vec Direction(double degrees) {
+  const double r = degrees * M_PI / 180.0;
+  return {std::sin(r), std::cos(r)};
+}
+
+int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+void Line(std::vector<Pixel>& out, Vec from, Vec to) {
+  int x0 = Round(from.x), y0 = Round(from.y);
+  const int x1 = Round(to.x), y1 = Round(to.y);
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    out.push_back({x0, y0});
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+// An 8-pixel ring: round at this size, and light enough to read as a head.
+constexpr const char* kHead[8] = {
+    "..####..",
+    ".#....#.",
+    "#......#",
+    "#......#",
+    "#......#",
+    "#......#",
+    ".#....#.",
+    "..####..",
+};
+
+void Head(std::vector<Pixel>& out, Vec centre) {
+  const int left = Round(centre.x - Build::kHeadRadius);
+  const int top = Round(centre.y - Build::kHeadRadius);
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 8; ++col)
+      if (kHead[row][col] == '#') out.push_back({left + col, top + row});
+}
+
+void Arm(std::vector<Pixel>& out, Vec shoulder, double lean, Limb limb) {
+  const double upper = limb.swing - lean;
+  const Vec elbow = shoulder + Direction(upper) * Build::kUpperArm;
+  const Vec hand = elbow + Direction(upper + limb.bend) * Build::kForearm;
+  Line(out, shoulder, elbow);
+  Line(out, elbow, hand);
+}
+
+void Leg(std::vector<Pixel>& out, Vec hip, double lean, Limb limb) {
+  const double thigh = limb.swing - lean;
+  const Vec knee = hip + Direction(thigh) * Build::kThigh;
+  const Vec foot = knee + Direction(thigh - limb.bend) * Build::kShin;
+  Line(out, hip, knee);
+  Line(out, knee, foot);
+}
+
+}  // namespace
+
+std::vector<Pixel> PosePixels(const Pose& pose) {
+  std::vector<Pixel> out;
+  const Vec hip{pose.x, pose.y};
+  const Vec up = Direction(180 - pose.lean);
+  const Vec neck = hip + up * Build::kTorso;
+  const Vec shoulder = hip + up * Build::kShoulder;
+  Line(out, hip, neck);
+  Head(out, neck + Direction(180 - pose.lean - pose.nod) * (Build::kNeck + Build::kHeadRadius));
+  Arm(out, shoulder, pose.lean, pose.arm_far);
+  Arm(out, shoulder, pose.lean, pose.arm_near);
+  Leg(out, hip, pose.lean, pose.leg_far);
+  Leg(out, hip, pose.lean, pose.leg_near);
+  if (pose.ground == Ground::kFloor) {
+    int lowest = out.front().y;
+    for (const Pixel& p : out) lowest = std::max(lowest, p.y);
+    for (Pixel& p : out) p.y += kFloorLine - lowest;
+  }
+  return out;
+}
+
+void DrawPose(picture::Raster& cell, const Pose& pose) {
+  for (const Pixel& p : PosePixels(pose)) cell.set(p.x, p.y, 1);
+}
+
+Pose Blend(const Pose& a, const Pose& b, double t) {
+  auto mix = [t](double u, double v) { return u + (v - u) * t; };
+  auto limb = [&](Limb u, Limb v) { return Limb{mix(u.swing, v.swing), mix(u.bend, v.bend)}; };
+  Pose p = a;
+  p.x = mix(a.x, b.x);
+  p.y = mix(a.y, b.y);
+  p.lean = mix(a.lean, b.lean);
+  p.nod = mix(a.nod, b.nod);
+  p.arm_near = limb(a.arm_near, b.arm_near);
+  p.arm_far = limb(a.arm_far, b.arm_far);
+  p.leg_near = limb(a.leg_near, b.leg_near);
+  p.leg_far = limb(a.leg_far, b.leg_far);
+  return p;
+}
+
+}  // namespace nupe::art
