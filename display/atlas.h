@@ -2,14 +2,14 @@
 // The sprite atlas: its grid, and its colouring for the display mode in use.
 #include <cstdint>
 
+#include "crowd/drawing.h"
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
 #include "settings/settings.h"
 
 namespace nupe {
 
-constexpr std::int32_t kCellWidth = 50;
-constexpr std::int32_t kCellHeight = 34;
+// kCellWidth × kCellHeight, the cell, is the drawing's (crowd/drawing.h).
 constexpr std::int32_t kAtlasColumns = 20;
 constexpr std::int32_t kAtlasRows = 12;
 constexpr std::int32_t kAtlasWidth = kCellWidth * kAtlasColumns;   // 1000

@@ -1,17 +1,21 @@
 // crowd-trace: replays the crowd without a display, from the settings in the
 // hive ($NUPE_REGISTRY picks the file), a seed and the mouse input of every
 // frame, and prints every live figure after the start and after every frame.
-// It never ends early: a replay, not the saver.
+// It never ends early: a replay, not the saver. With --png it also draws the
+// frames as the saver does (the input's dx dy shaking the picture) and writes
+// the back buffer of the frames asked for.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "crowd/app_idle.h"
 #include "crowd/crowd.h"
 #include "platform/exception.h"
 #include "settings/settings.h"
 #include "trace_input.h"
 #include "trace_options.h"
+#include "trace_pictures.h"
 #include "trace_writer.h"
 
 namespace nupe::trace {
@@ -49,25 +53,46 @@ int Run(int argc, char** argv) {
   TraceWriter out(stdout);
   out.SettingsLine(settings, mode);
 
-  const CrowdParams params{mode.W, mode.H, settings.Houkou, FigureCountInRange(settings.Count)};
-  static Crowd crowd{};
-  RandomGenerator rng;
-  rng.SeedRandom(options.Seed);
-  StartCrowd(crowd, params, rng);
-  WriteCrowd(out, 0, crowd, params.Count);
+  static SaverState state;
+  state.Options = settings;
+  state.Mode = mode;
+  const CrowdParams params = state.Params();
+  state.Rng.SeedRandom(options.Seed);
+  StartCrowd(state.Figures, params, state.Rng);
+  WriteCrowd(out, 0, state.Figures, params.Count);
 
+  const bool drawing = !options.Pictures.empty();
+  if (drawing) {
+    if (auto error = SetUpPictures(state, options.ScreenWidth, options.ScreenHeight, options.DesktopPath)) {
+      std::fprintf(stderr, "crowd-trace: %s\n", error->c_str());
+      return kExitHiveError;
+    }
+  }
+  int status = 0;
   for (std::int64_t frame = 1; frame <= options.Frames; ++frame) {
     const MouseFrame mouse = input.Frame(frame);
-    const FrameInput frameInput{std::abs(mouse.Dx) + std::abs(mouse.Dy), mouse.Left && settings.Korobu,
-                                mouse.Right && settings.Korobu};
-    StepCrowd(crowd, params, frameInput, rng);
-    WriteCrowd(out, frame, crowd, params.Count);
+    const MouseShake shake = ShakeOf(POINT{mouse.Dx, mouse.Dy}, POINT{0, 0});
+    const FrameInput frameInput{shake.Quake, mouse.Left && settings.Korobu, mouse.Right && settings.Korobu};
+    if (drawing) {
+      ComposeFrame(state, shake, frameInput);
+      for (const auto& [wanted, file] : options.Pictures) {
+        if (wanted != frame) continue;
+        if (auto error = WriteBackBuffer(state, file)) {
+          std::fprintf(stderr, "crowd-trace: %s\n", error->c_str());
+          status = kExitHiveError;
+        }
+      }
+    } else {
+      StepCrowd(state.Figures, params, frameInput, state.Rng);
+    }
+    WriteCrowd(out, frame, state.Figures, params.Count);
   }
+  if (drawing) ReleasePictures(state);
   if (!out.Flush()) {
     std::fprintf(stderr, "crowd-trace: cannot write the trace\n");
     return kExitHiveError;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace

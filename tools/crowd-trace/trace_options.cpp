@@ -7,7 +7,8 @@
 
 namespace nupe::trace {
 
-const char* const kUsage = "usage: crowd-trace --size WxH --seed N --frames F [--input FILE]";
+const char* const kUsage =
+    "usage: crowd-trace --size WxH --seed N --frames F [--input FILE] [--png F:FILE]... [--desktop FILE]";
 
 namespace {
 
@@ -36,7 +37,8 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
   bool size = false, seed = false, frames = false;
   for (int k = 0; k < argc; ++k) {
     const std::string_view option = argv[k];
-    if (option != "--size" && option != "--seed" && option != "--frames" && option != "--input") {
+    if (option != "--size" && option != "--seed" && option != "--frames" && option != "--input" &&
+        option != "--png" && option != "--desktop") {
       return "unknown argument '" + std::string(option) + "'";
     }
     if (k + 1 >= argc) return std::string(option) + " needs a value";
@@ -61,9 +63,25 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
       if (!ParseCount(value, std::numeric_limits<std::int64_t>::max(), options.Frames)) {
         return "--frames wants a whole number of 0 or more, not '" + std::string(value) + "'";
       }
+    } else if (option == "--png") {
+      const auto colon = value.find(':');
+      std::int64_t frame = 0;
+      if (colon == std::string_view::npos || colon + 1 == value.size() ||
+          !ParseCount(value.substr(0, colon), std::numeric_limits<std::int64_t>::max(), frame) || frame < 1) {
+        return "--png wants F:FILE, a drawn frame from 1 on and a file, not '" + std::string(value) + "'";
+      }
+      options.Pictures.emplace_back(frame, std::string(value.substr(colon + 1)));
+    } else if (option == "--desktop") {
+      if (options.DesktopPath) return std::string("--desktop given twice");
+      options.DesktopPath = std::string(value);
     } else {
       if (options.InputPath) return std::string("--input given twice");
       options.InputPath = std::string(value);
+    }
+  }
+  for (const auto& [frame, file] : options.Pictures) {
+    if (frame > options.Frames) {
+      return "--png " + std::to_string(frame) + ":" + file + " is past the last frame";
     }
   }
   if (!size) return std::string("--size is missing");

@@ -1,9 +1,12 @@
 #pragma once
 // The command line of crowd-trace:
 //   crowd-trace --size WxH --seed N --frames F [--input FILE]
+//               [--png F:FILE]... [--desktop FILE]
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nupe::trace {
 
@@ -13,6 +16,10 @@ struct TraceOptions {
   std::uint32_t Seed = 0;
   std::int64_t Frames = 0;
   std::optional<std::string> InputPath;
+  // Drawn frames whose back buffer is written as a PNG file, in the order given.
+  std::vector<std::pair<std::int64_t, std::string>> Pictures;
+  // A PNG or BMP picture that stands for the desktop captured at start.
+  std::optional<std::string> DesktopPath;
 };
 
 extern const char* const kUsage;
