@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace nupe::trace {
 
@@ -36,47 +37,57 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
                                              TraceOptions& options) {
   bool size = false, seed = false, frames = false;
   for (int k = 0; k < argc; ++k) {
-    const std::string_view option = argv[k];
-    if (option != "--size" && option != "--seed" && option != "--frames" && option != "--input" &&
-        option != "--png" && option != "--desktop") {
-      return "unknown argument '" + std::string(option) + "'";
-    }
-    if (k + 1 >= argc) return std::string(option) + " needs a value";
-    const std::string_view value = argv[++k];
-    const auto twice = [&](bool& seen) {
-      const bool again = seen;
-      seen = true;
-      return again;
+    const std::string name = argv[k];
+    // Every option takes one value; each may be given once.
+    const auto value = [&]() -> std::optional<std::string_view> {
+      if (k + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++k]);
     };
-    if (option == "--size") {
-      if (twice(size)) return std::string("--size given twice");
-      if (!ParseSize(value, options.ScreenWidth, options.ScreenHeight)) {
-        return "--size wants WxH, two whole numbers, not '" + std::string(value) + "'";
+    const auto once = [](bool& seen) { return !std::exchange(seen, true); };
+    const auto bad = [&](const char* want, std::string_view got) {
+      return name + " wants " + want + ", not '" + std::string(got) + "'";
+    };
+    if (name == "--size") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      if (!once(size)) return name + " is given twice";
+      if (!ParseSize(*v, options.ScreenWidth, options.ScreenHeight)) return bad("WxH, two whole numbers", *v);
+    } else if (name == "--seed") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      if (!once(seed)) return name + " is given twice";
+      if (!ParseCount(*v, std::numeric_limits<std::uint32_t>::max(), options.Seed)) {
+        return bad("a number from 0 to 4294967295", *v);
       }
-    } else if (option == "--seed") {
-      if (twice(seed)) return std::string("--seed given twice");
-      if (!ParseCount(value, std::numeric_limits<std::uint32_t>::max(), options.Seed)) {
-        return "--seed wants a number from 0 to 4294967295, not '" + std::string(value) + "'";
+    } else if (name == "--frames") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      if (!once(frames)) return name + " is given twice";
+      if (!ParseCount(*v, std::numeric_limits<std::int64_t>::max(), options.Frames)) {
+        return bad("a whole number of 0 or more", *v);
       }
-    } else if (option == "--frames") {
-      if (twice(frames)) return std::string("--frames given twice");
-      if (!ParseCount(value, std::numeric_limits<std::int64_t>::max(), options.Frames)) {
-        return "--frames wants a whole number of 0 or more, not '" + std::string(value) + "'";
-      }
-    } else if (option == "--png") {
-      const auto colon = value.find(':');
+    } else if (name == "--input") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      if (options.InputPath) return name + " is given twice";
+      options.InputPath = std::string(*v);
+    } else if (name == "--png") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      const auto colon = v->find(':');
       std::int64_t frame = 0;
-      if (colon == std::string_view::npos || colon + 1 == value.size() ||
-          !ParseCount(value.substr(0, colon), std::numeric_limits<std::int64_t>::max(), frame) || frame < 1) {
-        return "--png wants F:FILE, a drawn frame from 1 on and a file, not '" + std::string(value) + "'";
+      if (colon == std::string_view::npos || colon + 1 == v->size() ||
+          !ParseCount(v->substr(0, colon), std::numeric_limits<std::int64_t>::max(), frame) || frame < 1) {
+        return bad("F:FILE, a drawn frame from 1 on and a file", *v);
       }
-      options.Pictures.emplace_back(frame, std::string(value.substr(colon + 1)));
-    } else if (option == "--desktop") {
-      if (options.DesktopPath) return std::string("--desktop given twice");
-      options.DesktopPath = std::string(value);
+      options.Pictures.emplace_back(frame, std::string(v->substr(colon + 1)));
+    } else if (name == "--desktop") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      if (options.DesktopPath) return name + " is given twice";
+      options.DesktopPath = std::string(*v);
     } else {
-      if (options.InputPath) return std::string("--input given twice");
-      options.InputPath = std::string(value);
+      return "unknown argument '" + name + "'";
     }
   }
   for (const auto& [frame, file] : options.Pictures) {

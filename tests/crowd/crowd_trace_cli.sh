@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# crowd-trace's command line, its output form, its input file and its errors.
+#   crowd_trace_cli.sh CROWD_TRACE
+set -uo pipefail
+trace=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/crowd-cli.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+hive() {  # hive NAME=VALUE...: a fresh hive with these values in the section
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n'
+    for kv in "$@"; do printf '"%s"="%s"\n' "${kv%%=*}" "${kv#*=}"; done
+  } >"$work/registry.reg"
+}
+export NUPE_REGISTRY="$work/registry.reg"
+
+# Bad arguments: one line on standard error, exit code 2, nothing on standard output.
+printf '0 0 0 0\n' >"$work/good.input"
+printf '1 2 0 0\nthree 0 0 0\n' >"$work/bad-line.input"
+printf '1 2 2 0\n' >"$work/bad-button.input"
+hive
+while IFS='|' read -r args; do
+  # shellcheck disable=SC2086
+  "$trace" $args >"$work/out" 2>"$work/err"
+  rc=$?
+  [ $rc = 2 ] || fail "'$args' gave exit code $rc, not 2"
+  [ -s "$work/out" ] && fail "'$args' wrote to standard output"
+  [ "$(wc -l <"$work/err")" = 1 ] || fail "'$args' did not give one line: $(cat "$work/err")"
+  grep -q 'usage: crowd-trace --size WxH --seed N --frames F \[--input FILE\]' "$work/err" ||
+    fail "'$args' did not show the usage: $(cat "$work/err")"
+done <<ARGS
+--size 640x480 --seed 1 --frames 1 --colour red
+--size 0x --seed 1 --frames 1
+--size x480 --seed 1 --frames 1
+--size 640 --seed 1 --frames 1
+--size -640x480 --seed 1 --frames 1
+--size 640x480 --seed 1 --frames -1
+--size 640x480 --seed 1 --frames many
+--size 640x480 --seed -3 --frames 1
+--size 640x480 --seed 4294967296 --frames 1
+--seed 1 --frames 1
+--size 640x480 --frames 1
+--size 640x480 --seed 1
+--size 640x480 --seed 1 --frames 1 --input
+--size 640x480 --seed 1 --frames 1 --frames 2
+--size 640x480 --seed 1 --frames 1 --input $work/missing.input
+--size 640x480 --seed 1 --frames 1 --input $work
+--size 640x480 --seed 1 --frames 1 --input $work/bad-line.input
+--size 640x480 --seed 1 --frames 1 --input $work/bad-button.input
+ARGS
+"$trace" --size 640x480 --seed 1 --frames 1 --input "$work/bad-line.input" 2>"$work/err"
+grep -q "bad-line.input:2:" "$work/err" || fail "a bad input line is not named by its number"
+
+# A hive error: the program's own text, exit code 1.
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"NupeColor"=dword:00000005\n' \
+  >"$work/registry.reg"
+"$trace" --size 640x480 --seed 1 --frames 1 >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc = 1 ] || fail "a hive error gave exit code $rc"
+[ "$(cat "$work/err")" = "'NupeColor' のデータ型が不正です" ] || fail "hive error text: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "a hive error wrote a trace"
+printf 'not a hive\n' >"$work/registry.reg"
+"$trace" --size 640x480 --seed 1 --frames 1 >/dev/null 2>"$work/err"
+rc=$?
+[ $rc = 1 ] || fail "an unreadable hive gave exit code $rc"
+grep -q "registry.reg" "$work/err" || fail "the hive's error does not name the file: $(cat "$work/err")"
+cmp -s "$work/registry.reg" <(printf 'not a hive\n') || fail "the bad hive was changed"
+
+# The settings line: the values as loaded, Count as stored.
+hive Count=700 Speed=4 Houkou=1 Jishin=1 Korobu=1 NupeColor=clRed Fuchi=1 BackColor=0x00123456 \
+  Desktop=1 NowMode=0 D_Width=800 D_Height=600 D_Bit=16
+"$trace" --size 1024x768 --seed 5 --frames 0 >"$work/out" || fail "the settings run failed"
+want='settings Count=700 Speed=4 Houkou=1 Jishin=1 Korobu=1 NupeColor=0x000000FF IbikiColor=0x00FFFF00 Fuchi=1 FuchiColor=0x00808080 BackColor=0x00123456 Desktop=0 NowMode=0 D_Width=800 D_Height=600 D_Bit=16 W=800 H=600 Depth=16'
+[ "$(head -n1 "$work/out")" = "$want" ] || fail "settings line: $(head -n1 "$work/out")"
+# 700 stored, 500 figures live; frame 0 only, Event 0, every X inside the 800 wide mode.
+[ "$(wc -l <"$work/out")" = 501 ] || fail "Count 700 did not give 500 figures"
+awk 'NR > 1 && ($1 != 0 || $8 != 0 || $3 < 0 || $3 >= 800 || $6 != 1 || NF != 11) { bad = 1 }
+     END { exit bad }' "$work/out" || fail "frame 0 lines are not as started"
+awk 'NR > 1 && $2 != NR - 2 { bad = 1 } END { exit bad }' "$work/out" || fail "figure indices"
+
+hive
+"$trace" --size 640x480 --seed 5 --frames 0 | head -n1 | grep -q ' W=640 H=480 Depth=0$' ||
+  fail "--size is not the primary screen's size"
+hive Count=-4
+[ "$(NUPE_REGISTRY=$work/registry.reg "$trace" --size 64x48 --seed 1 --frames 5 | wc -l)" = 1 ] ||
+  fail "a negative Count gave figures"
+
+# Input: missing lines and zeros are the same; the buttons act only with Korobu.
+hive Count=40
+"$trace" --size 320x240 --seed 9 --frames 50 >"$work/none"
+"$trace" --size 320x240 --seed 9 --frames 50 --input "$work/good.input" >"$work/zeros"
+cmp -s "$work/none" "$work/zeros" || fail "missing input lines are not 0 0 0 0"
+for k in $(seq 1 50); do echo "0 0 1 1"; done >"$work/buttons.input"
+"$trace" --size 320x240 --seed 9 --frames 50 --input "$work/buttons.input" >"$work/buttons"
+cmp -s "$work/none" "$work/buttons" || fail "buttons acted without Korobu"
+hive Count=40 Korobu=1
+"$trace" --size 320x240 --seed 9 --frames 50 --input "$work/buttons.input" >"$work/buttons"
+cmp -s "$work/none" <(sed '1s/Korobu=1/Korobu=0/' "$work/buttons") && fail "buttons did nothing with Korobu"
+# With both held from the first frame, nobody walks at the end of frame 1.
+awk '$1 == 1 && ($6 == 1 || $6 == 2 || $6 == 3 || $6 == 4) { bad = 1 } END { exit bad }' "$work/buttons" ||
+  fail "FallButton left walkers or standers standing"
+for k in $(seq 1 50); do echo "-3 +4 0 0"; done >"$work/quake.input"
+hive Count=40
+"$trace" --size 320x240 --seed 9 --frames 50 --input "$work/quake.input" >"$work/quake"
+cmp -s "$work/none" "$work/quake" && fail "a quake of 7 changed nothing"
+
+# Same arguments, same trace.
+"$trace" --size 320x240 --seed 9 --frames 50 --input "$work/quake.input" | cmp -s - "$work/quake" ||
+  fail "two runs differ"
+
+[ $failures = 0 ] && echo "crowd-trace command line: all checks passed"
+exit $((failures > 0))
