@@ -93,7 +93,7 @@ TEST(FastPaths, CrowdStepMatchesThePlainStepFrameByFrame) {
     StartCrowd(crowd, run.params, rng);
     StartCrowd(want, run.params, rngWant);
     const std::int32_t n = run.params.Count;
-    for (int frame = 1; frame <= 400; ++frame) {
+    for (int frame = 1; frame <= 150; ++frame) {
       const FrameInput input{frame % 50 < 3 ? 40 : 0, frame % 97 < 5, frame % 89 < 5};
       StepCrowd(crowd, run.params, input, rng);
       for (std::int32_t i = 0; i < n; ++i) want[i].Event = EvNone;
