@@ -174,9 +174,18 @@ korobu)
   shot before
   before=$(upright before)
   xdotool mousedown 1
+  # A second later everyone is down. A figure that lies long enough may get
+  # up on its own (a 2-in-500 chance a frame) and is knocked down again at
+  # once, so a few looks a little apart are allowed to find the moment.
   sleep 1
-  shot fallen
-  fallen=$(upright fallen)
+  fallen=99
+  for i in 1 2 3 4 5 6; do
+    shot "fallen-$i"
+    fallen=$(upright "fallen-$i")
+    echo "with the left button held, look $i: $fallen upright"
+    [ "$fallen" = 0 ] && break
+    sleep 0.2
+  done
   xdotool mouseup 1
   expect_running 0 "a left click with Korobu"
   xdotool mousedown 3
