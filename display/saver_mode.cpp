@@ -10,17 +10,14 @@ void RunSaverMode() {
   TForm1 form(app, DefaultDisplayServices());
   app.SetSaverWindow(&form);
   // The window is destroyed as the application ends, also when its
-  // creation throws; the destroy event gives the display back.
-  struct Destroy {
+  // creation throws; its destroy event gives the display back.
+  struct Detach {
     TApplication& app;
-    TForm1& form;
-    ~Destroy() {
-      form.FormDestroy();
-      app.SetSaverWindow(nullptr);
-    }
-  } destroy{app, form};
+    ~Detach() { app.SetSaverWindow(nullptr); }
+  } detach{app};
   form.FormCreate();
   app.Run();
+  form.FormDestroy();
 }
 
 }  // namespace nupe

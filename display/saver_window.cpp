@@ -15,7 +15,10 @@ TForm1::TForm1(TApplication& app, DisplayServices services) : app_(app), service
   services_.Terminate = [this] { app_.Terminate(); };
 }
 
+// Destroying the window is its destroy event: whatever is still held goes
+// back (nothing, when FormClose or FormDestroy already gave it back).
 TForm1::~TForm1() {
+  FormDestroy();
   if (app_.OnIdle.Data == this) app_.OnIdle = TIdleEvent{};
 }
 
