@@ -1,9 +1,11 @@
 // The DirectDraw object and its surfaces, whatever shows the frames.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <typeinfo>
 
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
@@ -31,16 +33,14 @@ struct DisplayState {
 };
 
 // The non-key pixels of a colour-keyed surface as runs per row, so that keyed
-// copies move only the pixels that show. The figures are thin lines: most of
-// a cell is key. `blockFirst` finds the first run of a row that may reach a
-// given x without walking the row from its start.
+// copies move only the pixels that show: the figures are thin lines and most
+// of a cell is key. A copy of a rectangle walks a list of the runs inside
+// it, made the first time that rectangle is copied and kept in a small hash
+// table (the frame copies the same few hundred cells over and over);
+// `blockFirst` finds a row's first run near a given x when a list is made.
 class KeySpans {
  public:
-  struct Span {
-    std::uint16_t begin;
-    std::uint16_t end;  // exclusive
-  };
-  static constexpr int kBlockShift = 4;
+  static bool IsKey(std::uint32_t v, std::uint32_t low, std::uint32_t high) { return v >= low && v <= high; }
 
   void Build(const PixelBuffer& pixels, std::uint32_t low, std::uint32_t high) {
     const int w = pixels.Width, h = pixels.Height;
@@ -63,41 +63,168 @@ class KeySpans {
       for (int b = 0; b < blocks_; ++b) {
         const int bx = b << kBlockShift;
         while (s < last && spans_[s].end <= bx) ++s;
-        blockFirst_[static_cast<std::size_t>(y) * blocks_ + b] = static_cast<std::uint16_t>(s - first);
+        blockFirst_[static_cast<std::size_t>(y) * blocks_ + b] = s - first;
       }
     }
     rowStart_[h] = static_cast<std::uint32_t>(spans_.size());
+    bytes_ = StorageBits(pixels.Format) / 8;
+    cache_.assign(kCacheSlots, Program{});
   }
 
-  static bool IsKey(std::uint32_t v, std::uint32_t low, std::uint32_t high) { return v >= low && v <= high; }
-
-  // Copies the non-key pixels of `source`'s rectangle (already clipped) to
-  // (dx, dy) of `dest`, both of Bytes bytes per pixel.
-  template <int Bytes>
-  void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) const {
-    const int left = r.left, right = r.right;
-    for (int y = r.top; y < r.bottom; ++y) {
-      const Span* s = spans_.data() + rowStart_[y] +
-                      blockFirst_[static_cast<std::size_t>(y) * blocks_ + (left >> kBlockShift)];
-      const Span* end = spans_.data() + rowStart_[y + 1];
-      while (s < end && s->end <= left) ++s;
-      const std::uint8_t* srow = source.Row(y);
-      std::uint8_t* drow = dest.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - left) * Bytes;
-      for (; s < end && s->begin < right; ++s) {
-        const int b = std::max<int>(s->begin, left), e = std::min<int>(s->end, right);
-        const std::uint8_t* from = srow + static_cast<std::ptrdiff_t>(b) * Bytes;
-        std::uint8_t* to = drow + static_cast<std::ptrdiff_t>(b) * Bytes;
-        for (int n = (e - b) * Bytes; n >= Bytes; n -= Bytes, from += Bytes, to += Bytes)
-          std::memcpy(to, from, Bytes);
-      }
+  // Copies the non-key pixels of `source`'s rectangle (already clipped to
+  // both surfaces) to (dx, dy) of `dest`.
+  void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) {
+    Program& program = ProgramFor(source, r);
+    if (program.destPitch != dest.Pitch) {
+      for (std::size_t i = 0; i < program.pieces.size(); ++i)
+        program.pieces[i].destOffset = program.places[i].row * static_cast<std::uint32_t>(dest.Pitch) +
+                                       program.places[i].byteX;
+      program.destPitch = dest.Pitch;
     }
+    const std::uint8_t* from = program.packed.data();
+    std::uint8_t* to = dest.Row(dy) + static_cast<std::ptrdiff_t>(dx) * bytes_;
+    const Piece* p = program.pieces.data();
+    CopyPieces<16>(p + program.start[0], p + program.start[1], from, to);
+    CopyPieces<8>(p + program.start[1], p + program.start[2], from, to);
+    CopyPieces<4>(p + program.start[2], p + program.start[3], from, to);
+    CopyPieces<2>(p + program.start[3], p + program.start[4], from, to);
+    CopyPieces<1>(p + program.start[4], p + program.start[5], from, to);
   }
 
  private:
+  static constexpr int kBlockShift = 4;
+  static constexpr std::size_t kCacheSlots = 4096;
+  static constexpr std::size_t kProbes = 4;
+
+  struct Span {
+    std::uint16_t begin;
+    std::uint16_t end;  // exclusive
+  };
+  // A run is copied as pieces of two fixed-size moves, the second one
+  // ending where the run ends and overlapping the first rather than reaching
+  // past the run: a run of 6 four-byte pixels is 16 bytes at byte 0 and 16
+  // at byte 8. Fixed sizes copy without a loop or a branch on the length;
+  // pieces of one size are kept together, largest first. The destination
+  // offsets are worked out for the pitch of the surface copied to last (the
+  // back buffer, frame after frame).
+  struct Piece {
+    std::uint32_t sourceOffset;  // in the program's packed pixels
+    std::uint32_t destOffset;    // from the copy's top-left byte, for destPitch
+    std::uint32_t second;        // where the second move starts, from the first
+  };
+  struct Place {
+    std::uint32_t row;    // from the copy's top row
+    std::uint32_t byteX;  // from the copy's left edge
+  };
+  static constexpr std::uint32_t kPieceSizes[5] = {16, 8, 4, 2, 1};
+  struct Program {
+    bool valid = false;
+    RECT rect;
+    std::int32_t destPitch = -1;
+    std::vector<Piece> pieces;
+    std::vector<Place> places;
+    // The runs' pixels one after the other: a cell's few hundred pixels in a
+    // few cache lines instead of a line or two on each of its rows.
+    std::vector<std::uint8_t> packed;
+    std::array<std::uint32_t, 6> start{};  // pieces of kPieceSizes[k] are start[k] .. start[k + 1]
+  };
+
+  template <std::size_t Size>
+  static void CopyPieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
+    for (; p < end; ++p) {
+      const std::uint8_t* s = from + p->sourceOffset;
+      std::uint8_t* d = to + p->destOffset;
+      std::uint8_t a[Size], b[Size];
+      std::memcpy(a, s, Size);
+      std::memcpy(b, s + p->second, Size);
+      std::memcpy(d, a, Size);
+      std::memcpy(d + p->second, b, Size);
+    }
+  }
+
+  struct Pending {
+    std::uint32_t size;
+    std::uint32_t sourceOffset;
+    std::uint32_t second;
+    Place place;
+  };
+
+  // A run of `length` bytes: pieces of two 16-byte moves 32 bytes apart, the
+  // last of them closing up on the run's end; short runs take one piece of
+  // the largest size that fits twice or once.
+  static void AddRun(std::vector<Pending>& out, std::uint32_t sourceOffset, std::uint32_t row,
+                     std::uint32_t byteX, std::uint32_t length) {
+    if (length >= 16) {
+      std::uint32_t at = 0;
+      for (; at + 32 < length; at += 32) out.push_back({16, sourceOffset + at, 16, {row, byteX + at}});
+      if (length - at < 16) at = length - 16;
+      out.push_back({16, sourceOffset + at, length - at - 16, {row, byteX + at}});
+      return;
+    }
+    std::size_t k = 1;
+    while (kPieceSizes[k] > length) ++k;
+    out.push_back({kPieceSizes[k], sourceOffset, length - kPieceSizes[k], {row, byteX}});
+  }
+
+  Program& ProgramFor(const PixelBuffer& source, const RECT& r) {
+    const std::uint32_t hash = static_cast<std::uint32_t>(r.left) * 0x9E3779B1u ^
+                               static_cast<std::uint32_t>(r.top) * 0x85EBCA77u ^
+                               static_cast<std::uint32_t>(r.right) * 0xC2B2AE3Du ^
+                               static_cast<std::uint32_t>(r.bottom) * 0x27D4EB2Fu;
+    // A few slots in a row may hold the rectangle; a new one takes the
+    // first free slot among them, or else the first.
+    const std::size_t home = (hash ^ (hash >> 15)) & (kCacheSlots - 1);
+    Program* chosen = nullptr;
+    for (std::size_t i = 0; i < kProbes; ++i) {
+      Program& q = cache_[(home + i) & (kCacheSlots - 1)];
+      if (!q.valid) {
+        if (!chosen) chosen = &q;
+        continue;
+      }
+      if (q.rect.left == r.left && q.rect.top == r.top && q.rect.right == r.right && q.rect.bottom == r.bottom)
+        return q;
+    }
+    Program& p = chosen ? *chosen : cache_[home];
+    pending_.clear();
+    p.packed.clear();
+    for (int y = r.top; y < r.bottom; ++y) {
+      const Span* s = spans_.data() + rowStart_[y] +
+                      blockFirst_[static_cast<std::size_t>(y) * blocks_ + (r.left >> kBlockShift)];
+      const Span* end = spans_.data() + rowStart_[y + 1];
+      while (s < end && s->end <= r.left) ++s;
+      for (; s < end && s->begin < r.right; ++s) {
+        const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
+        const std::uint8_t* run = source.Row(y) + static_cast<std::ptrdiff_t>(b) * bytes_;
+        const std::size_t length = static_cast<std::size_t>(e - b) * bytes_;
+        AddRun(pending_, static_cast<std::uint32_t>(p.packed.size()), static_cast<std::uint32_t>(y - r.top),
+               static_cast<std::uint32_t>((b - r.left) * bytes_), static_cast<std::uint32_t>(length));
+        p.packed.insert(p.packed.end(), run, run + length);
+      }
+    }
+    p.valid = true;
+    p.rect = r;
+    p.destPitch = -1;
+    p.pieces.clear();
+    p.places.clear();
+    for (std::size_t k = 0; k < 5; ++k) {
+      p.start[k] = static_cast<std::uint32_t>(p.pieces.size());
+      for (const Pending& q : pending_) {
+        if (q.size != kPieceSizes[k]) continue;
+        p.pieces.push_back({q.sourceOffset, 0, q.second});
+        p.places.push_back(q.place);
+      }
+    }
+    p.start[5] = static_cast<std::uint32_t>(p.pieces.size());
+    return p;
+  }
+
   int blocks_ = 0;
+  std::int32_t bytes_ = 4;
   std::vector<std::uint32_t> rowStart_;
   std::vector<Span> spans_;
-  std::vector<std::uint16_t> blockFirst_;
+  std::vector<std::uint32_t> blockFirst_;
+  std::vector<Program> cache_;
+  std::vector<Pending> pending_;
 };
 
 enum class SurfaceKind { Primary, BackBuffer, OffscreenPlain };
@@ -168,8 +295,10 @@ class Surface final : public IDirectDrawSurface {
   HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, RECT* sourceRect,
                   std::uint32_t flags) override {
     if ((flags & ~(DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT)) != 0) return DDERR_INVALIDPARAMS;
-    auto* src = dynamic_cast<Surface*>(source);
-    if (!src) return DDERR_INVALIDPARAMS;
+    // Only surfaces of ours can be copied from (an exact type test: this is
+    // called a thousand times a frame).
+    if (!source || typeid(*source) != typeid(Surface)) return DDERR_INVALIDPARAMS;
+    auto* src = static_cast<Surface*>(source);
     if (src->pixels_.Format != pixels_.Format) return DDERR_GENERIC;
     RECT r = sourceRect ? *sourceRect : RECT{0, 0, src->pixels_.Width, src->pixels_.Height};
     if (r.right < r.left || r.bottom < r.top) return DDERR_INVALIDRECT;
@@ -203,12 +332,7 @@ class Surface final : public IDirectDrawSurface {
       }
       src->spansStale_ = false;
     }
-    switch (StorageBits(pixels_.Format)) {
-      case 16: src->spans_.Copy<2>(src->pixels_, r, pixels_, dx, dy); break;
-      case 24: src->spans_.Copy<3>(src->pixels_, r, pixels_, dx, dy); break;
-      case 32: src->spans_.Copy<4>(src->pixels_, r, pixels_, dx, dy); break;
-      default: return DDERR_GENERIC;
-    }
+    src->spans_.Copy(src->pixels_, r, pixels_, dx, dy);
     return DD_OK;
   }
 
