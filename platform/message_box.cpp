@@ -1,0 +1,94 @@
+#include "platform/message_box.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QStringList>
+#include <QString>
+#include <QWindow>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/qt_application.h"
+#include "platform/x11_window.h"
+
+namespace nupe {
+
+namespace {
+
+constexpr unsigned kIconMask = 0x000000F0u;
+constexpr unsigned kIconQuestion = 0x00000020u;
+constexpr unsigned kIconWarning = 0x00000030u;
+constexpr unsigned kIconInformation = 0x00000040u;
+
+QMessageBox::Icon IconOf(unsigned type) {
+  switch (type & kIconMask) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case kIconQuestion: return QMessageBox::Question;
+    case kIconWarning: return QMessageBox::Warning;
+    case kIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+const char* IconName(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Critical: return "error";
+    case QMessageBox::Question: return "question";
+    case QMessageBox::Warning: return "warning";
+    case QMessageBox::Information: return "information";
+    default: return "none";
+  }
+}
+
+// For tests: with NUPE_MESSAGE_LOG=<file> every box shown is also appended
+// to that file as one line, "caption<TAB>icon<TAB>buttons<TAB>text", read
+// back from the box itself; buttons are separated by commas and line breaks
+// in the text are written as "\n".
+void LogMessage(const QMessageBox& box) {
+  const char* path = std::getenv("NUPE_MESSAGE_LOG");
+  if (path == nullptr || *path == '\0') return;
+  QStringList buttons;
+  for (const QAbstractButton* button : box.buttons()) buttons << button->text().remove(QLatin1Char('&'));
+  std::string line = box.windowTitle().toStdString() + '\t' + IconName(box.icon()) + '\t' +
+                     buttons.join(QLatin1Char(',')).toStdString() + '\t';
+  for (char c : box.text().toStdString()) {
+    if (c == '\n') {
+      line += "\\n";
+    } else {
+      line += c;
+    }
+  }
+  std::ofstream(path, std::ios::app) << line << '\n';
+}
+
+}  // namespace
+
+int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type) {
+  EnsureQtApplication();
+
+  // The owner (the saver's full-screen window, say) must not hide the box.
+  // It is destroyed after the box, which refers to it.
+  std::unique_ptr<QWindow> owner_window;
+  QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  if (owner != 0 && IsWindow(owner)) {
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.winId();
+    owner_window.reset(QWindow::fromWinId(static_cast<WId>(owner)));
+    if (owner_window && box.windowHandle() != nullptr) {
+      box.windowHandle()->setTransientParent(owner_window.get());
+    }
+  }
+  LogMessage(box);
+  box.exec();
+  return IDOK;
+}
+
+void ShowExceptionMessage(const std::string& text) {
+  MessageBoxA(0, text, kApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace nupe

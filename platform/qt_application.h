@@ -1,0 +1,17 @@
+#pragma once
+// Qt's application object, made on first need. The dialog and the preview
+// need it from the start; the saver runs on SDL and makes it only to show a
+// message box.
+namespace nupe {
+
+// Makes the program's QApplication unless one exists: on the X11 platform
+// (QT_QPA_PLATFORM may name another, as the widget tests do), with the
+// application font, and showing a class-library exception raised in an event
+// handler by the standard exception display while the loop goes on.
+void EnsureQtApplication();
+
+// Destroys the application object if EnsureQtApplication made it. Every
+// widget must be gone by then.
+void EndQtApplication();
+
+}  // namespace nupe

@@ -1,0 +1,270 @@
+#include "platform/x11_window.h"
+
+// Qt first: Xlib's macros (None, Bool, Status...) break Qt's headers.
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace nupe {
+
+namespace {
+
+// Our own connection for looking at other clients' windows. It is kept for
+// the run.
+Display* g_display = nullptr;
+
+Display* OwnDisplay() {
+  if (g_display == nullptr) g_display = XOpenDisplay(nullptr);
+  return g_display;
+}
+
+// Qt's own connection, where requests about Qt's windows must go so that
+// they reach the server after the window's creation.
+Display* QtDisplay() {
+#if QT_CONFIG(xcb)
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>()) return x11->display();
+#endif
+  return nullptr;
+}
+
+// Xlib's default error handler ends the process, and a handle from outside
+// may name nothing. Errors are counted instead while a trap is set.
+int g_errors = 0;
+int CountError(Display*, XErrorEvent*) {
+  ++g_errors;
+  return 0;
+}
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display) {
+    XSync(display_, False);  // earlier errors belong to whoever made them
+    g_errors = 0;
+    previous_ = XSetErrorHandler(CountError);
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  bool Failed() {
+    XSync(display_, False);
+    return g_errors != 0;
+  }
+
+ private:
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+};
+
+// A window id is 32 bits on the wire; anything wider names nothing.
+bool ToWindow(HWND handle, Window* window) {
+  if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) return false;
+  *window = static_cast<Window>(handle);
+  return true;
+}
+
+bool HasProperty(Display* display, Window window, const char* name) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, atom, 0, 0, False, AnyPropertyType, &type,
+                                        &format, &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && type != 0;
+}
+
+std::string TextProperty(Display* display, Window window, const char* name) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == 0) return {};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && format == 8) {
+    text.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+std::string Title(Display* display, Window window) {
+  if (HasProperty(display, window, "_NET_WM_NAME")) return TextProperty(display, window, "_NET_WM_NAME");
+  return TextProperty(display, window, "WM_NAME");
+}
+
+// Whether `window` carries a WM_CLASS (`labelled`) and matches.
+bool Matches(Display* display, Window window, const char* class_name, const char* window_name,
+             bool* labelled) {
+  XClassHint hint{};
+  *labelled = XGetClassHint(display, window, &hint) != 0;
+  bool match = *labelled && hint.res_class != nullptr && std::strcmp(hint.res_class, class_name) == 0;
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  if (match && window_name != nullptr) match = Title(display, window) == window_name;
+  return match;
+}
+
+// A child of the root is a top-level window if it is labelled; otherwise it
+// may be a window manager's frame, and the client is found inside it.
+Window Search(Display* display, Window window, const char* class_name, const char* window_name,
+              int depth) {
+  bool labelled = false;
+  if (Matches(display, window, class_name, window_name, &labelled)) return window;
+  if (labelled || depth == 0 || HasProperty(display, window, "WM_STATE")) return 0;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    found = Search(display, children[i], class_name, window_name, depth - 1);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+Window SearchClientList(Display* display, Window root, const char* class_name,
+                        const char* window_name) {
+  const Atom atom = XInternAtom(display, "_NET_CLIENT_LIST", True);
+  if (atom == 0) return 0;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  if (XGetWindowProperty(display, root, atom, 0, 65536, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* windows = reinterpret_cast<const Window*>(data);  // longs, as Xlib hands them out
+    for (unsigned long i = 0; i < count && found == 0; ++i) {
+      bool labelled = false;
+      if (Matches(display, windows[i], class_name, window_name, &labelled)) found = windows[i];
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+}  // namespace
+
+bool OpenXDisplay(std::string* error) {
+  if (g_display != nullptr) return true;
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    if (error) *error = "nupe needs an X11 display, but DISPLAY is not set.";
+    return false;
+  }
+  if (OwnDisplay() == nullptr) {
+    if (error) *error = std::string("nupe needs an X11 display, but cannot open ") + name + ".";
+    return false;
+  }
+  return true;
+}
+
+HWND FindWindowA(const char* class_name, const char* window_name) {
+  Display* display = OwnDisplay();
+  if (display == nullptr || class_name == nullptr) return 0;
+  ErrorTrap trap(display);  // windows may vanish while we look
+  const Window root = DefaultRootWindow(display);
+  Window found = SearchClientList(display, root, class_name, window_name);
+  if (found != 0) return found;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window root_again = 0;
+  if (XQueryTree(display, root, &root_again, &parent, &children, &count) == 0) return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    found = Search(display, children[i], class_name, window_name, 3);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+bool ShowWindow(HWND handle, int command) {
+  Display* display = OwnDisplay();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, &window)) return false;
+  ErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+  const bool was_visible = attributes.map_state != IsUnmapped;
+  if (command == SW_HIDE) {
+    XUnmapWindow(display, window);
+  } else if (command == SW_SHOW) {
+    XMapWindow(display, window);
+  }
+  trap.Failed();
+  return was_visible;
+}
+
+bool GetWindowRect(HWND handle, RECT* rect) {
+  Display* display = OwnDisplay();
+  Window window = 0;
+  if (display == nullptr || rect == nullptr || !ToWindow(handle, &window)) return false;
+  ErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+  int x = 0, y = 0;
+  Window child = 0;
+  // The translated origin is the inside corner; the border lies around it.
+  if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child)) return false;
+  if (trap.Failed()) return false;
+  const int border = attributes.border_width;
+  rect->left = x - border;
+  rect->top = y - border;
+  rect->right = rect->left + attributes.width + 2 * border;
+  rect->bottom = rect->top + attributes.height + 2 * border;
+  return true;
+}
+
+bool IsWindow(HWND handle) {
+  Display* display = OwnDisplay();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, &window)) return false;
+  ErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  const Status status = XGetWindowAttributes(display, window, &attributes);
+  return status != 0 && !trap.Failed();
+}
+
+bool SetWindowClassName(HWND handle, const char* class_name) {
+  Window window = 0;
+  if (class_name == nullptr || !ToWindow(handle, &window)) return false;
+  // Qt's windows are named on Qt's connection: on ours the request could
+  // reach the server before the window's creation does.
+  Display* display = QtDisplay();
+  if (display == nullptr) display = OwnDisplay();
+  if (display == nullptr) return false;
+  ErrorTrap trap(display);
+  XClassHint hint{};
+  XGetClassHint(display, window, &hint);
+  std::string instance = hint.res_name != nullptr ? hint.res_name : "nupe";
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  hint.res_name = instance.data();
+  hint.res_class = const_cast<char*>(class_name);
+  XSetClassHint(display, window, &hint);
+  // The trap's round trip also makes the class visible to other clients
+  // before we go on.
+  return !trap.Failed();
+}
+
+}  // namespace nupe

@@ -1,0 +1,40 @@
+#pragma once
+// The window services the host side calls, in their Windows shapes, over the
+// X server: finding a top-level window by class, showing a window, its outer
+// rectangle, whether a handle names a window; plus giving one of our own
+// windows its class name (what window-class registration does on Windows).
+#include <cstdint>
+#include <string>
+
+#include "platform/gdi.h"
+
+namespace nupe {
+
+using HWND = std::uintptr_t;  // an X window id; 0 = none (as in message_box.h)
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+
+// Connects to the X display named by $DISPLAY. False, with one sentence for
+// the user in `error`, when there is none.
+bool OpenXDisplay(std::string* error);
+
+// A top-level window (a window manager's frame is looked through) whose
+// WM_CLASS class is `class_name` and, unless `window_name` is null, whose
+// title is `window_name`; 0 when there is none.
+HWND FindWindowA(const char* class_name, const char* window_name);
+
+// SW_SHOW maps the window, SW_HIDE unmaps it. True if it was visible before.
+bool ShowWindow(HWND window, int command);
+
+// The window's outer rectangle, border included, in screen coordinates.
+bool GetWindowRect(HWND window, RECT* rect);
+
+// True if `window` names an existing window.
+bool IsWindow(HWND window);
+
+// Sets the WM_CLASS class of `window` (one of ours: call it after the window
+// exists and before it is shown). The instance part is kept.
+bool SetWindowClassName(HWND window, const char* class_name);
+
+}  // namespace nupe

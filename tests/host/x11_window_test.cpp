@@ -1,0 +1,199 @@
+// The window services and the message box on a real X server.
+#include "platform/x11_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "platform/exception.h"
+#include "platform/message_box.h"
+#include "platform/qt_application.h"
+
+namespace nupe {
+namespace {
+
+HWND Id(QWidget& widget) { return static_cast<HWND>(widget.winId()); }
+
+void Settle() {
+  QApplication::processEvents();
+  QApplication::sync();
+}
+
+TEST(X11WindowTest, FindsTopLevelWindowsByClassAndTitle) {
+  QWidget widget;
+  widget.setWindowTitle("finder");
+  const HWND id = Id(widget);
+  ASSERT_TRUE(SetWindowClassName(id, "NupeFindMe"));
+  EXPECT_EQ(FindWindowA("NupeFindMe", nullptr), id);  // hidden windows count too
+  widget.show();
+  Settle();
+  EXPECT_EQ(FindWindowA("NupeFindMe", nullptr), id);
+  EXPECT_EQ(FindWindowA("NupeFindMe", "finder"), id);
+  EXPECT_EQ(FindWindowA("NupeFindMe", "other"), 0u);
+  EXPECT_EQ(FindWindowA("NupeNoSuchClass", nullptr), 0u);
+
+  // A child window is not top-level and is not found.
+  QWidget parent;
+  QWidget child(&parent);
+  child.setAttribute(Qt::WA_NativeWindow);
+  parent.show();
+  Settle();
+  ASSERT_TRUE(SetWindowClassName(Id(child), "NupeChildClass"));
+  EXPECT_EQ(FindWindowA("NupeChildClass", nullptr), 0u);
+}
+
+TEST(X11WindowTest, IsWindowSaysWhetherAHandleNamesAWindow) {
+  auto widget = std::make_unique<QWidget>();
+  const HWND id = Id(*widget);
+  EXPECT_TRUE(IsWindow(id));
+  EXPECT_FALSE(IsWindow(0));
+  EXPECT_FALSE(IsWindow(0xFFFFFFFFu));
+  EXPECT_FALSE(IsWindow(HWND{1} << 40));
+  EXPECT_FALSE(IsWindow(id + 100000));
+  widget.reset();
+  Settle();
+  EXPECT_FALSE(IsWindow(id));
+  // And none of it ended the process or confused later calls.
+  QWidget other;
+  EXPECT_TRUE(IsWindow(Id(other)));
+}
+
+TEST(X11WindowTest, OuterRectangleInScreenCoordinates) {
+  QWidget parent;
+  parent.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  parent.setGeometry(30, 40, 152, 112);
+  QWidget child(&parent);
+  child.setAttribute(Qt::WA_NativeWindow);
+  child.setGeometry(5, 6, 20, 10);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  Settle();
+  RECT rect;
+  ASSERT_TRUE(GetWindowRect(Id(parent), &rect));
+  EXPECT_EQ(rect.left, 30);
+  EXPECT_EQ(rect.top, 40);
+  EXPECT_EQ(rect.right, 182);
+  EXPECT_EQ(rect.bottom, 152);
+  ASSERT_TRUE(GetWindowRect(Id(child), &rect));
+  EXPECT_EQ(rect.left, 35);
+  EXPECT_EQ(rect.top, 46);
+  EXPECT_EQ(rect.right, 55);
+  EXPECT_EQ(rect.bottom, 56);
+  EXPECT_FALSE(GetWindowRect(0xFFFFFFFFu, &rect));
+}
+
+TEST(X11WindowTest, ShowWindowMapsAndUnmapsAndTellsWhetherItWasVisible) {
+  QWidget widget;
+  widget.setGeometry(0, 0, 40, 30);
+  const HWND id = Id(widget);
+  EXPECT_FALSE(ShowWindow(id, SW_SHOW));
+  EXPECT_TRUE(ShowWindow(id, SW_SHOW));
+  EXPECT_TRUE(ShowWindow(id, SW_HIDE));
+  EXPECT_FALSE(ShowWindow(id, SW_HIDE));
+  EXPECT_FALSE(ShowWindow(0xFFFFFFFFu, SW_SHOW));
+}
+
+std::string ReadLog(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `inspect` on the message box once it is up, then presses its OK.
+void WhileTheBoxIsUp(std::function<void(QMessageBox&)> inspect) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    inspect(*box);
+    box->button(QMessageBox::Ok)->click();
+  });
+  timer->start(20);
+}
+
+TEST(MessageBoxTest, StaysAboveItsOwner) {
+  QWidget owner;
+  owner.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  owner.setGeometry(0, 0, 1024, 768);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  const HWND owner_id = Id(owner);
+  bool inspected = false;
+  WhileTheBoxIsUp([&](QMessageBox& box) {
+    inspected = true;
+    EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_NE(box.windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(static_cast<HWND>(box.windowHandle()->transientParent()->winId()), owner_id);
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(box.winId()), "WM_TRANSIENT_FOR"});
+    xprop.waitForFinished();
+    EXPECT_TRUE(xprop.readAllStandardOutput().contains(QByteArray("0x") + QByteArray::number(qulonglong(owner_id), 16)));
+    EXPECT_EQ(box.icon(), QMessageBox::Critical);
+  });
+  EXPECT_EQ(MessageBoxA(owner_id, "DirectDrawの初期化に失敗しました。", "ERROR", MB_OK | MB_ICONERROR), IDOK);
+  EXPECT_TRUE(inspected);
+}
+
+TEST(MessageBoxTest, OwnerThatIsNoWindowIsIgnored) {
+  bool inspected = false;
+  WhileTheBoxIsUp([&](QMessageBox& box) {
+    inspected = true;
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(box.windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(box.windowTitle(), "ぬぺ");
+    EXPECT_EQ(box.text(), "<b>not rich</b>");  // shown as it is
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons().size(), 1);
+  });
+  EXPECT_EQ(MessageBoxA(0xFFFFFFFFu, "<b>not rich</b>", kApplicationTitle, MB_OK), IDOK);
+  EXPECT_TRUE(inspected);
+}
+
+TEST(MessageBoxTest, ExceptionInAnEventHandlerIsShownAndTheLoopGoesOn) {
+  const std::string log = std::string(std::getenv("NUPE_TEST_SANDBOX")) + "/handler.log";
+  setenv("NUPE_MESSAGE_LOG", log.c_str(), 1);
+  QWidget form;  // the loop's main window, there all along
+  form.show();
+  bool shown = false;
+  bool went_on = false;
+  WhileTheBoxIsUp([&](QMessageBox&) { shown = true; });
+  QTimer::singleShot(0, [] { throw ConvertError("'x' は整数ではありません"); });
+  QTimer after;
+  QObject::connect(&after, &QTimer::timeout, [&] {
+    if (!shown || QApplication::activeModalWidget() != nullptr) return;
+    went_on = true;  // the box is gone and the loop still runs
+    QCoreApplication::exit(7);
+  });
+  after.start(20);
+  EXPECT_EQ(QApplication::exec(), 7);
+  unsetenv("NUPE_MESSAGE_LOG");
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(ReadLog(log), "ぬぺ\terror\tOK\t'x' は整数ではありません\n");
+}
+
+}  // namespace
+}  // namespace nupe
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  nupe::EnsureQtApplication();  // the program's own application object, on xcb
+  const int result = RUN_ALL_TESTS();
+  nupe::EndQtApplication();
+  return result;
+}
