@@ -1,0 +1,74 @@
+#include "host/form3.h"
+
+#include <QPixmap>
+#include <QWindow>
+#include <string>
+
+#include "platform/exception.h"
+#include "resources/resources.h"
+#include "ui_Form3.h"
+
+namespace nupe {
+
+HWND ParentHandle = 0;
+
+namespace {
+
+constexpr int kFirstTick = 500;   // ms after creation
+constexpr int kLaterTicks = 2000;
+
+}  // namespace
+
+TForm3::TForm3() : ui_(std::make_unique<Ui::Form3>()) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  if (const auto picture = FindResource("TitlePicture")) {
+    QPixmap pixmap;
+    if (pixmap.loadFromData(picture->data(), static_cast<uint>(picture->size()))) {
+      ui_->Image1->setPixmap(pixmap);
+      ui_->Image1->resize(pixmap.size());
+    }
+  }
+  Timer1.setObjectName(QStringLiteral("Timer1"));
+  Timer1.setInterval(kFirstTick);
+  connect(&Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+  CreateParams();
+  FormCreate();
+}
+
+TForm3::~TForm3() {
+  // The native window goes first: the host's stand-in window would take its
+  // children with it.
+  destroy();
+}
+
+QLabel* TForm3::Image1() const { return ui_->Image1; }
+
+// The window is made here and named "TForm3", so that a later preview start
+// can find it; with a host it becomes the host's child.
+void TForm3::CreateParams() {
+  if (ParentHandle != 0 && !IsWindow(ParentHandle)) {
+    // Checked before anything is made: Qt would otherwise quietly make a
+    // top-level window of its own for a handle that names nothing.
+    throw Exception("プレビューの親ウィンドウ " + std::to_string(ParentHandle) + " が見つかりません。");
+  }
+  SetWindowClassName(static_cast<HWND>(winId()), "TForm3");
+  if (ParentHandle != 0) {
+    parent_window_.reset(QWindow::fromWinId(static_cast<WId>(ParentHandle)));
+    windowHandle()->setParent(parent_window_.get());
+  }
+}
+
+void TForm3::FormCreate() { Timer1.start(); }
+
+void TForm3::Timer1Timer() {
+  Timer1.stop();
+  QLabel* picture = ui_->Image1;
+  // C++ division truncates toward zero, as the centring wants (-3 / 2 = -1).
+  picture->move((width() - picture->width()) / 2, (height() - picture->height()) / 2);
+  picture->setVisible(true);
+  Timer1.setInterval(kLaterTicks);
+  Timer1.start();
+}
+
+}  // namespace nupe

@@ -1,0 +1,46 @@
+#pragma once
+// TForm3, the preview window: a black borderless child of the host window
+// that shows TitlePicture in its centre, half a second after it is made.
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "platform/x11_window.h"
+
+namespace Ui {
+class Form3;
+}
+
+class QLabel;
+class QWindow;
+
+namespace nupe {
+
+// The host window the preview becomes a child of; 0 = none. The entry point
+// writes it before TForm3 is created.
+extern HWND ParentHandle;
+
+class TForm3 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Creates the form and its window (a child of ParentHandle unless that is
+  // 0). Throws Exception when ParentHandle names no window.
+  TForm3();
+  ~TForm3() override;
+
+  QLabel* Image1() const;
+  QTimer Timer1;
+
+ public slots:
+  void Timer1Timer();
+
+ private:
+  void CreateParams();
+  void FormCreate();
+
+  std::unique_ptr<Ui::Form3> ui_;
+  std::unique_ptr<QWindow> parent_window_;
+};
+
+}  // namespace nupe

@@ -1,0 +1,36 @@
+#pragma once
+// The run mode, decided by the first command-line parameter.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nupe {
+
+enum class RunMode { Dialog, Saver, Preview, Password };
+
+// The first parameter upper-cased and cut to its first two characters.
+// Upper-casing touches ASCII letters only; nothing else can match a switch.
+std::string ModeKey(std::string_view first_parameter);
+
+// "/C" "-C", then "/S" "-S", then "/P" "-P", then "/A"; the first match
+// decides and no match (no parameter, "-A", "/", "/X"...) is the dialog.
+// `parameters` are the command-line parameters after the program's name.
+RunMode ParseRunMode(const std::vector<std::string>& parameters);
+
+// What each mode does; the entry point fills these in, tests fake them.
+struct ModeActions {
+  std::function<void()> dialog;
+  std::function<void()> saver;
+  std::function<void(const std::vector<std::string>&)> preview;
+  std::function<void()> password;
+};
+
+// Runs the action of `mode`.
+void Dispatch(RunMode mode, const std::vector<std::string>& parameters, const ModeActions& actions);
+
+// Runs `body`; an exception of the class library's family that escapes it is
+// handed to `show` (the standard exception display). Nothing else is caught.
+void RunGuarded(const std::function<void()>& body, const std::function<void(const std::string&)>& show);
+
+}  // namespace nupe

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# "/p <id>": a black child of exactly the host's size, named "TForm3", and
+# half a second later the title picture in its centre.
+. "$(dirname "$0")/lib.sh"
+
+picture="$NUPE_SOURCE_DIR/resources/TitlePicture.bmp"
+[ -f "$picture" ] || echo "note: no TitlePicture yet; the preview must stay black"
+
+# The preview's window: the one child of the host.
+preview_of() { xwininfo -children -id "$1" | awk '/^ +0x/ {print $1; exit}'; }
+has_preview() { [ -n "$(preview_of "$host_id")" ]; }
+
+# What the host must show: black, with the picture at X, Y.
+expected_picture() {  # W H X Y OUT
+  if [ -f "$picture" ]; then
+    convert -size "$1x$2" xc:black "$picture" -geometry "$(printf '%+d%+d' "$3" "$4")" -composite "$5"
+  else
+    convert -size "$1x$2" xc:black "$5"
+  fi
+}
+
+screen_matches() {  # W H LEFT TOP EXPECTED
+  import -window root "$WORK/screen.png" &&
+    convert "$WORK/screen.png" -crop "$1x$2+$3+$4" +repage "$WORK/actual.png" &&
+    [ "$(compare -metric AE "$WORK/actual.png" "$5" null: 2>&1)" = 0 ]
+}
+
+run_case() {  # W H PICTURE_X PICTURE_Y [host options]
+  local w=$1 h=$2 px=$3 py=$4
+  shift 4
+  start_host "$w" "$h" 40 30 "$@" || return
+  "$NUPE" /p "$host_id" &
+  local pid=$!
+  if ! wait_for has_preview; then
+    fail "${w}x$h: no preview window in the host"
+    kill -9 $pid
+    stop_host
+    return
+  fi
+  local child
+  child=$(preview_of "$host_id")
+  local geometry
+  geometry=$(xwininfo -children -id "$host_id" | awk '/^ +0x/ {print $(NF-1); exit}')
+  [ "$geometry" = "${w}x$h+0+0" ] && pass "${w}x$h: a child at 0,0 of the host's size" ||
+    fail "${w}x$h: the child is $geometry"
+  xprop -id "$child" WM_CLASS | grep -q '"TForm3"$' && pass "${w}x$h: its class is TForm3" ||
+    fail "${w}x$h: class $(xprop -id "$child" WM_CLASS)"
+  xwininfo -id "$host_id" | grep -q 'Map State: IsViewable' && pass "${w}x$h: the host is shown" ||
+    fail "${w}x$h: the host is not shown"
+
+  expected_picture "$w" "$h" "$px" "$py" "$WORK/expected.png"
+  if wait_for screen_matches "$w" "$h" 40 30 "$WORK/expected.png"; then
+    pass "${w}x$h: black with the picture at $px,$py"
+  else
+    fail "${w}x$h: the screen does not show the picture at $px,$py"
+  fi
+  cp "$WORK/screen.png" "$NUPE_BINARY_DIR/tests/host/preview_${w}x$h.png" 2>/dev/null
+
+  # A host that goes away takes the preview with it.
+  stop_host
+  wait_exit $pid
+  [ "$exit_code" = 0 ] && pass "${w}x$h: ends with its host, exit code 0" || fail "${w}x$h: exit code $exit_code"
+}
+
+run_case 152 112 11 6
+run_case 127 97 -1 -1
+run_case 130 100 0 0 --hidden   # the preview shows a hidden host
+
+# A top-level "TForm3" already exists: the preview ends at once.
+start_host 80 60 300 300 --class TForm3
+other_host_pid=$host_pid
+start_host 152 112 40 30
+timeout 10 "$NUPE" /p "$host_id"
+code=$?
+[ "$code" = 0 ] && pass "another TForm3: exit code 0" || fail "another TForm3: exit code $code"
+[ -z "$(preview_of "$host_id")" ] && pass "another TForm3: no preview made" || fail "another TForm3: a preview was made"
+stop_host
+kill "$other_host_pid"
+finish

@@ -1,0 +1,97 @@
+#include "host/run_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/exception.h"
+
+namespace nupe {
+namespace {
+
+struct ModeCase {
+  std::vector<std::string> parameters;
+  RunMode mode;
+};
+
+TEST(RunModeTest, FirstTwoCharactersOfTheUpperCasedFirstParameterDecide) {
+  const ModeCase cases[] = {
+      {{}, RunMode::Dialog},
+      {{"/c"}, RunMode::Dialog},
+      {{"-C"}, RunMode::Dialog},
+      {{"/c:1234"}, RunMode::Dialog},
+      {{"/s"}, RunMode::Saver},
+      {{"/S"}, RunMode::Saver},
+      {{"-s"}, RunMode::Saver},
+      {{"/save"}, RunMode::Saver},
+      {{"/s extra words"}, RunMode::Saver},
+      {{"/p", "1234"}, RunMode::Preview},
+      {{"-P", "1234"}, RunMode::Preview},
+      {{"/p:1234"}, RunMode::Preview},
+      {{"/a"}, RunMode::Password},
+      {{"/A", "1234"}, RunMode::Password},
+      {{"-A"}, RunMode::Dialog},  // the password switch takes a slash only
+      {{"/"}, RunMode::Dialog},
+      {{"s"}, RunMode::Dialog},
+      {{""}, RunMode::Dialog},
+      {{"/x"}, RunMode::Dialog},
+      {{" /s"}, RunMode::Dialog},  // a blank is a character like any other
+      {{"ｓ"}, RunMode::Dialog},
+      {{"/c", "/s"}, RunMode::Dialog},  // only the first parameter counts
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.parameters.empty() ? "(none)" : c.parameters.front();
+    EXPECT_EQ(ParseRunMode(c.parameters), c.mode) << shown;
+  }
+}
+
+TEST(RunModeTest, ModeKeyIsTwoUpperCasedCharacters) {
+  EXPECT_EQ(ModeKey("/save"), "/S");
+  EXPECT_EQ(ModeKey("-p"), "-P");
+  EXPECT_EQ(ModeKey("x"), "X");
+  EXPECT_EQ(ModeKey(""), "");
+}
+
+TEST(RunModeTest, DispatchRunsExactlyTheModesAction) {
+  std::vector<std::string> calls;
+  std::vector<std::string> preview_parameters;
+  ModeActions actions;
+  actions.dialog = [&] { calls.push_back("dialog"); };
+  actions.saver = [&] { calls.push_back("saver"); };
+  actions.preview = [&](const std::vector<std::string>& p) {
+    calls.push_back("preview");
+    preview_parameters = p;
+  };
+  actions.password = [&] { calls.push_back("password"); };
+
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"/c"}, "dialog"}, {{"/s"}, "saver"}, {{"/p", "77"}, "preview"},
+      {{"/a"}, "password"}, {{}, "dialog"}, {{"-a"}, "dialog"},
+  };
+  for (const auto& [parameters, expected] : cases) {
+    calls.clear();
+    Dispatch(ParseRunMode(parameters), parameters, actions);
+    EXPECT_EQ(calls, std::vector<std::string>{expected});
+  }
+  EXPECT_EQ(preview_parameters, (std::vector<std::string>{"/p", "77"}));
+}
+
+TEST(RunModeTest, GuardShowsTheClassLibrarysExceptionsAndGoesOn) {
+  std::vector<std::string> shown;
+  auto show = [&](const std::string& text) { shown.push_back(text); };
+  RunGuarded([] { throw ConvertError("'abc' は整数ではありません"); }, show);
+  RunGuarded([] { throw RegistryError("registry text"); }, show);
+  RunGuarded([] { throw Exception("plain"); }, show);
+  RunGuarded([] {}, show);
+  EXPECT_EQ(shown, (std::vector<std::string>{"'abc' は整数ではありません", "registry text", "plain"}));
+}
+
+TEST(RunModeTest, GuardLetsOtherExceptionsThrough) {
+  auto show = [](const std::string&) { FAIL() << "only the class library's exceptions are shown"; };
+  EXPECT_THROW(RunGuarded([] { throw std::bad_alloc(); }, show), std::bad_alloc);
+}
+
+}  // namespace
+}  // namespace nupe
