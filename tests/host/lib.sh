@@ -74,10 +74,12 @@ press_enter() {
 
 # start_host W H X Y [options]: a preview host window; sets host_pid, host_id.
 start_host() {
-  "$TEST_HOST" "$@" >"$WORK/host.id" &
+  local id_file
+  id_file=$(mktemp "$WORK/host.XXXXXX")
+  "$TEST_HOST" "$@" >"$id_file" &
   host_pid=$!
-  wait_for test -s "$WORK/host.id" || { fail "test host did not start"; return 1; }
-  host_id=$(head -n1 "$WORK/host.id")
+  wait_for test -s "$id_file" || { fail "test host did not start"; return 1; }
+  host_id=$(head -n1 "$id_file")
 }
 
 stop_host() {

@@ -7,7 +7,7 @@ picture="$NUPE_SOURCE_DIR/resources/TitlePicture.bmp"
 [ -f "$picture" ] || echo "note: no TitlePicture yet; the preview must stay black"
 
 # The preview's window: the one child of the host.
-preview_of() { xwininfo -children -id "$1" | awk '/^ +0x/ {print $1; exit}'; }
+preview_of() { [ -n "$1" ] && xwininfo -children -id "$1" | awk '/^ +0x/ {print $1; exit}'; }
 has_preview() { [ -n "$(preview_of "$host_id")" ]; }
 
 # What the host must show: black, with the picture at X, Y.
