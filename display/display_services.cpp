@@ -2,6 +2,7 @@
 // that a program that brings its own needs none of them.
 #include "display/atlas.h"
 #include "display/display_setup.h"
+#include "platform/ddraw_window.h"
 #include "platform/screen.h"
 #include "platform/screen_capture.h"
 
@@ -18,8 +19,10 @@ DisplayServices DefaultDisplayServices() {
     return TBitmap(ScreenWidth(), ScreenHeight(), format);
   };
   s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
+  // The box must not be hidden by the full-screen window: without a window
+  // of the saver's own to own it, the full-screen window owns it.
   s.MessageBox = [](HWND owner, const std::string& text, const std::string& caption, unsigned type) {
-    return MessageBoxA(owner, text, caption, type);
+    return MessageBoxA(owner != 0 ? owner : DirectDrawWindowHandle(), text, caption, type);
   };
   s.ProcessMessages = [] {};
   s.Terminate = [] {};

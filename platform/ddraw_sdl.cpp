@@ -11,6 +11,7 @@
 #include "platform/ddraw_offscreen.h"
 #include "platform/ddraw_presenter.h"
 #include "platform/ddraw_view.h"
+#include "platform/ddraw_window.h"
 #include "platform/screen.h"
 #include "platform/sdl_video.h"
 
@@ -84,7 +85,7 @@ class SdlPresenter final : public Presenter {
       } else {
         // Placed and sized by hand: without a window manager the full-screen
         // flags alone would not resize it.
-        window_ = SDL_CreateWindow("Nupe", bounds.x, bounds.y, bounds.w, bounds.h,
+        window_ = SDL_CreateWindow("メイン", bounds.x, bounds.y, bounds.w, bounds.h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
         if (!window_) return DDERR_GENERIC;
       }
@@ -161,6 +162,14 @@ class SdlPresenter final : public Presenter {
     SDL_Event event{};
     event.type = SDL_RENDER_DEVICE_RESET;
     SDL_PushEvent(&event);
+  }
+
+  std::uintptr_t WindowHandle() const {
+    if (!window_) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<std::uintptr_t>(info.info.x11.window);
   }
 
   bool View(DirectDrawViewInfo& view) const {
@@ -241,6 +250,10 @@ HRESULT CreateOnScreen(std::optional<std::vector<DisplaySetting>> modes, IDirect
 bool CurrentDirectDrawView(DirectDrawViewInfo& view) { return g_current && g_current->View(view); }
 
 }  // namespace platform_detail
+
+std::uintptr_t DirectDrawWindowHandle() {
+  return platform_detail::g_current ? platform_detail::g_current->WindowHandle() : 0;
+}
 
 HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer) {
   if (driverGuid || outer) {

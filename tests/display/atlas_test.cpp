@@ -89,6 +89,20 @@ TEST(PaintAtlas, ColoursFiguresGlyphsAndOutlinesByTheRule) {
   }
 }
 
+TEST(PaintAtlas, TheProgramsOwnAtlasIsColouredByTheRule) {
+  TBitmap atlas;
+  ASSERT_TRUE(LoadAtlasPicture(atlas));
+  ASSERT_EQ(atlas.Width(), kAtlasWidth);
+  ASSERT_EQ(atlas.Height(), kAtlasHeight);
+  const Settings s = Colours(true);
+  const TBitmap painted = PaintAtlasPicture(atlas, s, pf32bit);
+  const PixelBuffer& p = painted.Pixels();
+  int mismatches = 0;
+  for (int y = 0; y < kAtlasHeight; ++y)
+    for (int x = 0; x < kAtlasWidth; ++x) mismatches += p.Value(x, y) != Expected(atlas, p, s, x, y);
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(PaintAtlas, NamedCasesOfTheRule) {
   const TBitmap atlas = test::SyntheticAtlas();
   const Settings off = Colours(false), on = Colours(true);

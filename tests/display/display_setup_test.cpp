@@ -133,6 +133,7 @@ TEST(SetUpDisplay, TheErrorBoxSaysSoOwnedByTheSaverWindow) {
   EXPECT_EQ(h.boxType, MB_OK);
   EXPECT_EQ(h.boxOwner, 0x4321u);
   EXPECT_EQ(h.processed, 1) << "the box's own message processing; step 11 was not reached";
+  ReleaseDisplay(h.surfaces);
 }
 
 TEST(SetUpDisplay, ModeTheDisplayCannotTakeEndsInTheBox) {
