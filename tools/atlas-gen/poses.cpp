@@ -26,7 +26,7 @@ struct Gait {
 
 constexpr Gait kWalk{24, 50, 3, 36, 15, false};
 constexpr Gait kWalkPush{24, 50, 8, 0, 0, true};
-constexpr Gait kFast{30, 75, 20, 45, 70, false};
+constexpr Gait kFast{30, 75, 20, 45, 60, false};
 constexpr Gait kFastPush{30, 75, 22, 0, 0, true};
 
 // The thigh's angle from straight down (in the world, not the torso) and the
@@ -55,8 +55,11 @@ Pose WalkPose(double phase, const Gait& g) {
     p.arm_near = {72 + g.lean, 4};
     p.arm_far = {94 + g.lean, 0};
   } else {
-    // Each arm swings against the leg on its side, a little behind it.
-    const double a = g.arm_swing * -std::cos(2 * M_PI * (phase - 0.1));
+    // Each arm swings against the leg on its side, a little behind it. The
+    // swing is kept away from the body's line, where an arm would vanish
+    // into the torso: at five poses a cycle a passing arm is never seen.
+    const double c = -std::cos(2 * M_PI * (phase - 0.1));
+    const double a = g.arm_swing * (c < 0 ? -1 : 1) * (0.4 + 0.6 * std::fabs(c));
     p.arm_near = {a + g.lean, g.elbow + (a > 0 ? 20 : 0)};
     p.arm_far = {-a + g.lean, g.elbow + (a < 0 ? 20 : 0)};
   }
@@ -105,7 +108,7 @@ std::vector<Pose> StandRow() {
       // standing upright
       {17, 19, 0, 0, {22, 12}, {-20, 5}, {9, 0}, {-9, 0}},
       // dozing on its feet: head dropped forward, arms limp, knees soft
-      {17, 19, 0, 35, {14, 10}, {-12, 4}, {8, 8}, {-8, 8}},
+      {17, 19, 2, 30, {3, 5}, {-3, 5}, {6, 8}, {-6, 8}},
   });
 }
 
@@ -122,8 +125,8 @@ std::vector<Pose> FallForwardRow() {
       {17, 19, 54, -18, {62, 0}, {48, 5}, {-55, 10}, {-22, 15}},
       {17, 19, 66, -22, {38, 0}, {28, 0}, {-66, 5}, {-38, 10}},
       {16, 19, 77, -25, {20, 45}, {12, 50}, {-78, 10}, {-60, 15}},
-      {15, 19, 85, -28, {-105, 0}, {-98, 0}, {-86, 30}, {-80, 15}},
-      {15, 19, 90, -30, {-95, 0}, {-92, 0}, {-90, 25}, {-90, 10}},
+      {15, 19, 85, -28, {-100, 0}, {-90, 0}, {-86, 20}, {-78, 5}},
+      {15, 19, 90, -30, {-90, 0}, {-90, 0}, {-90, 15}, {-90, 0}},
       // 8-10: face down, head to the right, arms along the sides: awake (a
       // foot idly up), asleep (limp), stirring (kicking, head up)
       {15, 19, 90, -30, {-90, 0}, {-90, 0}, {-90, 60}, {-90, 0}},
@@ -153,19 +156,19 @@ std::vector<Pose> FallBackRow() {
       {25, 19, -60, -4, {170, 10}, {150, 15}, {85, 10}, {60, 15}},
       {27, 19, -72, 0, {175, 10}, {160, 15}, {130, 10}, {110, 15}},
       {29, 19, -84, 10, {160, 20}, {140, 20}, {150, 10}, {130, 15}},
-      {30, 19, -90, 25, {140, 20}, {115, 20}, {165, 30}, {145, 40}},
-      {31, 19, -90, 30, {100, 0}, {90, 0}, {160, 60}, {150, 40}},
+      {30, 19, -90, 25, {140, 20}, {115, 20}, {170, 20}, {150, 30}},
+      {31, 19, -90, 30, {100, 0}, {90, 0}, {165, 40}, {140, 20}},
       // 9-11: on the back, arms along the sides: awake (legs in the air),
       // asleep (one knee up, the other leg down), stirring (kicking)
-      {31, 19, -90, 30, {90, 0}, {90, 0}, {160, 60}, {150, 40}},
+      {31, 19, -90, 30, {90, 0}, {90, 0}, {165, 40}, {140, 20}},
       {31, 19, -90, 30, {90, 0}, {90, 0}, {140, 100}, {97, 5}},
       {31, 19, -90, 35, {160, 30}, {120, 20}, {175, 20}, {140, 90}},
       // 12-17: sit up, feet in, crouch, rise, stand
       {28, 19, -15, 5, {-30, 10}, {-45, 10}, {90, 0}, {86, 5}},
       {26, 19, -8, 5, {-35, 10}, {-48, 10}, {145, 120}, {135, 115}},
-      {24, 19, 35, -10, {70, 10}, {55, 10}, {100, 115}, {92, 110}},
+      {24, 19, 35, -10, {65, 20}, {50, 20}, {100, 115}, {92, 110}},
       {22, 19, 25, -5, {80, 5}, {65, 5}, {60, 80}, {40, 70}},
-      {20, 19, 12, 0, {30, 15}, {5, 15}, {30, 40}, {15, 25}},
+      {20, 19, 12, 0, {30, 15}, {5, 15}, {22, 25}, {8, 20}},
       kStanding,
   });
 }
@@ -176,10 +179,10 @@ std::vector<Pose> HandspringRow() {
   std::vector<Pose> row = WorldRow({
       //   x   y  lean nod   arm near     arm far      leg near     leg far
       // 0-4: the hurdle and the dive, arms reaching for the floor
-      {19, 19, 20, -10, {115, 10}, {100, 10}, {25, 15}, {-25, 25}},
-      {20, 19, 35, -15, {105, 5}, {95, 5}, {40, 60}, {-30, 5}},
-      {21, 19, 55, -20, {80, 0}, {72, 0}, {35, 55}, {-40, 0}},
-      {22, 19, 72, -25, {50, 0}, {44, 0}, {30, 40}, {-55, 0}},
+      {19, 19, 18, -10, {-40, 20}, {-55, 15}, {25, 15}, {-25, 25}},
+      {20, 19, 35, -15, {30, 10}, {15, 10}, {40, 60}, {-30, 5}},
+      {21, 19, 55, -20, {55, 0}, {45, 0}, {35, 55}, {-40, 0}},
+      {22, 19, 72, -25, {40, 0}, {32, 0}, {30, 40}, {-55, 0}},
       {23, 19, 90, -30, {20, 0}, {10, 0}, {20, 20}, {-80, 0}},
       // 5-9: on the hands, the legs swing up and over into a handstand
       {24, 19, 115, -35, {0, 0}, {-14, 0}, {-90, 0}, {-150, 0}},
@@ -191,17 +194,20 @@ std::vector<Pose> HandspringRow() {
       {26, 19, 220, -35, {-10, 5}, {-22, 5}, {165, 0}, {115, 0}},
       {26, 19, 245, -30, {-12, 0}, {-24, 0}, {130, 10}, {95, 20}},
       {26, 19, 270, -20, {-16, 0}, {-28, 0}, {35, 10}, {25, 0}},
-      {25, 19, 300, -10, {-150, 10}, {-165, 10}, {25, 30}, {10, 20}},
-      {23, 19, 330, 0, {130, 10}, {-150, 10}, {15, 45}, {0, 40}},
+      {25, 19, 300, -10, {170, 10}, {-178, 10}, {25, 30}, {10, 20}},
+      {23, 19, 330, 0, {145, 10}, {-175, 5}, {15, 45}, {0, 40}},
       // 15-16: upright, arms raised
       {22, 19, -8, 0, {140, 5}, {-140, 5}, {8, 10}, {-8, 10}},
       {21, 19, 0, -5, {135, 0}, {-135, 0}, {6, 0}, {-6, 0}},
   });
   // 17-19: running on, the arms coming down into the fast walk's swing
-  const Pose raised = row.back();
+  // (whose first pose, column 10 of the walking row, comes next)
+  Pose raised = row.back();
+  raised.arm_near = {125, 15};
+  raised.arm_far = {-115, 15};
   for (int k = 0; k < 3; ++k) {
-    Pose run = WalkPose(0.4 + 0.2 * k + 0.1, kFast);
-    const Pose mix = Blend(raised, run, 0.25 + 0.375 * k);
+    Pose run = WalkPose(0.5 + 0.2 * k, kFast);
+    const Pose mix = Blend(raised, run, 0.2 + 0.35 * k);
     run.arm_near = mix.arm_near;
     run.arm_far = mix.arm_far;
     run.x = 20 - k;

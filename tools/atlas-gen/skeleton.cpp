@@ -23,8 +23,13 @@ Vec Direction(double degrees) {
 int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 void Line(std::vector<Pixel>& out, Vec from, Vec to) {
-  int x0 = Round(from.x), y0 = Round(from.y);
-  const int x1 = Round(to.x), y1 = Round(to.y);
+  AddLine(out, Round(from.x), Round(from.y), Round(to.x), Round(to.y));
+}
+
+}  // namespace
+
+// Bresenham's line.
+void AddLine(std::vector<Pixel>& out, int x0, int y0, int x1, int y1) {
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
@@ -43,24 +48,27 @@ void Line(std::vector<Pixel>& out, Vec from, Vec to) {
   }
 }
 
-// An 8-pixel ring: round at this size, and light enough to read as a head.
-constexpr const char* kHead[8] = {
+// An 8-pixel head, a ring two pixels thick: bold enough to read at a glance
+// on a large screen, open enough to stay a head and not a blot.
+const char* const kHeadRows[8] = {
     "..####..",
-    ".#....#.",
-    "#......#",
-    "#......#",
-    "#......#",
-    "#......#",
-    ".#....#.",
+    ".######.",
+    "###..###",
+    "##....##",
+    "##....##",
+    "###..###",
+    ".######.",
     "..####..",
 };
+
+namespace {
 
 void Head(std::vector<Pixel>& out, Vec centre) {
   const int left = Round(centre.x - Build::kHeadRadius);
   const int top = Round(centre.y - Build::kHeadRadius);
   for (int row = 0; row < 8; ++row)
     for (int col = 0; col < 8; ++col)
-      if (kHead[row][col] == '#') out.push_back({left + col, top + row});
+      if (kHeadRows[row][col] == '#') out.push_back({left + col, top + row});
 }
 
 void Arm(std::vector<Pixel>& out, Vec shoulder, double lean, Limb limb) {

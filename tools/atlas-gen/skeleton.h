@@ -51,6 +51,12 @@ struct Pixel {
   int x, y;
 };
 
+// The figure's head, eight rows of eight ('#' lit), as every pose draws it.
+extern const char* const kHeadRows[8];
+
+// The pixels of a one-pixel line, both ends included.
+void AddLine(std::vector<Pixel>& out, int x0, int y0, int x1, int y1);
+
 // The pixels of a pose in cell coordinates (not clipped).
 std::vector<Pixel> PosePixels(const Pose& pose);
 

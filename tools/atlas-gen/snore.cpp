@@ -76,6 +76,8 @@ const std::vector<std::string> kDot = {"#"};
 
 }  // namespace
 
+const std::vector<std::string>& FullSizeZ() { return kZ7x8; }
+
 std::vector<GlyphStage> SnoreStages() {
   return {
       {{1, 16, kDot}},

@@ -19,6 +19,9 @@ using GlyphStage = std::vector<GlyphPart>;
 
 constexpr int kSnoreStages = 11;
 
+// The letter at full size, 7 wide and 8 high.
+const std::vector<std::string>& FullSizeZ();
+
 // Stages 0 to 10 as they are drawn to the right of a head.
 std::vector<GlyphStage> SnoreStages();
 
