@@ -1,4 +1,6 @@
-# Writes OUT: one byte array per file in FILES and a table of them by name.
+# Writes OUT: one byte array per file in FILES ("|"-separated) and a table of
+# them by name.
+string(REPLACE "|" ";" FILES "${FILES}")
 set(_body "// Generated from the files in resources/. Do not edit.\n#include <cstddef>\n#include <cstdint>\n\nnamespace nupe::embedded {\n")
 set(_table "")
 set(_count 0)
