@@ -341,6 +341,10 @@ class Surface final : public IDirectDrawSurface {
     if (target && target != back_.get()) return DDERR_INVALIDPARAMS;
     if (display_->released || !display_->presenter) return DDERR_SURFACELOST;
     if (display_->presenter->Lost()) return DDERR_SURFACELOST;
+    // A later mode change leaves this chain of the old mode behind.
+    if (pixels_.Width != display_->width || pixels_.Height != display_->height ||
+        pixels_.Format != display_->format)
+      return DDERR_SURFACELOST;
     const HRESULT hr = display_->presenter->Present(back_->pixels_);
     if (hr != DD_OK) return hr;
     // The shown frame becomes the primary's; the old one is the new back buffer.

@@ -114,11 +114,12 @@ class IDirectDraw {
 // The primary display's DirectDraw object (no driver id, no outer object).
 //
 // How the stand-in behaves:
-// - SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN): when
-//   `window` is an SDL window of ours (its X window id), that window becomes
-//   the full-screen one; otherwise SetDisplayMode makes a window of its own.
-// - SetDisplayMode(W, H, Depth): the window covers the primary display at the
-//   desktop's size; the back buffer is W × H in the Depth format (15, 16, 24
+// - SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) takes
+//   the display for the object; `window` (an X window id or 0) is kept as
+//   the cooperative window, but the display is shown in a window of its own.
+// - SetDisplayMode(W, H, Depth): that window, borderless, covers the primary
+//   display at the desktop's size (DirectDrawWindowHandle in ddraw_window.h
+//   names it); the back buffer is W × H in the Depth format (15, 16, 24
 //   or 32), shown scaled, aspect kept, black bars, nearest pixel, at vsync.
 //   The monitor's own mode never changes. DDERR_UNSUPPORTEDMODE for a size
 //   the display does not list (its desktop size always works) or a depth

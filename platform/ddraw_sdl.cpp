@@ -30,21 +30,6 @@ Uint32 TextureFormat(TPixelFormat format) {
   }
 }
 
-// An SDL window of this process whose X window id is `window`.
-SDL_Window* FindSdlWindow(HWND_DD window) {
-  if (window == 0) return nullptr;
-  for (Uint32 id = 1; id < 4096; ++id) {
-    SDL_Window* w = SDL_GetWindowFromID(id);
-    if (!w) continue;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11 &&
-        static_cast<HWND_DD>(info.info.x11.window) == window)
-      return w;
-  }
-  return nullptr;
-}
-
 class SdlPresenter;
 SdlPresenter* g_current = nullptr;  // the one display taken, for ddraw_view.h
 
@@ -68,27 +53,15 @@ class SdlPresenter final : public Presenter {
     return list;
   }
 
-  HRESULT Enter(HWND_DD window, std::int32_t width, std::int32_t height, TPixelFormat format) override {
+  HRESULT Enter(HWND_DD /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) != 0) return DDERR_GENERIC;
     if (!window_) {
-      if (SDL_Window* own = FindSdlWindow(window)) {
-        borrowed_ = true;
-        window_ = own;
-        SDL_GetWindowPosition(own, &savedX_, &savedY_);
-        SDL_GetWindowSize(own, &savedW_, &savedH_);
-        savedFlags_ = SDL_GetWindowFlags(own);
-        SDL_SetWindowBordered(own, SDL_FALSE);
-        SDL_SetWindowPosition(own, bounds.x, bounds.y);
-        SDL_SetWindowSize(own, bounds.w, bounds.h);
-        SDL_ShowWindow(own);
-      } else {
-        // Placed and sized by hand: without a window manager the full-screen
-        // flags alone would not resize it.
-        window_ = SDL_CreateWindow("メイン", bounds.x, bounds.y, bounds.w, bounds.h,
-                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-        if (!window_) return DDERR_GENERIC;
-      }
+      // Placed and sized by hand: without a window manager the full-screen
+      // flags alone would not resize it.
+      window_ = SDL_CreateWindow("メイン", bounds.x, bounds.y, bounds.w, bounds.h,
+                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+      if (!window_) return DDERR_GENERIC;
       SDL_RaiseWindow(window_);
       if (!CreateRenderer()) {
         Leave();
@@ -142,19 +115,8 @@ class SdlPresenter final : public Presenter {
     DestroyTexture();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    if (window_) {
-      if (borrowed_) {
-        SDL_HideWindow(window_);
-        SDL_SetWindowSize(window_, savedW_, savedH_);
-        SDL_SetWindowPosition(window_, savedX_, savedY_);
-        SDL_SetWindowBordered(window_, (savedFlags_ & SDL_WINDOW_BORDERLESS) ? SDL_FALSE : SDL_TRUE);
-        if (savedFlags_ & SDL_WINDOW_SHOWN) SDL_ShowWindow(window_);
-      } else {
-        SDL_DestroyWindow(window_);
-      }
-    }
+    if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    borrowed_ = false;
   }
 
   // As the renderer reports a reset device: through SDL's event queue.
@@ -229,9 +191,6 @@ class SdlPresenter final : public Presenter {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  bool borrowed_ = false;
-  int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
-  Uint32 savedFlags_ = 0;
   std::int32_t width_ = 0, height_ = 0;
   TPixelFormat format_ = pf32bit;
   bool lost_ = false;

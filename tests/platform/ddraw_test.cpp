@@ -153,6 +153,12 @@ TEST(DirectDraw, FlipShowsTheBackBufferAndHandsBackTheOldFrame) {
   EXPECT_EQ(primary->Restore(), DD_OK);
   EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
 
+  // A chain of an earlier mode is lost for good after a mode change.
+  ASSERT_EQ(dd->SetDisplayMode(800, 600, 32), DD_OK);
+  EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+  ASSERT_EQ(dd->SetDisplayMode(640, 480, 32), DD_OK);
+  EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+
   // Without its DirectDraw object the chain shows nothing more.
   dd->Release();
   EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
