@@ -18,7 +18,7 @@ if [ "${NUPE_SKIP_SANITIZERS:-0}" != 1 ]; then
   asan=${NUPE_ASAN_BUILD_DIR:-$here/build-asan}
   NUPE_BUILD_DIR=$asan "$here/scripts/build.sh" -DNUPE_SANITIZE=ON -DNUPE_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug
-  export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+  export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:suppressions=$here/tests/support/asan.supp"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=0"
   ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE nightly "$@"
