@@ -108,6 +108,7 @@ crowd)
     [ "${c:0:6}" = 000080 ] || echo "corner $corner is $c (a figure there?)"
   done
   python3 "$probe" cursor-hidden || fail "the pointer is visible"
+  sleep 1
   xdotool key space
   expect_exit "a key press"
   ;;
@@ -127,7 +128,9 @@ desktop)
 mouse)
   hive
   start_saver
-  expect_running 1 "before any input"
+  # Input ends the saver from its eleventh frame on: under a loaded machine
+  # a second after the first frame may still be too early.
+  expect_running 2 "before any input"
   xdotool mousemove_relative 5 0
   expect_exit "a movement of 5 pixels"
   ;;
