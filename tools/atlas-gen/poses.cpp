@@ -20,14 +20,14 @@ struct Gait {
   double lift;       // knee bend at the middle of the swing
   double lean;       // torso lean
   double arm_swing;  // arm angle either side at the end of its swing
-  double elbow;
+  double elbow_front, elbow_back;  // elbow bend of the arm ahead, behind
   bool push;         // both arms stretched forward, pushing
 };
 
-constexpr Gait kWalk{24, 50, 3, 36, 15, false};
-constexpr Gait kWalkPush{24, 50, 8, 0, 0, true};
-constexpr Gait kFast{30, 75, 20, 45, 60, false};
-constexpr Gait kFastPush{30, 75, 22, 0, 0, true};
+constexpr Gait kWalk{24, 50, 3, 36, 35, 4, false};
+constexpr Gait kWalkPush{24, 50, 8, 0, 0, 0, true};
+constexpr Gait kFast{30, 75, 20, 45, 80, 55, false};
+constexpr Gait kFastPush{30, 75, 22, 0, 0, 0, true};
 
 // The thigh's angle from straight down (in the world, not the torso) and the
 // knee, at a point of the cycle from 0 to 1.
@@ -60,8 +60,8 @@ Pose WalkPose(double phase, const Gait& g) {
     // into the torso: at five poses a cycle a passing arm is never seen.
     const double c = -std::cos(2 * M_PI * (phase - 0.1));
     const double a = g.arm_swing * (c < 0 ? -1 : 1) * (0.4 + 0.6 * std::fabs(c));
-    p.arm_near = {a + g.lean, g.elbow + (a > 0 ? 20 : 0)};
-    p.arm_far = {-a + g.lean, g.elbow + (a < 0 ? 20 : 0)};
+    p.arm_near = {a + g.lean, a > 0 ? g.elbow_front : g.elbow_back};
+    p.arm_far = {-a + g.lean, a < 0 ? g.elbow_front : g.elbow_back};
   }
   return p;
 }
@@ -196,15 +196,15 @@ std::vector<Pose> HandspringRow() {
       {26, 19, 270, -20, {-16, 0}, {-28, 0}, {35, 10}, {25, 0}},
       {25, 19, 300, -10, {170, 10}, {-178, 10}, {25, 30}, {10, 20}},
       {23, 19, 330, 0, {145, 10}, {-175, 5}, {15, 45}, {0, 40}},
-      // 15-16: upright, arms raised
-      {22, 19, -8, 0, {140, 5}, {-140, 5}, {8, 10}, {-8, 10}},
-      {21, 19, 0, -5, {135, 0}, {-135, 0}, {6, 0}, {-6, 0}},
+      // 15-16: upright, arms raised wide
+      {22, 19, -8, 0, {125, 15}, {-125, -15}, {8, 10}, {-8, 10}},
+      {21, 19, 0, -5, {120, 15}, {-120, -15}, {6, 0}, {-6, 0}},
   });
   // 17-19: running on, the arms coming down into the fast walk's swing
   // (whose first pose, column 10 of the walking row, comes next)
   Pose raised = row.back();
-  raised.arm_near = {125, 15};
-  raised.arm_far = {-115, 15};
+  raised.arm_near = {105, 20};
+  raised.arm_far = {-100, -10};
   for (int k = 0; k < 3; ++k) {
     Pose run = WalkPose(0.5 + 0.2 * k, kFast);
     const Pose mix = Blend(raised, run, 0.2 + 0.35 * k);
