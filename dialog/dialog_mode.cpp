@@ -1,6 +1,17 @@
 #include "dialog/dialog_mode.h"
 
+#include <QApplication>
+
+#include "dialog/form2.h"
+
 namespace nupe {
-// The configuration dialog replaces this.
-void RunDialogMode() {}
+
+void RunDialogMode() {
+  TForm2 form;
+  // The dialog is the main window: its closing ends the program.
+  QObject::connect(&form, &QDialog::finished, qApp, &QCoreApplication::quit);
+  form.show();
+  QApplication::exec();
+}
+
 }  // namespace nupe

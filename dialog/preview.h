@@ -1,0 +1,38 @@
+#pragma once
+// The dialog's sample figure: BmpB recoloured with the chosen colours.
+#include <functional>
+
+#include <QImage>
+
+#include "settings/color.h"
+
+namespace nupe {
+
+// The sample picture's source (replaceable in tests); the default decodes the
+// embedded BmpB and throws Exception when it cannot.
+using SamplePictureSource = std::function<QImage()>;
+QImage LoadSamplePicture();
+
+struct PreviewColors {
+  TColor Nupe = 0;
+  TColor Ibiki = 0;
+  TColor Fuchi = 0;
+  TColor Back = 0;
+  bool Outline = false;
+};
+
+// The four key colours of the sample, as TColor (0x00BBGGRR).
+inline constexpr TColor kSampleBackground = 0x00000000;
+inline constexpr TColor kSampleRing = 0x00FFFFFF;
+inline constexpr TColor kSampleFigure = 0x000000FF;
+inline constexpr TColor kSampleGlyph = 0x0000FF00;
+
+// Each pixel of the 30 × 40 sample is read once and replaced by the colour its
+// key stands for (the ring by the outline colour, or the background's when the
+// outline is off); other colours stay. System colours are drawn with their
+// current RGB value.
+QImage RecolorSample(const QImage& sample, const PreviewColors& colors);
+
+TColor PixelColor(const QImage& image, int x, int y);
+
+}  // namespace nupe

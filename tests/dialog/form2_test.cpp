@@ -1,0 +1,432 @@
+// The configuration dialog on real hive files: what it shows for what is
+// stored, what OK writes, what Cancel leaves alone.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "dialog/form2.h"
+#include "settings/settings_store.h"
+#include "tests/dialog/dialog_support.h"
+
+namespace nupe::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveHive(); }
+  void TearDown() override { form.reset(); }
+
+  TForm2& Open(std::vector<DisplaySetting> modes = TypicalModes()) {
+    DialogServices services;
+    services.EnumDisplaySettings = Modes(std::move(modes));
+    services.LoadSample = [this] {
+      ++samplesLoaded;
+      return SyntheticSample();
+    };
+    services.ChooseColor = colorDialog.Chooser();
+    services.ShowError = [this](const std::string& text) { errors.push_back(text); };
+    services.OpenUrl = [this](const QUrl& url) { opened.push_back(url); };
+    form = std::make_unique<TForm2>(std::move(services));
+    form->show();
+    return *form;
+  }
+
+  template <class T>
+  T* Control(const char* name) {
+    T* control = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+
+  void Click(const char* button) { Control<QPushButton>(button)->click(); }
+
+  QStringList ModeLines() {
+    QStringList lines;
+    auto* combo = Control<QComboBox>("ComboBoxMode");
+    for (int i = 0; i < combo->count(); ++i) lines << combo->itemText(i);
+    return lines;
+  }
+
+  int RadioGroupIndex() {
+    const char* items[] = {"RadioGroup1Item0", "RadioGroup1Item1", "RadioGroup1Item2"};
+    for (int i = 0; i < 3; ++i)
+      if (Control<QRadioButton>(items[i])->isChecked()) return i;
+    return -1;
+  }
+
+  bool Closed() const { return !form->isVisible(); }
+
+  std::unique_ptr<TForm2> form;
+  ScriptedColorDialog colorDialog;
+  std::vector<std::string> errors;
+  std::vector<QUrl> opened;
+  int samplesLoaded = 0;
+};
+
+TEST_F(DialogTest, NothingStoredShowsTheDefaults) {
+  Open();
+  EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QStringLiteral("人数 [50人]"));
+  EXPECT_EQ(Control<QSlider>("TrackBar1")->value(), 50);
+  EXPECT_EQ(Control<QSlider>("TrackBar2")->value(), 2);
+  EXPECT_EQ(RadioGroupIndex(), 0);
+  EXPECT_EQ(Control<QRadioButton>("RadioGroup1Item0")->text(), QStringLiteral("両方向"));
+  for (const char* box : {"CheckBoxJishin", "CheckBoxKorobu", "CheckBoxFuchi", "CheckBoxBack"})
+    EXPECT_FALSE(Control<QCheckBox>(box)->isChecked()) << box;
+  EXPECT_EQ(form->NupeColor, 0x00FFFFFFu);
+  EXPECT_EQ(form->IbikiColor, 0x00FFFF00u);
+  EXPECT_EQ(form->FuchiColor, 0x00808080u);
+  EXPECT_EQ(form->BackColor, 0x00000000u);
+  EXPECT_FALSE(Control<QPushButton>("ButtonColorFuchi")->isEnabled());
+  EXPECT_TRUE(Control<QRadioButton>("RadioButtonNowMode")->isChecked());
+  EXPECT_FALSE(Control<QRadioButton>("RadioButtonAnotherMode")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
+  auto* combo = Control<QComboBox>("ComboBoxMode");
+  EXPECT_FALSE(combo->isEnabled());
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_THAT(errors, IsEmpty());
+  // Loading read nothing into the section and wrote nothing.
+  EXPECT_THAT(StoredValues(), IsEmpty());
+}
+
+// One stored value and what the dialog shows for it.
+struct StoredCase {
+  const char* name;
+  const char* text;
+  const char* caption;  // GroupBox1's, or null
+  int speed;            // TrackBar2's, or -2
+  int direction;        // RadioGroup1's item, or -2
+};
+
+class StoredValueTest : public DialogTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValueTest, ShowsTheClampedValue) {
+  const StoredCase& c = GetParam();
+  WriteHive({{c.name, c.text}});
+  Open();
+  if (c.caption) EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QString::fromUtf8(c.caption));
+  if (c.speed != -2) EXPECT_EQ(Control<QSlider>("TrackBar2")->value(), c.speed);
+  if (c.direction != -2) EXPECT_EQ(RadioGroupIndex(), c.direction);
+  EXPECT_THAT(errors, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredValueTest,
+    ::testing::Values(StoredCase{"Count", "0", "人数 [1人]", -2, -2},
+                      StoredCase{"Count", "900", "人数 [500人]", -2, -2},
+                      StoredCase{"Count", " 42", "人数 [42人]", -2, -2},
+                      StoredCase{"Count", "42 ", "人数 [50人]", -2, -2},
+                      StoredCase{"Speed", "-3", nullptr, 0, -2},
+                      StoredCase{"Speed", "$A", nullptr, 10, -2},
+                      StoredCase{"Houkou", "7", nullptr, -2, 2},
+                      StoredCase{"Houkou", "1", nullptr, -2, 1},
+                      StoredCase{"Houkou", "-1", nullptr, -2, -1},
+                      StoredCase{"Houkou", "-5", nullptr, -2, -1}));
+
+TEST_F(DialogTest, StoredNowModeOffChoosesTheModeChange) {
+  WriteHive({{"NowMode", "0"}, {"Desktop", "1"}});
+  Open();
+  EXPECT_FALSE(Control<QRadioButton>("RadioButtonNowMode")->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>("RadioButtonAnotherMode")->isChecked());
+  EXPECT_TRUE(Control<QComboBox>("ComboBoxMode")->isEnabled());
+  // Greyed, but keeping its tick.
+  EXPECT_FALSE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
+  EXPECT_TRUE(Control<QCheckBox>("CheckBoxBack")->isChecked());
+}
+
+TEST_F(DialogTest, TheRadioButtonsApplyTheEnablingRule) {
+  Open();
+  QTest::mouseClick(Control<QRadioButton>("RadioButtonAnotherMode"), Qt::LeftButton);
+  EXPECT_TRUE(Control<QComboBox>("ComboBoxMode")->isEnabled());
+  EXPECT_FALSE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
+  QTest::mouseClick(Control<QRadioButton>("RadioButtonNowMode"), Qt::LeftButton);
+  EXPECT_FALSE(Control<QComboBox>("ComboBoxMode")->isEnabled());
+  EXPECT_TRUE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
+}
+
+TEST_F(DialogTest, TheCountCaptionFollowsTheThumb) {
+  Open();
+  auto* slider = Control<QSlider>("TrackBar1");
+  slider->setValue(321);
+  EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QStringLiteral("人数 [321人]"));
+  slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QStringLiteral("人数 [326人]"));
+}
+
+// The stored mode and the line it chooses.
+struct ModeCase {
+  std::vector<std::pair<std::string, std::string>> stored;
+  std::vector<DisplaySetting> modes;
+  int chosen;
+};
+
+class ChosenModeTest : public DialogTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ChosenModeTest, FindsTheLineByItsText) {
+  WriteHive(GetParam().stored);
+  Open(GetParam().modes);
+  EXPECT_EQ(Control<QComboBox>("ComboBoxMode")->currentIndex(), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenModeTest,
+    ::testing::Values(
+        ModeCase{{{"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "16"}}, TypicalModes(), 4},
+        ModeCase{{{"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "24"}}, TypicalModes(), 0},
+        ModeCase{{}, TypicalModes(), 0},
+        // The last equal line wins.
+        ModeCase{{{"D_Width", "640"}, {"D_Height", "480"}, {"D_Bit", "8"}},
+                 {{640, 480, 8}, {800, 600, 8}, {640, 480, 8}},
+                 2},
+        ModeCase{{{"D_Width", "800"}}, {}, -1}));
+
+TEST_F(DialogTest, TheModeListCollapsesRepeatsAndLeavesOutFourBitModes) {
+  Open({{640, 480, 8}, {640, 480, 8}, {640, 480, 4}, {800, 600, 16}, {800, 600, 4},
+        {800, 600, 16}, {1024, 768, 32}});
+  EXPECT_EQ(ModeLines(), (QStringList{QStringLiteral(" 640 x  480   8bit"),
+                                      QStringLiteral(" 800 x  600  16bit"),
+                                      QStringLiteral("1024 x  768  32bit")}));
+}
+
+const std::vector<std::string> kDefaultsWritten = {
+    "Count=50",           "Speed=2",        "Houkou=0",          "Jishin=0",
+    "Korobu=0",           "NupeColor=clWhite", "IbikiColor=clAqua", "Fuchi=0",
+    "FuchiColor=clGray",  "BackColor=clBlack", "ModeIndex=0",       "Desktop=0",
+    "NowMode=1",          "D_Width=1920",   "D_Height=1080",     "D_Bit=32"};
+
+TEST_F(DialogTest, OkWritesTheSixteenValuesInOrderAndCloses) {
+  Open();
+  Click("BitBtn1");
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_THAT(StoredValues(), ElementsAreArray(kDefaultsWritten));
+  EXPECT_THAT(errors, IsEmpty());
+  // Every value is a REG_SZ text.
+  EXPECT_EQ(ReadText(HivePath()).find("dword:"), std::string::npos);
+}
+
+TEST_F(DialogTest, OkWritesWhatTheControlsShow) {
+  WriteHive({{"Count", "0"}, {"Houkou", "-5"}, {"NowMode", "0"}, {"Desktop", "1"},
+             {"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "16"}});
+  Open();
+  Control<QSlider>("TrackBar2")->setValue(7);
+  Control<QCheckBox>("CheckBoxJishin")->setChecked(true);
+  QTest::mouseClick(Control<QCheckBox>("CheckBoxFuchi"), Qt::LeftButton);
+  colorDialog.answers = {TColor{0x000080FF}, TColor{0x00C0C0C0}};
+  Click("ButtonColorNupe");
+  Click("ButtonColorFuchi");
+  Click("BitBtn1");
+  ASSERT_TRUE(Closed());
+  EXPECT_THAT(StoredValues(),
+              ElementsAre("Count=1", "Houkou=-1", "NowMode=0", "Desktop=1", "D_Width=800",
+                          "D_Height=600", "D_Bit=16", "Speed=7", "Jishin=1", "Korobu=0",
+                          "NupeColor=0x000080FF", "IbikiColor=clAqua", "Fuchi=1",
+                          "FuchiColor=clSilver", "BackColor=clBlack", "ModeIndex=4"));
+}
+
+TEST_F(DialogTest, OkWithTheCurrentModeKeptStoresTheGreyedLine) {
+  WriteHive({{"D_Width", "640"}, {"D_Height", "480"}, {"D_Bit", "8"}});
+  Open();
+  ASSERT_FALSE(Control<QComboBox>("ComboBoxMode")->isEnabled());
+  Click("BitBtn1");
+  ASSERT_TRUE(Closed());
+  const std::vector<std::string> values = StoredValues();
+  EXPECT_THAT(values, ::testing::IsSupersetOf({"ModeIndex=5", "NowMode=1", "D_Width=640",
+                                               "D_Height=480", "D_Bit=8"}));
+}
+
+TEST_F(DialogTest, CancelAndEscapeWriteNothing) {
+  for (const bool escape : {false, true}) {
+    RemoveHive();
+    Open();
+    const std::string before = ReadText(HivePath());
+    colorDialog.answers = {TColor{0x000000FF}};
+    Click("ButtonColorBack");
+    ASSERT_EQ(form->BackColor, 0x000000FFu);
+    if (escape) {
+      QTest::keyClick(form.get(), Qt::Key_Escape);
+    } else {
+      Click("BitBtn2");
+    }
+    EXPECT_TRUE(Closed()) << escape;
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(ReadText(HivePath()), before) << escape;
+    EXPECT_THAT(StoredValues(), IsEmpty());
+  }
+}
+
+TEST_F(DialogTest, EnterIsOkUnlessAnotherButtonHasTheFocus) {
+  struct Case {
+    const char* focus;
+    bool written;
+  };
+  for (const Case& c : {Case{"CheckBoxJishin", true}, Case{"TrackBar1", true},
+                        Case{"BitBtn1", true}, Case{"BitBtn2", false}}) {
+    RemoveHive();
+    Open();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focus = Control<QWidget>(c.focus);
+    focus->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), focus) << c.focus;
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(Closed()) << c.focus;
+    EXPECT_EQ(!StoredValues().empty(), c.written) << c.focus;
+  }
+}
+
+TEST_F(DialogTest, ACancelledColourDialogKeepsTheColourAndStillRedraws) {
+  Open();
+  const int loads = samplesLoaded;
+  const QImage before = form->PreviewPicture();
+  colorDialog.answers = {std::nullopt};
+  Click("ButtonColorIbiki");
+  EXPECT_EQ(colorDialog.startedFrom, (std::vector<TColor>{0x00FFFF00}));
+  EXPECT_EQ(form->IbikiColor, 0x00FFFF00u);
+  EXPECT_EQ(samplesLoaded, loads + 1);
+  EXPECT_EQ(form->PreviewPicture(), before);
+}
+
+TEST_F(DialogTest, EachColourButtonChangesItsOwnColour) {
+  Open();
+  QTest::mouseClick(Control<QCheckBox>("CheckBoxFuchi"), Qt::LeftButton);
+  colorDialog.answers = {TColor{1}, TColor{2}, TColor{3}, TColor{4}};
+  Click("ButtonColorNupe");
+  Click("ButtonColorIbiki");
+  Click("ButtonColorFuchi");
+  Click("ButtonColorBack");
+  EXPECT_EQ(colorDialog.startedFrom,
+            (std::vector<TColor>{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000}));
+  EXPECT_EQ(form->NupeColor, 1u);
+  EXPECT_EQ(form->IbikiColor, 2u);
+  EXPECT_EQ(form->FuchiColor, 3u);
+  EXPECT_EQ(form->BackColor, 4u);
+}
+
+TEST_F(DialogTest, OkWithNoModeFailsOnTheWidthAndStaysOpen) {
+  Open({{640, 480, 4}});
+  ASSERT_EQ(Control<QComboBox>("ComboBoxMode")->count(), 0);
+  Click("BitBtn1");
+  EXPECT_FALSE(Closed());
+  EXPECT_THAT(errors, ElementsAre("'' は整数ではありません"));
+  EXPECT_THAT(StoredValues(),
+              ElementsAre("Count=50", "Speed=2", "Houkou=0", "Jishin=0", "Korobu=0",
+                          "NupeColor=clWhite", "IbikiColor=clAqua", "Fuchi=0",
+                          "FuchiColor=clGray", "BackColor=clBlack", "ModeIndex=-1", "Desktop=0",
+                          "NowMode=1"));
+  // Cancel still closes it.
+  Click("BitBtn2");
+  EXPECT_TRUE(Closed());
+}
+
+// Limits the size of any file this process writes while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(DialogTest, AWriteErrorHalfWayKeepsWhatWasWrittenAndTheDialogOpen) {
+  // The size of a hive holding the first six values: the seventh cannot fit.
+  {
+    SettingsStore store;
+    store.WriteInt("Count", 50);
+    store.WriteInt("Speed", 2);
+    store.WriteInt("Houkou", 0);
+    store.WriteFlag("Jishin", false);
+    store.WriteFlag("Korobu", false);
+    store.WriteColor("NupeColor", 0x00FFFFFF);
+  }
+  const std::size_t sixValues = ReadText(HivePath()).size();
+  RemoveHive();
+  Open();
+  {
+    FileSizeLimit limit(sixValues);
+    Click("BitBtn1");
+  }
+  EXPECT_FALSE(Closed());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "'IbikiColor' の設定に失敗しました");
+  EXPECT_THAT(StoredValues(), ElementsAre("Count=50", "Speed=2", "Houkou=0", "Jishin=0",
+                                          "Korobu=0", "NupeColor=clWhite"));
+  // Pressing OK again, with room on the disk, writes everything.
+  errors.clear();
+  Click("BitBtn1");
+  EXPECT_TRUE(Closed());
+  EXPECT_THAT(errors, IsEmpty());
+  EXPECT_THAT(StoredValues(), ElementsAreArray(kDefaultsWritten));
+}
+
+TEST_F(DialogTest, AReadingErrorIsShownAndStopsTheLoading) {
+  WriteHive({{"Count", "120"}, {"NupeColor", "pink"}, {"Fuchi", "1"}});
+  Open();
+  EXPECT_THAT(errors, ElementsAre("'pink' は整数ではありません"));
+  EXPECT_EQ(Control<QSlider>("TrackBar1")->value(), 120);
+  // Fuchi, after the failing colour, was never read.
+  EXPECT_FALSE(Control<QCheckBox>("CheckBoxFuchi")->isChecked());
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(DialogTest, TheInformationButtonShowsAFreshModalCardEachTime) {
+  Open();
+  std::vector<QPointer<QWidget>> cards;
+  for (int press = 0; press < 2; ++press) {
+    QTimer::singleShot(0, [&] {
+      QWidget* card = QApplication::activeModalWidget();
+      cards.emplace_back(card);
+      ASSERT_NE(card, nullptr);
+      EXPECT_STREQ(card->metaObject()->className(), "nupe::TForm4");
+      EXPECT_EQ(card->parentWidget(), form.get());
+      QTest::mousePress(card->findChild<QWidget*>(QStringLiteral("Panel1")), Qt::LeftButton,
+                        {}, QPoint(300, 10));
+    });
+    Click("BitBtn3");
+    ASSERT_EQ(cards.size(), static_cast<std::size_t>(press + 1));
+    EXPECT_TRUE(cards.back().isNull()) << "the card is destroyed when it closes";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  EXPECT_FALSE(Closed());
+  EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(DialogTest, TheInformationButtonHasItsGlyphInTwoStates) {
+  Open();
+  const QIcon icon = Control<QPushButton>("BitBtn3")->icon();
+  const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
+  const QImage greyed = icon.pixmap(16, 16, QIcon::Disabled).toImage();
+  EXPECT_EQ(normal.size(), QSize(16, 16));
+  EXPECT_NE(normal, greyed);
+  EXPECT_FALSE(Control<QPushButton>("BitBtn1")->icon().isNull());
+  EXPECT_FALSE(Control<QPushButton>("BitBtn2")->icon().isNull());
+}
+
+}  // namespace
+}  // namespace nupe::test
