@@ -1,5 +1,7 @@
 #include "dialog/form2.h"
 
+#include <algorithm>
+
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -55,6 +57,10 @@ TForm2::TForm2(DialogServices services, QWidget* parent)
   BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   BitBtn3->setIcon(InformationIcon());
+  // Labels are as wide as their text, so a font a little wider than the
+  // designed one never cuts them.
+  for (QLabel* label : {Label1, Label2, Label3, Label4})
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->geometry();

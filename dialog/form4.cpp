@@ -66,9 +66,9 @@ void TForm4::Panel1MouseDown() { done(QDialog::Rejected); }
 void TForm4::Label4MouseDown() { opener_(QUrl(QString::fromUtf8(kAuthorWebAddress))); }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
-  // Only the press counts: a quick second press also brings a double-click
-  // event, which must not count twice.
-  if (event->type() == QEvent::MouseButtonPress) {
+  // Widgets get the second press of a quick pair as a double-click event
+  // instead of a press: it is a press all the same.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
     if (watched == Label4) {
       Label4MouseDown();
     } else {
@@ -76,7 +76,6 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  if (event->type() == QEvent::MouseButtonDblClick) return true;
   return QDialog::eventFilter(watched, event);
 }
 

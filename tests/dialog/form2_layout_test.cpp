@@ -101,8 +101,18 @@ TEST_F(LayoutTest, EveryControlInItsPlace) {
     QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(p.name));
     ASSERT_NE(w, nullptr) << p.name;
     EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(p.parent)) << p.name;
-    EXPECT_EQ(w->geometry(), QRect(p.left, p.top, p.width, p.height)) << p.name;
-    if (p.caption) EXPECT_EQ(Caption(w), QString::fromUtf8(p.caption)) << p.name;
+    if (qobject_cast<QLabel*>(w) && std::string(p.name) != "Image1") {
+      // Labels take at least the width of their text.
+      EXPECT_EQ(w->pos(), QPoint(p.left, p.top)) << p.name;
+      EXPECT_EQ(w->height(), p.height) << p.name;
+      EXPECT_GE(w->width(), p.width) << p.name;
+      EXPECT_GE(w->width(), w->sizeHint().width()) << p.name;
+    } else {
+      EXPECT_EQ(w->geometry(), QRect(p.left, p.top, p.width, p.height)) << p.name;
+    }
+    if (p.caption) {
+      EXPECT_EQ(Caption(w), QString::fromUtf8(p.caption)) << p.name;
+    }
     EXPECT_EQ(w->toolTip(), QString::fromUtf8(p.hint)) << p.name;
   }
 }

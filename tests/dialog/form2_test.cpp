@@ -123,9 +123,15 @@ TEST_P(StoredValueTest, ShowsTheClampedValue) {
   const StoredCase& c = GetParam();
   WriteHive({{c.name, c.text}});
   Open();
-  if (c.caption) EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QString::fromUtf8(c.caption));
-  if (c.speed != -2) EXPECT_EQ(Control<QSlider>("TrackBar2")->value(), c.speed);
-  if (c.direction != -2) EXPECT_EQ(RadioGroupIndex(), c.direction);
+  if (c.caption) {
+    EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QString::fromUtf8(c.caption));
+  }
+  if (c.speed != -2) {
+    EXPECT_EQ(Control<QSlider>("TrackBar2")->value(), c.speed);
+  }
+  if (c.direction != -2) {
+    EXPECT_EQ(RadioGroupIndex(), c.direction);
+  }
   EXPECT_THAT(errors, IsEmpty());
 }
 

@@ -83,7 +83,7 @@ TEST_F(CardTest, APressWithAnyButtonOnTheCardClosesIt) {
 TEST_F(CardTest, APressOnTheAddressOpensItEachTimeAndLeavesTheCardUp) {
   QWidget* address = Part("Label4");
   QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(3, 3));
-  // A quick second press also makes a double-click; it still counts once.
+  // A quick second press reaches the label as a double-click.
   QTest::mouseDClick(address, Qt::RightButton, {}, QPoint(3, 3));
   EXPECT_TRUE(card->isVisible());
   ASSERT_EQ(opened.size(), 2u);

@@ -93,6 +93,9 @@ class PreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RemoveHive();
+    Make();
+  }
+  void Make() {
     DialogServices services;
     services.EnumDisplaySettings = Modes(TypicalModes());
     services.LoadSample = [] { return SyntheticSample(); };
@@ -122,7 +125,7 @@ TEST_F(PreviewTest, TheDefaultsAndTheOutlineSwitch) {
 TEST_F(PreviewTest, AStoredOutlineIsShownAtOnce) {
   form.reset();
   WriteHive({{"Fuchi", "1"}, {"FuchiColor", "clRed"}, {"BackColor", "0x00FF0000"}});
-  SetUp();
+  Make();
   ASSERT_TRUE(Outline()->isChecked());
   EXPECT_TRUE(OutlineColour()->isEnabled());
   ExpectRecolored(form->PreviewPicture(), 0x00FFFFFF, 0x00FFFF00, 0x000000FF, 0x00FF0000);

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The configuration dialog on a real X server: it shows, Enter saves, Escape
+# leaves the hive alone, the information button opens the credits card and a
+# click closes it. Screenshots go to $NUPE_BINARY_DIR/tests/dialog/screens/.
+#
+#   dialog_xvfb_test.sh program [args...]     (the dialog's command line)
+set -u
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under the test sandbox with --xvfb" >&2; exit 1; }
+shots="${NUPE_BINARY_DIR:-.}/tests/dialog/screens"
+mkdir -p "$shots"
+hive="$NUPE_REGISTRY"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+app_pid=""
+start_dialog() {
+  "$@" &
+  app_pid=$!
+  dialog=$(xdotool search --sync --onlyvisible --name '^設定$' 2>/dev/null | head -n1)
+  [ -n "$dialog" ] || { fail "no dialog window"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  dx=$X dy=$Y
+  # Let the first paint land before anyone looks.
+  sleep 0.5
+}
+
+# Waits up to 10 s for the dialog's process to end.
+wait_end() {
+  for _ in $(seq 1 100); do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; return $?; }
+    sleep 0.1
+  done
+  fail "the dialog did not close"
+  kill "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  return 1
+}
+
+key_to_dialog() {
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key "$1"
+}
+
+section_values() {
+  awk '/^\[/{on = ($0 == "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]"); next}
+       on && NF' "$hive"
+}
+
+# 1. It shows, centred, with its client size; Enter saves every value.
+rm -f "$hive"
+start_dialog "$@" || exit 1
+[ "$WIDTH" = 498 ] && [ "$HEIGHT" = 314 ] || fail "client area ${WIDTH}x${HEIGHT}"
+read -r sw sh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+[ "$dx" = $(((sw - 498) / 2)) ] && [ "$dy" = $(((sh - 314) / 2)) ] || fail "not centred: $dx,$dy"
+import -window root "$shots/dialog.png"
+key_to_dialog Return
+wait_end
+count=$(section_values | wc -l)
+[ "$count" = 16 ] || fail "Enter stored $count values"
+section_values | head -n 1 | grep -qx '"Count"="50"' || fail "first value: $(section_values | head -n1)"
+section_values | tail -n 1 | grep -q '^"D_Bit"="[0-9]*"$' || fail "last value: $(section_values | tail -n1)"
+
+# 2. Escape leaves the hive as it was.
+before=$(cat "$hive")
+start_dialog "$@" || exit 1
+key_to_dialog Escape
+wait_end
+[ "$(cat "$hive")" = "$before" ] || fail "Escape changed the hive"
+
+# 3. The information button opens the card; a click on it closes it.
+start_dialog "$@" || exit 1
+xdotool mousemove $((dx + 272)) $((dy + 292)) click 1
+card=$(xdotool search --sync --onlyvisible --name '^クレジット$' 2>/dev/null | head -n1)
+if [ -z "$card" ]; then
+  fail "no credits card"
+else
+  eval "$(xdotool getwindowgeometry --shell "$card")"
+  [ "$WIDTH" = 352 ] && [ "$HEIGHT" = 116 ] || fail "card ${WIDTH}x${HEIGHT}"
+  [ "$X" = $(((sw - 352) / 2)) ] && [ "$Y" = $(((sh - 116) / 2)) ] || fail "card not centred: $X,$Y"
+  sleep 0.5
+  import -window root "$shots/credits.png"
+  # Escape does not close it; a press on its black area does.
+  xdotool key Escape
+  sleep 0.3
+  xdotool search --onlyvisible --name '^クレジット$' >/dev/null || fail "Escape closed the card"
+  xdotool mousemove $((X + 300)) $((Y + 40)) click 1
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^クレジット$' >/dev/null || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^クレジット$' >/dev/null && fail "the click left the card up"
+fi
+kill -0 "$app_pid" 2>/dev/null || fail "the dialog ended with the card"
+before=$(cat "$hive")
+key_to_dialog Escape
+wait_end
+[ "$(cat "$hive")" = "$before" ] || fail "Escape after the card changed the hive"
+
+[ "$failures" = 0 ] && echo "dialog on X: all good; screenshots in $shots"
+exit "$failures"
