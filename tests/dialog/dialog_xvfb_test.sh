@@ -9,6 +9,9 @@ set -u
 shots="${NUPE_BINARY_DIR:-.}/tests/dialog/screens"
 mkdir -p "$shots"
 hive="$NUPE_REGISTRY"
+# libxkbcommon-x11 hands strndup a buffer without a terminating zero (legal
+# for strndup), which AddressSanitizer's strict string checks report.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -16,8 +19,13 @@ app_pid=""
 start_dialog() {
   "$@" &
   app_pid=$!
-  dialog=$(xdotool search --sync --onlyvisible --name '^設定$' 2>/dev/null | head -n1)
-  [ -n "$dialog" ] || { fail "no dialog window"; return 1; }
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^設定$' 2>/dev/null | head -n1)
+  if [ -z "$dialog" ]; then
+    fail "no dialog window"
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    return 1
+  fi
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y
   # Let the first paint land before anyone looks.
@@ -70,7 +78,7 @@ wait_end
 # 3. The information button opens the card; a click on it closes it.
 start_dialog "$@" || exit 1
 xdotool mousemove $((dx + 272)) $((dy + 292)) click 1
-card=$(xdotool search --sync --onlyvisible --name '^クレジット$' 2>/dev/null | head -n1)
+card=$(timeout 20 xdotool search --sync --onlyvisible --name '^クレジット$' 2>/dev/null | head -n1)
 if [ -z "$card" ]; then
   fail "no credits card"
 else
