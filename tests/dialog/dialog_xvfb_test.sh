@@ -12,6 +12,9 @@ hive="$NUPE_REGISTRY"
 # libxkbcommon-x11 hands strndup a buffer without a terminating zero (legal
 # for strndup), which AddressSanitizer's strict string checks report.
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+# Every message box the program shows is logged here: none is expected.
+export NUPE_MESSAGE_LOG="${NUPE_TEST_SANDBOX:-/tmp}/messages.log"
+rm -f "$NUPE_MESSAGE_LOG"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -104,5 +107,6 @@ key_to_dialog Escape
 wait_end
 [ "$(cat "$hive")" = "$before" ] || fail "Escape after the card changed the hive"
 
+[ -s "$NUPE_MESSAGE_LOG" ] && fail "message boxes: $(cat "$NUPE_MESSAGE_LOG")"
 [ "$failures" = 0 ] && echo "dialog on X: all good; screenshots in $shots"
 exit "$failures"
