@@ -9,9 +9,6 @@ set -u
 shots="${NUPE_BINARY_DIR:-.}/tests/dialog/screens"
 mkdir -p "$shots"
 hive="$NUPE_REGISTRY"
-# libxkbcommon-x11 hands strndup a buffer without a terminating zero (legal
-# for strndup), which AddressSanitizer's strict string checks report.
-[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
 # Every message box the program shows is logged here: none is expected.
 export NUPE_MESSAGE_LOG="${NUPE_TEST_SANDBOX:-/tmp}/messages.log"
 rm -f "$NUPE_MESSAGE_LOG"
