@@ -15,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,17 +32,14 @@ struct Value {
   std::vector<BYTE> data;
 };
 
-struct Key {
-  std::string path;  // below HKEY_CURRENT_USER, backslash-separated; "" is the root
-  std::vector<Value> values;
-};
-
-// Keys in the order they first appeared, parents before their children.
-struct Hive {
-  std::vector<Key> keys;
-};
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Names compare without regard to ASCII case; the indexes are keyed by this.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = AsciiLower(c);
+  return folded;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -50,19 +49,33 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+struct Key {
+  std::string path;  // below HKEY_CURRENT_USER, backslash-separated; "" is the root
+  std::vector<Value> values;
+  // Folded value name -> position in `values`, so a key with many values
+  // reads and parses in linear time.
+  std::unordered_map<std::string, std::size_t> valueIndex;
+};
+
+// Keys in the order they first appeared, parents before their children.
+struct Hive {
+  std::vector<Key> keys;
+  std::unordered_map<std::string, std::size_t> keyIndex;  // folded path -> position
+};
+
+const Key* LookKey(const Hive& hive, std::string_view path) {
+  auto found = hive.keyIndex.find(Folded(path));
+  return found == hive.keyIndex.end() ? nullptr : &hive.keys[found->second];
+}
+
 Key* FindKey(Hive& hive, std::string_view path) {
-  if (path.empty()) {
-    // The root always exists, even when the file holds nothing for it.
-    for (Key& key : hive.keys) {
-      if (key.path.empty()) return &key;
-    }
-    hive.keys.insert(hive.keys.begin(), Key{});
-    return &hive.keys.front();
-  }
-  for (Key& key : hive.keys) {
-    if (SameName(key.path, path)) return &key;
-  }
-  return nullptr;
+  if (const Key* key = LookKey(hive, path)) return const_cast<Key*>(key);
+  if (!path.empty()) return nullptr;
+  // The root always exists, even when the file holds nothing for it.
+  hive.keys.insert(hive.keys.begin(), Key{});
+  hive.keyIndex.clear();
+  for (std::size_t i = 0; i < hive.keys.size(); ++i) hive.keyIndex[Folded(hive.keys[i].path)] = i;
+  return &hive.keys.front();
 }
 
 // Adds `path` and every key above it that is missing; true when any was added.
@@ -72,26 +85,27 @@ bool AddKey(Hive& hive, const std::string& path) {
     pos = path.find('\\', pos);
     std::string prefix = path.substr(0, pos);
     if (!FindKey(hive, prefix)) {
-      hive.keys.push_back(Key{prefix, {}});
+      hive.keyIndex.emplace(Folded(prefix), hive.keys.size());
+      hive.keys.push_back(Key{prefix, {}, {}});
       added = true;
     }
     if (pos == std::string::npos) return added;
   }
 }
 
-Value* FindValue(Key& key, std::string_view name) {
-  for (Value& value : key.values) {
-    if (SameName(value.name, name)) return &value;
-  }
-  return nullptr;
+const Value* LookValue(const Key& key, std::string_view name) {
+  auto found = key.valueIndex.find(Folded(name));
+  return found == key.valueIndex.end() ? nullptr : &key.values[found->second];
 }
 
 void PutValue(Key& key, Value value) {
-  if (Value* old = FindValue(key, value.name)) {
-    old->type = value.type;
-    old->data = std::move(value.data);
-  } else {
+  auto [slot, fresh] = key.valueIndex.emplace(Folded(value.name), key.values.size());
+  if (fresh) {
     key.values.push_back(std::move(value));
+  } else {
+    Value& old = key.values[slot->second];
+    old.type = value.type;
+    old.data = std::move(value.data);
   }
 }
 
@@ -610,13 +624,57 @@ LONG WriteHiveFile(const std::string& path, const Hive& hive) {
   return ERROR_SUCCESS;
 }
 
+// The last hive read, kept while key handles are open: a load or a save
+// opens its key once and then reads value after value, and a big hive must
+// not be parsed again for each of them. Writers rename a new file in, so a
+// changed hive has another inode (or size or time) and is read afresh.
+struct CachedHive {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  std::shared_ptr<const Hive> hive;
+};
+
+std::mutex cacheMutex;
+CachedHive cache;
+
+bool SameFile(const CachedHive& cached, const std::string& path, const struct stat& st) {
+  return cached.hive && cached.path == path && cached.device == st.st_dev &&
+         cached.inode == st.st_ino && cached.size == st.st_size &&
+         cached.modified.tv_sec == st.st_mtim.tv_sec && cached.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void ForgetCachedHive() {
+  std::lock_guard<std::mutex> guard(cacheMutex);
+  cache = CachedHive{};
+}
+
 // Reads the hive under a shared lock.
-LONG LoadHive(const std::string& path, Hive& hive) {
+LONG LoadHive(const std::string& path, std::shared_ptr<const Hive>& hive) {
   HiveLock lock;
   // Without a lock file (a folder we may not write) the read is still safe:
   // writers replace the file by renaming, never in place.
   lock.Take(path, false);
-  return ReadHiveFile(path, hive);
+  struct stat st;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
+    std::lock_guard<std::mutex> guard(cacheMutex);
+    if (SameFile(cache, path, st)) {
+      hive = cache.hive;
+      return ERROR_SUCCESS;
+    }
+  }
+  auto fresh = std::make_shared<Hive>();
+  LONG status = ReadHiveFile(path, *fresh);
+  if (status != ERROR_SUCCESS) return status;
+  hive = fresh;
+  if (exists) {
+    std::lock_guard<std::mutex> guard(cacheMutex);
+    cache = CachedHive{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, fresh};
+  }
+  return ERROR_SUCCESS;
 }
 
 // Applies `change` to the hive as it is on disk now, under the exclusive
@@ -728,12 +786,12 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM d
 
   // A key that exists needs no write, so a hive in a folder we may not write
   // can still be opened this way.
-  Hive hive;
+  std::shared_ptr<const Hive> hive;
   LONG status = LoadHive(at.hivePath, hive);
   if (status != ERROR_SUCCESS) return status;
-  if (!FindKey(hive, at.path)) return KeyGone(at);
+  if (!LookKey(*hive, at.path)) return KeyGone(at);
   bool created = false;
-  if (!FindKey(hive, *path)) {
+  if (!LookKey(*hive, *path)) {
     status = ChangeHive(at.hivePath, [&](Hive& now, bool& changed) {
       if (!FindKey(now, at.path)) return KeyGone(at);
       changed = created = AddKey(now, *path);
@@ -756,10 +814,10 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM desired, HKEY* re
   }
   std::optional<std::string> path = JoinPath(at.path, subKey);
   if (!path) return Fail(ERROR_FILE_NOT_FOUND, "no such key");
-  Hive hive;
+  std::shared_ptr<const Hive> hive;
   LONG status = LoadHive(at.hivePath, hive);
   if (status != ERROR_SUCCESS) return status;
-  if (!FindKey(hive, *path)) return Fail(ERROR_FILE_NOT_FOUND, "no such key");
+  if (!LookKey(*hive, *path)) return Fail(ERROR_FILE_NOT_FOUND, "no such key");
   *result = NewHandle(at, *path, desired);
   return ERROR_SUCCESS;
 }
@@ -771,12 +829,12 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
   if (!(at.access & KEY_QUERY_VALUE)) {
     return Fail(ERROR_ACCESS_DENIED, "the key handle was not opened for reading values");
   }
-  Hive hive;
+  std::shared_ptr<const Hive> hive;
   LONG status = LoadHive(at.hivePath, hive);
   if (status != ERROR_SUCCESS) return status;
-  Key* found = FindKey(hive, at.path);
+  const Key* found = LookKey(*hive, at.path);
   if (!found) return KeyGone(at);
-  Value* value = FindValue(*found, name ? name : "");
+  const Value* value = LookValue(*found, name ? name : "");
   if (!value) return Fail(ERROR_FILE_NOT_FOUND, "no such value");
   if (type) *type = value->type;
   if (!size) return ERROR_SUCCESS;
@@ -816,6 +874,7 @@ LONG RegCloseKey(HKEY key) {
   {
     std::lock_guard<std::mutex> guard(handlesMutex);
     if (!LiveHandles().erase(key)) return BadHandle();
+    if (LiveHandles().empty()) ForgetCachedHive();  // nothing is being read any more
   }
   delete key;
   return ERROR_SUCCESS;
