@@ -63,6 +63,30 @@ void LogMessage(const QMessageBox& box) {
   std::ofstream(path, std::ios::app) << line << '\n';
 }
 
+// A box must fit on the screen: a run of more than 60 characters without a
+// blank (a 10,000-character colour text in an error, say) cannot be wrapped,
+// so only its start and end are shown, joined by an ellipsis.
+QString ElideLongRuns(const QString& text) {
+  constexpr qsizetype kLongest = 60;
+  constexpr qsizetype kHead = 40;
+  constexpr qsizetype kTail = 16;
+  QString out;
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    const qsizetype length = end - start;
+    if (length > kLongest) {
+      out += text.mid(start, kHead) + QChar(0x2026) + text.mid(end - kTail, kTail);
+    } else {
+      out += text.mid(start, length);
+    }
+    while (end < text.size() && text[end].isSpace()) out += text[end++];
+    start = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type) {
@@ -71,7 +95,8 @@ int MessageBoxA(HWND owner, const std::string& text, const std::string& caption,
   // The owner (the saver's full-screen window, say) must not hide the box.
   // It is destroyed after the box, which refers to it.
   std::unique_ptr<QWindow> owner_window;
-  QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text),
+  QMessageBox box(IconOf(type), QString::fromStdString(caption),
+                  ElideLongRuns(QString::fromStdString(text)),
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   if (owner != 0 && IsWindow(owner)) {
