@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -93,9 +94,17 @@ TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
   std::array<std::string, 16> known;
   for (int k = 0; k < 16; ++k) known[k] = NewText(0, k);
 
+  // Kill moments spread over the time one whole save takes on this machine,
+  // with some to spare, so most kills land inside a save and a few after it.
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  ::waitpid(Spawn(Save, 0), &status, 0);
+  const auto saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start).count();
+
   const pid_t other = Spawn(WriteOthers, 0);
   std::mt19937 random(20261220);
-  std::uniform_int_distribution<int> delayMicros(0, 120000);
+  std::uniform_int_distribution<int> delayMicros(0, static_cast<int>(saveMicros * 6 / 5) + 1);
   int completed = 0;
   int cut = 0;
 
@@ -103,7 +112,6 @@ TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
     const pid_t writer = Spawn(Save, t);
     ::usleep(static_cast<useconds_t>(delayMicros(random)));
     ::kill(writer, SIGKILL);
-    int status = 0;
     ::waitpid(writer, &status, 0);
     (WIFSIGNALED(status) ? cut : completed) += 1;
 
@@ -124,7 +132,6 @@ TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
     }
   }
 
-  int status = 0;
   ::waitpid(other, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int i = 0; i < kOtherValues; ++i) {
