@@ -36,8 +36,11 @@ struct DisplayState {
 // copies move only the pixels that show: the figures are thin lines and most
 // of a cell is key. A copy of a rectangle walks a list of the runs inside
 // it, made the first time that rectangle is copied and kept in a small hash
-// table (the frame copies the same few hundred cells over and over);
-// `blockFirst` finds a row's first run near a given x when a list is made.
+// table (the frame copies the same few hundred cells over and over). The
+// table takes at most kMaxPrograms lists: cells clipped at the screen's edges
+// come in endless variety, and once it is full a rectangle without a list is
+// copied by walking its rows' runs directly, so memory stays flat and frames
+// allocate nothing. `blockFirst` finds a row's first run near a given x.
 class KeySpans {
  public:
   static bool IsKey(std::uint32_t v, std::uint32_t low, std::uint32_t high) { return v >= low && v <= high; }
@@ -69,12 +72,18 @@ class KeySpans {
     rowStart_[h] = static_cast<std::uint32_t>(spans_.size());
     bytes_ = StorageBits(pixels.Format) / 8;
     cache_.assign(kCacheSlots, Program{});
+    programs_ = 0;
   }
 
   // Copies the non-key pixels of `source`'s rectangle (already clipped to
   // both surfaces) to (dx, dy) of `dest`.
   void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) {
-    Program& program = ProgramFor(source, r);
+    Program* found = ProgramFor(source, r);
+    if (!found) {
+      CopyRuns(source, r, dest, dx, dy);
+      return;
+    }
+    Program& program = *found;
     if (program.destPitch != dest.Pitch) {
       for (std::size_t i = 0; i < program.pieces.size(); ++i)
         program.pieces[i].destOffset = program.places[i].row * static_cast<std::uint32_t>(dest.Pitch) +
@@ -95,11 +104,36 @@ class KeySpans {
   static constexpr int kBlockShift = 4;
   static constexpr std::size_t kCacheSlots = 4096;
   static constexpr std::size_t kProbes = 4;
+  static constexpr std::size_t kMaxPrograms = 1024;
+
 
   struct Span {
     std::uint16_t begin;
     std::uint16_t end;  // exclusive
   };
+
+  // The runs of each row of the rectangle, copied one by one.
+  void CopyRuns(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) const {
+    for (int y = r.top; y < r.bottom; ++y) {
+      const Span* s = FirstSpan(y, r.left);
+      const Span* end = spans_.data() + rowStart_[y + 1];
+      const std::uint8_t* from = source.Row(y);
+      std::uint8_t* to = dest.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
+      for (; s < end && s->begin < r.right; ++s) {
+        const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
+        std::memcpy(to + static_cast<std::ptrdiff_t>(b) * bytes_, from + static_cast<std::ptrdiff_t>(b) * bytes_,
+                    static_cast<std::size_t>(e - b) * bytes_);
+      }
+    }
+  }
+
+  // The first run of row y that ends after x.
+  const Span* FirstSpan(int y, int x) const {
+    const Span* s = spans_.data() + rowStart_[y] + blockFirst_[static_cast<std::size_t>(y) * blocks_ + (x >> kBlockShift)];
+    const Span* end = spans_.data() + rowStart_[y + 1];
+    while (s < end && s->end <= x) ++s;
+    return s;
+  }
   // A run is copied as pieces of two fixed-size moves, the second one
   // ending where the run ends and overlapping the first rather than reaching
   // past the run: a run of 6 four-byte pixels is 16 bytes at byte 0 and 16
@@ -166,7 +200,8 @@ class KeySpans {
     out.push_back({kPieceSizes[k], sourceOffset, length - kPieceSizes[k], {row, byteX}});
   }
 
-  Program& ProgramFor(const PixelBuffer& source, const RECT& r) {
+  // The list of the rectangle's runs, made now if there is room for it.
+  Program* ProgramFor(const PixelBuffer& source, const RECT& r) {
     const std::uint32_t hash = static_cast<std::uint32_t>(r.left) * 0x9E3779B1u ^
                                static_cast<std::uint32_t>(r.top) * 0x85EBCA77u ^
                                static_cast<std::uint32_t>(r.right) * 0xC2B2AE3Du ^
@@ -182,16 +217,16 @@ class KeySpans {
         continue;
       }
       if (q.rect.left == r.left && q.rect.top == r.top && q.rect.right == r.right && q.rect.bottom == r.bottom)
-        return q;
+        return &q;
     }
-    Program& p = chosen ? *chosen : cache_[home];
+    if (!chosen || programs_ >= kMaxPrograms) return nullptr;
+    Program& p = *chosen;
+    ++programs_;
     pending_.clear();
     p.packed.clear();
     for (int y = r.top; y < r.bottom; ++y) {
-      const Span* s = spans_.data() + rowStart_[y] +
-                      blockFirst_[static_cast<std::size_t>(y) * blocks_ + (r.left >> kBlockShift)];
+      const Span* s = FirstSpan(y, r.left);
       const Span* end = spans_.data() + rowStart_[y + 1];
-      while (s < end && s->end <= r.left) ++s;
       for (; s < end && s->begin < r.right; ++s) {
         const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
         const std::uint8_t* run = source.Row(y) + static_cast<std::ptrdiff_t>(b) * bytes_;
@@ -215,7 +250,7 @@ class KeySpans {
       }
     }
     p.start[5] = static_cast<std::uint32_t>(p.pieces.size());
-    return p;
+    return &p;
   }
 
   int blocks_ = 0;
@@ -224,6 +259,7 @@ class KeySpans {
   std::vector<Span> spans_;
   std::vector<std::uint32_t> blockFirst_;
   std::vector<Program> cache_;
+  std::size_t programs_ = 0;
   std::vector<Pending> pending_;
 };
 

@@ -207,7 +207,8 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
     ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     TBitmap sourcePicture, expected, actual;
     ReadSurface(source, sourcePicture);
-    for (int trial = 0; trial < 400; ++trial) {
+    // Enough distinct rectangles to fill the table of run lists and go past it.
+    for (int trial = 0; trial < 1600; ++trial) {
       ASSERT_EQ(dest->GetDC(&dc), DD_OK);
       for (int y = 0; y < dh; ++y)
         for (int x = 0; x < dw; ++x) dc->Pixels->SetValue(x, y, random());
