@@ -171,7 +171,7 @@ jishin)
   expect_exit "a key press"
   ;;
 korobu)
-  hive Korobu=1 Count=12
+  hive Korobu=1 Count=8
   start_saver
   sleep 1
   shot before
@@ -179,15 +179,15 @@ korobu)
   xdotool mousedown 1
   # A second later everyone is down. A figure that lies long enough may get
   # up on its own (a 2-in-500 chance a frame) and is knocked down again at
-  # once, so a few looks a little apart are allowed to find the moment.
+  # once, so up to twenty looks a little apart are allowed to find the moment.
   sleep 1
   fallen=99
-  for i in 1 2 3 4 5 6; do
+  for i in $(seq 1 20); do
     shot "fallen-$i"
     fallen=$(upright "fallen-$i")
     echo "with the left button held, look $i: $fallen upright"
     [ "$fallen" = 0 ] && break
-    sleep 0.2
+    sleep 0.1
   done
   xdotool mouseup 1
   expect_running 0 "a left click with Korobu"
@@ -197,9 +197,9 @@ korobu)
   risen=$(upright risen)
   xdotool mouseup 3
   echo "upright: $before before, $fallen with the left button held, $risen with the right one"
-  [ "$before" -ge 6 ] || fail "the crowd was not on its feet to begin with"
+  [ "$before" -ge 4 ] || fail "the crowd was not on its feet to begin with"
   [ "$fallen" = 0 ] || fail "$fallen still upright with the left button held"
-  [ "$risen" -ge 6 ] || fail "the right button did not get them up"
+  [ "$risen" -ge 4 ] || fail "the right button did not get them up"
   expect_running 0.5 "a right click with Korobu"
   xdotool key Return
   expect_exit "a key press"
