@@ -10,10 +10,23 @@
 
 namespace nupe::fuzz {
 
+inline std::string& PrivateFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// The folder goes when the process ends normally, as a corpus replay does.
+inline void RemovePrivateFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(PrivateFolder(), ignored);
+}
+
 inline std::string PrivateHivePath() {
   std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-  std::string folder = base + "/nupe-fuzz-" + std::to_string(::getpid());
+  std::string& folder = PrivateFolder();
+  folder = base + "/nupe-fuzz-" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
+  std::atexit(RemovePrivateFolder);
   std::string path = folder + "/registry.reg";
   ::setenv("NUPE_REGISTRY", path.c_str(), 1);
   return path;
