@@ -24,14 +24,17 @@ have_logged_box() { [ -n "$(logged_box)" ]; }
 window_named() {
   xwininfo -root -tree | awk -v want="\"$1\":" '$2 == want { print $1; exit }'
 }
-# Waits up to 60 s for the mode's own window: a huge hive takes a while to read.
-wait_window() {
-  for _ in $(seq 1 600); do
-    [ -n "$(window_named "$1")" ] && return 0
+# wait_long COMMAND...: retries the command for up to 90 s; a huge hive takes
+# a while to read, the more so in the sanitizer build.
+wait_long() {
+  for _ in $(seq 1 900); do
+    "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   return 1
 }
+has_window() { [ -n "$(window_named "$1")" ]; }
+wait_window() { wait_long has_window "$1"; }
 
 # try NAME MODE WANT [BOX_TEXT]: runs "nupe MODE" on the hive as it stands.
 # WANT is "runs" (its window comes up and stays, then a key ends it) or "box"
@@ -45,7 +48,7 @@ try() {
   "$NUPE" "$mode" >/dev/null 2>"$WORK/stderr" &
   local pid=$!
   if [ "$want" = box ]; then
-    if ! wait_for have_logged_box; then
+    if ! wait_long have_logged_box; then
       fail "$name ($mode): no error box"
       kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
       return
