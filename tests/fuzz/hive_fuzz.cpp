@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/registry.h"
-#include "tests/fuzz/fuzz_hive.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using namespace nupe;
+using fuzz::Require;
 
 const char* const kNames[] = {"Count",  "Speed",   "Houkou",    "Jishin", "Korobu", "NupeColor",
                               "IbikiColor", "Fuchi", "FuchiColor", "BackColor", "ModeIndex",
@@ -40,13 +41,6 @@ std::vector<Read> ReadAll(HKEY key) {
     out.push_back(std::move(r));
   }
   return out;
-}
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "hive_fuzz: %s\n", what);
-    std::abort();
-  }
 }
 
 }  // namespace

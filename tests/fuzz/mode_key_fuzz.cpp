@@ -9,17 +9,12 @@
 #include "host/run_mode.h"
 #include "platform/exception.h"
 #include "settings/integer_text.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using namespace nupe;
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "mode_key_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Require;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -14,18 +14,12 @@
 #include "settings/color.h"
 #include "settings/integer_text.h"
 #include "settings/settings_store.h"
-#include "tests/fuzz/fuzz_hive.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using namespace nupe;
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "settings_read_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Require;
 
 // The integer rule, written independently of the program's parser.
 std::optional<std::int32_t> ReferenceInteger(std::string_view s) {

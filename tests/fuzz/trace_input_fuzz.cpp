@@ -7,19 +7,13 @@
 #include <string>
 
 #include "crowd/crowd.h"
-#include "tests/fuzz/fuzz_hive.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "trace_input.h"
 
 namespace {
 
 using namespace nupe;
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "trace_input_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Require;
 
 }  // namespace
 

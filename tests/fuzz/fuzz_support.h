@@ -1,14 +1,24 @@
 #pragma once
-// A private hive file for a fuzz target: on tmpfs when there is one, so the
-// writes' fsyncs cost nothing.
+// What the fuzz targets share: a check that stops the run with its reason,
+// and a private hive file (on tmpfs when there is one, so the writes' fsyncs
+// cost nothing).
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace nupe::fuzz {
+
+// A property that must hold for every input: a failure is a finding.
+inline void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+  }
+}
 
 inline std::string& PrivateFolder() {
   static std::string folder;
