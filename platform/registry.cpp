@@ -769,15 +769,24 @@ std::string RegistryHivePath() {
 
 std::string RegLastErrorText() { return lastError; }
 
+namespace {
+
+// The key a create or an open starts from; the root fails only when there is
+// no hive path at all.
+LONG ResolveToOpen(HKEY key, Resolved& at) {
+  if (Resolve(key, at)) return ERROR_SUCCESS;
+  if (key == HKEY_CURRENT_USER) return Fail(ERROR_CANTREAD, "no home folder for the registry");
+  return BadHandle();
+}
+
+}  // namespace
+
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM desired, void*,
                      HKEY* result, DWORD* disposition) {
   if (!result) return Fail(ERROR_INVALID_PARAMETER, "no place for the key handle");
   *result = nullptr;
   Resolved at;
-  if (!Resolve(key, at)) {
-    if (key == HKEY_CURRENT_USER) return Fail(ERROR_CANTREAD, "no home folder for the registry");
-    return BadHandle();
-  }
+  if (LONG status = ResolveToOpen(key, at); status != ERROR_SUCCESS) return status;
   std::optional<std::string> path = JoinPath(at.path, subKey);
   if (!path) return Fail(ERROR_INVALID_PARAMETER, "the key name has an empty or unprintable part");
   if (*path != at.path && !(at.access & KEY_CREATE_SUB_KEY)) {
@@ -808,10 +817,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM desired, HKEY* re
   if (!result) return Fail(ERROR_INVALID_PARAMETER, "no place for the key handle");
   *result = nullptr;
   Resolved at;
-  if (!Resolve(key, at)) {
-    if (key == HKEY_CURRENT_USER) return Fail(ERROR_CANTREAD, "no home folder for the registry");
-    return BadHandle();
-  }
+  if (LONG status = ResolveToOpen(key, at); status != ERROR_SUCCESS) return status;
   std::optional<std::string> path = JoinPath(at.path, subKey);
   if (!path) return Fail(ERROR_FILE_NOT_FOUND, "no such key");
   std::shared_ptr<const Hive> hive;
