@@ -81,6 +81,33 @@ pid_t Spawn(void (*body)(int), int arg) {
   return pid;
 }
 
+// A writer that is forked first and started later, so the kill delay is
+// measured from the start of the save rather than including the fork.
+struct HeldWriter {
+  pid_t pid = -1;
+  int go = -1;
+};
+
+HeldWriter SpawnHeld(void (*body)(int), int arg) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[1]);
+    char byte = 0;
+    if (::read(fds[0], &byte, 1) == 1) body(arg);
+    ::_exit(0);
+  }
+  ::close(fds[0]);
+  return {pid, fds[1]};
+}
+
+void Release(HeldWriter& writer) {
+  const char byte = 1;
+  if (::write(writer.go, &byte, 1) != 1) ADD_FAILURE() << "could not start the writer";
+  ::close(writer.go);
+}
+
 void WriteOthers(int) {
   for (int i = 0; i < kOtherValues; ++i) {
     SettingsStore store;
@@ -94,26 +121,38 @@ TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
   std::array<std::string, 16> known;
   for (int k = 0; k < 16; ++k) known[k] = NewText(0, k);
 
-  // Kill moments spread over the time one whole save takes on this machine,
-  // with some to spare, so most kills land inside a save and a few after it.
-  const auto start = std::chrono::steady_clock::now();
+  // Kill moments are drawn from a window that starts at the time one save
+  // takes and then follows what happens: it shrinks after a save that
+  // finished before its kill and grows a little after one that was cut, so
+  // most kills land inside a save however fast or slow this machine is today.
   int status = 0;
-  ::waitpid(Spawn(Save, 0), &status, 0);
-  const auto saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                              std::chrono::steady_clock::now() - start).count();
+  HeldWriter timed = SpawnHeld(Save, 0);
+  const auto start = std::chrono::steady_clock::now();
+  Release(timed);
+  ::waitpid(timed.pid, &status, 0);
+  double windowMicros = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                std::chrono::steady_clock::now() - start).count());
 
   const pid_t other = Spawn(WriteOthers, 0);
   std::mt19937 random(20261220);
-  std::uniform_int_distribution<int> delayMicros(0, static_cast<int>(saveMicros * 6 / 5) + 1);
   int completed = 0;
   int cut = 0;
 
   for (int t = 1; t <= kTrials; ++t) {
-    const pid_t writer = Spawn(Save, t);
-    ::usleep(static_cast<useconds_t>(delayMicros(random)));
-    ::kill(writer, SIGKILL);
-    ::waitpid(writer, &status, 0);
-    (WIFSIGNALED(status) ? cut : completed) += 1;
+    HeldWriter writer = SpawnHeld(Save, t);
+    std::uniform_int_distribution<int> delayMicros(0, static_cast<int>(windowMicros) + 1);
+    const int delay = delayMicros(random);
+    Release(writer);
+    ::usleep(static_cast<useconds_t>(delay));
+    ::kill(writer.pid, SIGKILL);
+    ::waitpid(writer.pid, &status, 0);
+    if (WIFSIGNALED(status)) {
+      ++cut;
+      windowMicros *= 1.02;
+    } else {
+      ++completed;
+      windowMicros *= 0.9;
+    }
 
     bool stillNew = true;  // the new texts must be a prefix of the save's order
     for (int k = 0; k < 16; ++k) {
