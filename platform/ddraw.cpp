@@ -83,13 +83,7 @@ class KeySpans {
       CopyRuns(source, r, dest, dx, dy);
       return;
     }
-    Program& program = *found;
-    if (program.destPitch != dest.Pitch) {
-      for (std::size_t i = 0; i < program.pieces.size(); ++i)
-        program.pieces[i].destOffset = program.places[i].row * static_cast<std::uint32_t>(dest.Pitch) +
-                                       program.places[i].byteX;
-      program.destPitch = dest.Pitch;
-    }
+    Program& program = ForPitch(*found, dest.Pitch);
     const std::uint8_t* from = program.packed.data();
     std::uint8_t* to = dest.Row(dy) + static_cast<std::ptrdiff_t>(dx) * bytes_;
     const Piece* p = program.pieces.data();
@@ -98,6 +92,26 @@ class KeySpans {
     CopyPieces<4>(p + program.start[2], p + program.start[3], from, to);
     CopyPieces<2>(p + program.start[3], p + program.start[4], from, to);
     CopyPieces<1>(p + program.start[4], p + program.start[5], from, to);
+  }
+
+  // Puts back, from the same places of `base`, exactly the pixels that
+  // Copy(source, r, dest, dx, dy) writes. `base` has dest's size and format.
+  void Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) {
+    Program* found = base.Pitch == dest.Pitch ? ProgramFor(source, r) : nullptr;
+    if (!found) {
+      UndoRuns(r, dest, base, dx, dy);
+      return;
+    }
+    Program& program = ForPitch(*found, dest.Pitch);
+    const std::ptrdiff_t at = dest.Row(dy) - dest.Row(0) + static_cast<std::ptrdiff_t>(dx) * bytes_;
+    const std::uint8_t* from = base.Row(0) + at;
+    std::uint8_t* to = dest.Row(0) + at;
+    const Piece* p = program.pieces.data();
+    UndoPieces<16>(p + program.start[0], p + program.start[1], from, to);
+    UndoPieces<8>(p + program.start[1], p + program.start[2], from, to);
+    UndoPieces<4>(p + program.start[2], p + program.start[3], from, to);
+    UndoPieces<2>(p + program.start[3], p + program.start[4], from, to);
+    UndoPieces<1>(p + program.start[4], p + program.start[5], from, to);
   }
 
  private:
@@ -119,6 +133,22 @@ class KeySpans {
       const Span* end = spans_.data() + rowStart_[y + 1];
       const std::uint8_t* from = source.Row(y);
       std::uint8_t* to = dest.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
+      for (; s < end && s->begin < r.right; ++s) {
+        const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
+        std::memcpy(to + static_cast<std::ptrdiff_t>(b) * bytes_, from + static_cast<std::ptrdiff_t>(b) * bytes_,
+                    static_cast<std::size_t>(e - b) * bytes_);
+      }
+    }
+  }
+
+  // The same runs, each taken from `base` at the place it lands on.
+  void UndoRuns(const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const {
+    for (int y = r.top; y < r.bottom; ++y) {
+      const Span* s = FirstSpan(y, r.left);
+      const Span* end = spans_.data() + rowStart_[y + 1];
+      const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
+      const std::uint8_t* from = base.Row(dy + y - r.top) + shift;
+      std::uint8_t* to = dest.Row(dy + y - r.top) + shift;
       for (; s < end && s->begin < r.right; ++s) {
         const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
         std::memcpy(to + static_cast<std::ptrdiff_t>(b) * bytes_, from + static_cast<std::ptrdiff_t>(b) * bytes_,
@@ -174,6 +204,30 @@ class KeySpans {
       std::memcpy(d, a, Size);
       std::memcpy(d + p->second, b, Size);
     }
+  }
+
+  template <std::size_t Size>
+  static void UndoPieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
+    for (; p < end; ++p) {
+      const std::uint8_t* s = from + p->destOffset;
+      std::uint8_t* d = to + p->destOffset;
+      std::uint8_t a[Size], b[Size];
+      std::memcpy(a, s, Size);
+      std::memcpy(b, s + p->second, Size);
+      std::memcpy(d, a, Size);
+      std::memcpy(d + p->second, b, Size);
+    }
+  }
+
+  // The program with its destination offsets worked out for `pitch`.
+  static Program& ForPitch(Program& program, std::int32_t pitch) {
+    if (program.destPitch != pitch) {
+      for (std::size_t i = 0; i < program.pieces.size(); ++i)
+        program.pieces[i].destOffset =
+            program.places[i].row * static_cast<std::uint32_t>(pitch) + program.places[i].byteX;
+      program.destPitch = pitch;
+    }
+    return program;
   }
 
   struct Pending {
@@ -338,17 +392,8 @@ class Surface final : public IDirectDrawSurface {
     if (src->pixels_.Format != pixels_.Format) return DDERR_GENERIC;
     RECT r = sourceRect ? *sourceRect : RECT{0, 0, src->pixels_.Width, src->pixels_.Height};
     if (r.right < r.left || r.bottom < r.top) return DDERR_INVALIDRECT;
-    // Clip to the source, then to this surface.
     int dx = static_cast<std::int32_t>(x), dy = static_cast<std::int32_t>(y);
-    if (r.left < 0) { dx -= r.left; r.left = 0; }
-    if (r.top < 0) { dy -= r.top; r.top = 0; }
-    r.right = std::min(r.right, src->pixels_.Width);
-    r.bottom = std::min(r.bottom, src->pixels_.Height);
-    if (dx < 0) { r.left -= dx; dx = 0; }
-    if (dy < 0) { r.top -= dy; dy = 0; }
-    r.right = std::min<std::int64_t>(r.right, static_cast<std::int64_t>(r.left) + pixels_.Width - dx);
-    r.bottom = std::min<std::int64_t>(r.bottom, static_cast<std::int64_t>(r.top) + pixels_.Height - dy);
-    if (r.left >= r.right || r.top >= r.bottom) return DD_OK;
+    if (!ClipCopy(*src, r, dx, dy)) return DD_OK;
 
     const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0 && src->keyed_;
     spansStale_ = true;
@@ -369,6 +414,37 @@ class Surface final : public IDirectDrawSurface {
       src->spansStale_ = false;
     }
     src->spans_.Copy(src->pixels_, r, pixels_, dx, dy);
+    return DD_OK;
+  }
+
+  // See UndoKeyedCopy in ddraw.h; `shape` and `base` are surfaces of ours
+  // other than this one.
+  HRESULT UndoKeyedCopy(std::uint32_t x, std::uint32_t y, Surface& base, Surface& shape, const RECT* shapeRect) {
+    if (base.pixels_.Width != pixels_.Width || base.pixels_.Height != pixels_.Height ||
+        base.pixels_.Format != pixels_.Format || shape.pixels_.Format != pixels_.Format)
+      return DDERR_INVALIDPARAMS;
+    RECT r = shapeRect ? *shapeRect : RECT{0, 0, shape.pixels_.Width, shape.pixels_.Height};
+    if (r.right < r.left || r.bottom < r.top) return DDERR_INVALIDRECT;
+    int dx = static_cast<std::int32_t>(x), dy = static_cast<std::int32_t>(y);
+    if (!ClipCopy(shape, r, dx, dy)) return DD_OK;
+    spansStale_ = true;
+    if (!shape.keyed_) {
+      // An unkeyed shape covered its whole rectangle.
+      const std::size_t bytes = static_cast<std::size_t>(StorageBits(pixels_.Format) / 8);
+      const std::size_t n = static_cast<std::size_t>(r.right - r.left) * bytes;
+      for (int row = 0; row < r.bottom - r.top; ++row)
+        std::memcpy(pixels_.Row(dy + row) + dx * bytes, base.pixels_.Row(dy + row) + dx * bytes, n);
+      return DD_OK;
+    }
+    if (shape.spansStale_) {
+      try {
+        shape.spans_.Build(shape.pixels_, shape.keyLow_, shape.keyHigh_);
+      } catch (const std::bad_alloc&) {
+        return DDERR_OUTOFMEMORY;
+      }
+      shape.spansStale_ = false;
+    }
+    shape.spans_.Undo(shape.pixels_, r, pixels_, base.pixels_, dx, dy);
     return DD_OK;
   }
 
@@ -408,6 +484,20 @@ class Surface final : public IDirectDrawSurface {
 
  private:
   ~Surface() override = default;
+
+  // Clips a copy of `source`'s rectangle r to (dx, dy) to the source, then
+  // to this surface; false when nothing is left.
+  bool ClipCopy(const Surface& source, RECT& r, int& dx, int& dy) const {
+    if (r.left < 0) { dx -= r.left; r.left = 0; }
+    if (r.top < 0) { dy -= r.top; r.top = 0; }
+    r.right = std::min(r.right, source.pixels_.Width);
+    r.bottom = std::min(r.bottom, source.pixels_.Height);
+    if (dx < 0) { r.left -= dx; dx = 0; }
+    if (dy < 0) { r.top -= dy; dy = 0; }
+    r.right = std::min<std::int64_t>(r.right, static_cast<std::int64_t>(r.left) + pixels_.Width - dx);
+    r.bottom = std::min<std::int64_t>(r.bottom, static_cast<std::int64_t>(r.top) + pixels_.Height - dy);
+    return r.left < r.right && r.top < r.bottom;
+  }
 
   HRESULT CopyWithin(const RECT& r, int dx, int dy, bool keyed) {
     const PixelBuffer snapshot = pixels_;
@@ -609,6 +699,16 @@ bool ReadSurfacePicture(IDirectDrawSurface* surface, TBitmap& picture) {
   if (!ReadSurface(surface, picture)) return false;
   picture.SetPixelFormat(pf32bit);
   return true;
+}
+
+HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t y, IDirectDrawSurface* base,
+                      IDirectDrawSurface* shape, RECT* shapeRect) {
+  using platform_detail::Surface;
+  if (!target || !base || !shape || typeid(*target) != typeid(Surface) || typeid(*base) != typeid(Surface) ||
+      typeid(*shape) != typeid(Surface) || target == base || target == shape)
+    return DDERR_INVALIDPARAMS;
+  return static_cast<Surface*>(target)->UndoKeyedCopy(x, y, *static_cast<Surface*>(base),
+                                                       *static_cast<Surface*>(shape), shapeRect);
 }
 
 bool SimulateDisplayLoss(IDirectDraw* object) {

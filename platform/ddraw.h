@@ -134,4 +134,14 @@ class IDirectDraw {
 //   memory but show nothing).
 HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer);
 
+// Ours, not DirectDraw's: takes back a keyed copy. Every pixel of `target`
+// that BltFast(x, y, shape, shapeRect, DDBLTFAST_SRCCOLORKEY) writes (clipped
+// the same way) gets the pixel at the same place of `base`, and no other
+// pixel changes. Undoing all the cells drawn over a still picture gives that
+// picture back at the cost of the cells rather than of the whole screen.
+// `base` has the size and format of `target`; all three are distinct
+// surfaces of ours. DDERR_INVALIDPARAMS otherwise.
+HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t y, IDirectDrawSurface* base,
+                      IDirectDrawSurface* shape, RECT* shapeRect);
+
 }  // namespace nupe

@@ -181,6 +181,17 @@ void ReferenceBlt(TBitmap& dest, int x, int y, const TBitmap& source, RECT r, bo
     }
 }
 
+// Where a keyed copy lands, the base picture's pixel; elsewhere no change.
+void ReferenceUndo(TBitmap& dest, int x, int y, const TBitmap& shape, RECT r, const TBitmap& base) {
+  const PixelBuffer& s = shape.Pixels();
+  PixelBuffer& d = dest.Pixels();
+  for (int sy = std::max(r.top, 0); sy < std::min(r.bottom, s.Height); ++sy)
+    for (int sx = std::max(r.left, 0); sx < std::min(r.right, s.Width); ++sx) {
+      const int dx = x + sx - r.left, dy = y + sy - r.top;
+      if (d.Contains(dx, dy) && s.Value(sx, sy) != 0) d.SetValue(dx, dy, base.Pixels().Value(dx, dy));
+    }
+}
+
 TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
   std::mt19937 random(20240);
   for (std::int32_t depth : {32, 24, 16, 15}) {
@@ -190,6 +201,7 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
     const int sw = 203, sh = 71, dw = 157, dh = 93;
     IDirectDrawSurface* source = Plain(dd, sw, sh);
     IDirectDrawSurface* dest = Plain(dd, dw, dh);
+    IDirectDrawSurface* base = Plain(dd, dw, dh);
     // Thin random shapes: mostly key, some runs, some lone pixels, a few
     // values that differ from the key only in one bit.
     HDC dc;
@@ -230,7 +242,26 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
       ASSERT_EQ(actual.Pixels().Bytes, expected.Pixels().Bytes)
           << depth << " bits, trial " << trial << " rect " << r.left << "," << r.top << "-" << r.right << ","
           << r.bottom << " at " << x << "," << y;
+      if (!keyed) continue;
+
+      // Taking the copy back from a base picture touches the same pixels.
+      ASSERT_EQ(base->GetDC(&dc), DD_OK);
+      for (int py = 0; py < dh; ++py)
+        for (int px = 0; px < dw; ++px) dc->Pixels->SetValue(px, py, random());
+      base->ReleaseDC(dc);
+      TBitmap basePicture;
+      ReadSurface(base, basePicture);
+      ReferenceUndo(expected, x, y, sourcePicture, r, basePicture);
+      ASSERT_EQ(UndoKeyedCopy(dest, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), base, source, &r),
+                DD_OK);
+      ReadSurface(dest, actual);
+      ASSERT_EQ(actual.Pixels().Bytes, expected.Pixels().Bytes)
+          << "undo: " << depth << " bits, trial " << trial << " rect " << r.left << "," << r.top << "-" << r.right
+          << "," << r.bottom << " at " << x << "," << y;
     }
+    EXPECT_EQ(UndoKeyedCopy(dest, 0, 0, source, source, nullptr), DDERR_INVALIDPARAMS) << "base of another size";
+    EXPECT_EQ(UndoKeyedCopy(dest, 0, 0, dest, source, nullptr), DDERR_INVALIDPARAMS) << "base is the target";
+    base->Release();
     RECT inverted{10, 10, 5, 20};
     EXPECT_EQ(dest->BltFast(0, 0, source, &inverted, DDBLTFAST_WAIT), DDERR_INVALIDRECT);
     source->Release();
