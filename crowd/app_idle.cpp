@@ -1,5 +1,6 @@
 #include "crowd/app_idle.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/app.h"
@@ -40,35 +41,83 @@ bool DesktopCoversFrame(const SaverState& s, const MouseShake& shake) {
   return s.Options.Desktop && !(shake.Quake > 0 && s.Options.Jishin && (shake.ShakeX != 0 || shake.ShakeY != 0));
 }
 
-// Step 7. A background that the desktop copy then covers completely is not
-// laid down: the frame comes out the same.
-bool CopyBackground(const SaverState& s, const MouseShake& shake) {
-  if (DesktopCoversFrame(s, shake)) return true;
-  RECT whole{0, 0, s.Mode.W, s.Mode.H};
-  return s.Display.BackBuffer->BltFast(0, 0, s.Display.BackgroundSurface, &whole, DDBLTFAST_WAIT) == DD_OK;
+// The still picture that steps 7 and 8 lay down, if the frame's is one.
+FrameBase StillBase(const SaverState& s, const MouseShake& shake) {
+  if (!s.Options.Desktop) return FrameBase::Background;
+  return DesktopCoversFrame(s, shake) ? FrameBase::Desktop : FrameBase::Unknown;
 }
 
-// Step 8: the desktop copy, shifted by the shake with Jishin.
-bool CopyDesktop(const SaverState& s, const MouseShake& shake) {
-  if (!s.Options.Desktop) return true;
-  RECT source{0, 0, s.Mode.W, s.Mode.H};
-  std::int32_t x = 0, y = 0;
+// Takes the cells of the frame last composed into the back buffer off again,
+// leaving its still picture; false if one could not be taken off.
+bool UndoCells(const SaverState& s, const BufferContents& back) {
+  IDirectDrawSurface* base =
+      back.Base == FrameBase::Desktop ? s.Display.DesktopSurface : s.Display.BackgroundSurface;
+  for (std::int32_t i = 0; i < back.Count; ++i) {
+    DrawnCell cell = back.Cells[static_cast<std::size_t>(i)];
+    if (UndoKeyedCopy(s.Display.BackBuffer, static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
+                      base, s.Display.AtlasSurface, &cell.Source) != DD_OK)
+      return false;
+  }
+  return true;
+}
+
+// Where step 8 puts the desktop copy: its source rectangle and the point it
+// lands on, shifted by the shake with Jishin.
+struct DesktopPlace {
+  RECT Source;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+};
+DesktopPlace PlaceDesktop(const SaverState& s, const MouseShake& shake) {
+  DesktopPlace place{RECT{0, 0, s.Mode.W, s.Mode.H}, 0, 0};
   if (shake.Quake > 0 && s.Options.Jishin) {
     if (shake.ShakeX > 0) {
-      source.right -= shake.ShakeX;
-      x = shake.ShakeX;
+      place.Source.right -= shake.ShakeX;
+      place.X = shake.ShakeX;
     } else {
-      source.left = -shake.ShakeX;
+      place.Source.left = -shake.ShakeX;
     }
     if (shake.ShakeY > 0) {
-      source.bottom -= shake.ShakeY;
-      y = shake.ShakeY;
+      place.Source.bottom -= shake.ShakeY;
+      place.Y = shake.ShakeY;
     } else {
-      source.top = -shake.ShakeY;
+      place.Source.top = -shake.ShakeY;
     }
   }
-  return s.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                       s.Display.DesktopSurface, &source, DDBLTFAST_WAIT) == DD_OK;
+  return place;
+}
+
+bool CopyBackgroundPart(const SaverState& s, RECT part) {
+  if (part.left >= part.right || part.top >= part.bottom) return true;
+  return s.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(part.left), static_cast<std::uint32_t>(part.top),
+                                       s.Display.BackgroundSurface, &part, DDBLTFAST_WAIT) == DD_OK;
+}
+
+// Step 7. The background is laid down only where the desktop copy will not
+// cover it: nowhere when the desktop is still, the strips it uncovers when
+// it is shaken. The frame comes out the same as with the whole background.
+bool CopyBackground(const SaverState& s, const MouseShake& shake) {
+  if (DesktopCoversFrame(s, shake)) return true;
+  const std::int32_t W = s.Mode.W, H = s.Mode.H;
+  if (!s.Options.Desktop) return CopyBackgroundPart(s, RECT{0, 0, W, H});
+  const DesktopPlace place = PlaceDesktop(s, shake);
+  const std::int32_t left = std::clamp(place.X, 0, W);
+  const std::int32_t top = std::clamp(place.Y, 0, H);
+  const std::int32_t right = std::clamp(place.X + (place.Source.right - place.Source.left), left, W);
+  const std::int32_t bottom = std::clamp(place.Y + (place.Source.bottom - place.Source.top), top, H);
+  bool ok = CopyBackgroundPart(s, RECT{0, 0, left, H});
+  if (!CopyBackgroundPart(s, RECT{right, 0, W, H})) ok = false;
+  if (!CopyBackgroundPart(s, RECT{left, 0, right, top})) ok = false;
+  if (!CopyBackgroundPart(s, RECT{left, bottom, right, H})) ok = false;
+  return ok;
+}
+
+// Step 8.
+bool CopyDesktop(const SaverState& s, const MouseShake& shake) {
+  if (!s.Options.Desktop) return true;
+  DesktopPlace place = PlaceDesktop(s, shake);
+  return s.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(place.X), static_cast<std::uint32_t>(place.Y),
+                                       s.Display.DesktopSurface, &place.Source, DDBLTFAST_WAIT) == DD_OK;
 }
 
 // Step 18.
@@ -97,14 +146,24 @@ MouseShake ShakeOf(POINT now, POINT pin) {
 }
 
 bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& input) {
-  bool ok = CopyBackground(s, shake);                    // 7
-  if (!CopyDesktop(s, shake)) ok = false;                // 8
-  const DrawTarget target = s.Target();
+  BufferContents& back = s.Display.Frames.Back();
+  const FrameBase base = StillBase(s, shake);
+  bool ok = true;
+  // 7, 8: a buffer that holds this frame's still picture under the last
+  // frame's cells needs only those cells taken off; the result is the same.
+  if (base == FrameBase::Unknown || back.Base != base || !UndoCells(s, back)) {
+    ok = CopyBackground(s, shake);
+    if (!CopyDesktop(s, shake)) ok = false;
+  }
+  back.Start(base);
+  DrawTarget target = s.Target();
+  target.Drawn = &back;
   StepCrowd(s.Figures, s.Params(), input, s.Rng,         // 9–12
             [&](const Figure& figure) {
               if (!DrawSnore(target, figure, shake.ShakeX, shake.ShakeY)) ok = false;
             });
   if (!DrawFigures(target, s.Figures, s.Params().Count)) ok = false;  // 13
+  if (!ok) back.Start(FrameBase::Unknown);
   return ok;
 }
 
@@ -113,7 +172,11 @@ void PresentFrame(SaverState& s, FrameHost& host) {
   do {
     result = s.Display.PrimarySurface->Flip(nullptr, 0);
   } while (result == DDERR_WASSTILLDRAWING);
-  if (result == DD_OK) return;
+  if (result == DD_OK) {
+    s.Display.Frames.Flipped();
+    return;
+  }
+  s.Display.Frames.Forget();
   if (result == DDERR_SURFACELOST) {
     // A failed restore only loses this frame; the next frame's copies then
     // fail and end the saver.

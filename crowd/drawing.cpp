@@ -36,6 +36,7 @@ bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int
               std::int32_t column) {
   ClippedCell cell = ClipCell(x, y, row, column, target.W, target.H);
   if (!cell.Drawn || !target.DisplayExists) return true;
+  if (target.Drawn) target.Drawn->Add(cell.X, cell.Y, cell.Source);
   return target.BackBuffer->BltFast(static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
                                     target.AtlasSurface, &cell.Source,
                                     DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT) == DD_OK;

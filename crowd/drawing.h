@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "crowd/figure.h"
+#include "crowd/frame_history.h"
 #include "platform/ddraw.h"
 
 namespace nupe {
@@ -16,13 +17,15 @@ constexpr std::int32_t kGlyphRowRight = 11;
 constexpr std::int32_t kGlyphRowLeft = 12;
 
 // What drawing needs of the saver window: the two surfaces, whether the
-// display is set up (the DirectDraw object exists), the mode's size.
+// display is set up (the DirectDraw object exists), the mode's size, and
+// the record of the back buffer's cells.
 struct DrawTarget {
   IDirectDrawSurface* BackBuffer = nullptr;
   IDirectDrawSurface* AtlasSurface = nullptr;
   bool DisplayExists = false;
   std::int32_t W = 0;
   std::int32_t H = 0;
+  BufferContents* Drawn = nullptr;  // when set, every cell copied is noted here
 };
 
 // Where a cell goes after clipping: the part of the atlas to copy and the

@@ -69,7 +69,7 @@ struct Saver {
     s.Mode = DisplayMode{kW, kH, 32};
     s.Options.Count = count;
     s.Options.Speed = 2;
-    s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background};
+    s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background, {}};
     s.Active = true;
     s.Rng.SeedRandom(1234);
     StartCrowd(s.Figures, s.Params(), s.Rng);
@@ -228,9 +228,12 @@ TEST(AppIdle, JishinShakesTheDesktopAndUncoversTheBackground) {
   v.IdleUntilFrameCount(3);
   v.host.Move(10, -6);
   v.Idle();
-  ASSERT_EQ(v.log.Blts.size(), 2u);
+  // The background only where the desktop leaves it uncovered: a strip at
+  // the left and one at the bottom, then the desktop.
+  ASSERT_EQ(v.log.Blts.size(), 3u);
   EXPECT_EQ(v.log.Blts[0].Source, "background");
-  EXPECT_EQ(v.log.Blts[1].Source, "desktop");
+  EXPECT_EQ(v.log.Blts[1].Source, "background");
+  EXPECT_EQ(v.log.Blts[2].Source, "desktop");
   int wrong = 0;
   for (std::int32_t y = 0; y < kH; ++y) {
     for (std::int32_t x = 0; x < kW; ++x) {
@@ -247,6 +250,28 @@ TEST(AppIdle, JishinShakesTheDesktopAndUncoversTheBackground) {
   ASSERT_EQ(v.log.Blts.size(), 1u);
   EXPECT_EQ(v.log.Blts[0].Source, "desktop");
   EXPECT_EQ(v.back.Pixels, v.desktop.Pixels);
+}
+
+// Every direction of shake: the desktop moved by half the movement, the
+// background exactly where it leaves the frame uncovered.
+TEST(AppIdle, ShakenDesktopLeavesTheBackgroundOnlyWhereItUncovers) {
+  const POINT moves[] = {{10, -6}, {-10, 6}, {7, 0}, {0, -9}, {-3, -3}, {1, 5}, {-40, 31}};
+  for (const POINT m : moves) {
+    Saver v(0);
+    v.s.Options.Jishin = true;
+    v.s.Options.Desktop = true;
+    v.IdleUntilFrameCount(3);
+    v.host.Move(m.x, m.y);
+    v.Idle();
+    const std::int32_t sx = m.x / 2, sy = m.y / 2;
+    int wrong = 0;
+    for (std::int32_t y = 0; y < kH; ++y)
+      for (std::int32_t x = 0; x < kW; ++x) {
+        const bool covered = x - sx >= 0 && x - sx < kW && y - sy >= 0 && y - sy < kH;
+        wrong += v.back.Pixel(x, y) != (covered ? v.desktop.Pixel(x - sx, y - sy) : 0x00000080u);
+      }
+    EXPECT_EQ(wrong, 0) << "moved " << m.x << ", " << m.y;
+  }
 }
 
 TEST(AppIdle, WithoutJishinTheDesktopStaysPutAndGlyphsFollowTheShake) {

@@ -1,0 +1,67 @@
+#pragma once
+// What each buffer of the flipping chain holds, so that a frame can start
+// from the picture last composed into its buffer. When the still picture
+// under that old frame's cells (the background, or the desktop unshifted)
+// is the one the new frame lays down, taking those cells off again is all
+// the copying the frame needs: a few pixels per cell instead of the whole
+// screen twice.
+#include <array>
+#include <cstdint>
+
+#include "crowd/figure.h"
+#include "platform/gdi.h"
+
+namespace nupe {
+
+// The still picture under a buffer's cells.
+enum class FrameBase : std::uint8_t {
+  Unknown,     // anything else: the next frame lays its picture down whole
+  Background,  // the background surface, as it is
+  Desktop,     // the desktop surface, unshifted
+};
+
+// One keyed copy from the atlas, as DrawCell made it.
+struct DrawnCell {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  RECT Source{};
+};
+
+struct BufferContents {
+  // A glyph and a figure for every member of the crowd.
+  static constexpr std::int32_t kMaxCells = 2 * kCrowdSize;
+
+  FrameBase Base = FrameBase::Unknown;
+  std::int32_t Count = 0;
+  std::array<DrawnCell, kMaxCells> Cells{};
+
+  void Start(FrameBase base) {
+    Base = base;
+    Count = 0;
+  }
+  void Add(std::int32_t x, std::int32_t y, const RECT& source) {
+    if (Count == kMaxCells) {
+      Base = FrameBase::Unknown;  // cannot be undone cell by cell any more
+      return;
+    }
+    Cells[static_cast<std::size_t>(Count++)] = DrawnCell{x, y, source};
+  }
+};
+
+// The back buffer's contents and the primary's; a successful Flip exchanges
+// the two buffers, so their records change places with them.
+class FrameHistory {
+ public:
+  BufferContents& Back() { return buffers_[back_]; }
+  void Flipped() { back_ ^= 1; }
+  // After anything that may have changed either buffer behind our back.
+  void Forget() {
+    for (BufferContents& b : buffers_) b.Start(FrameBase::Unknown);
+  }
+
+ private:
+  std::array<BufferContents, 2> buffers_{};
+  std::size_t back_ = 0;
+};
+
+}  // namespace nupe

@@ -1,0 +1,169 @@
+// A frame that starts from the picture last composed into its buffer, taking
+// the old cells off instead of laying the whole picture down again, comes out
+// pixel for pixel as a frame composed from scratch. Two savers run in
+// lockstep on offscreen displays; one of them forgets what its buffers hold
+// before every frame. Frames also allocate nothing once the atlas's cells
+// have been seen.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+
+#include "crowd/app_idle.h"
+#include "display/atlas.h"
+#include "display/display_setup.h"
+#include "platform/app.h"
+#include "platform/ddraw_offscreen.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace nupe::test {
+namespace {
+
+constexpr std::int32_t kW = 320;
+constexpr std::int32_t kH = 200;
+
+TBitmap DesktopPicture() {
+  TBitmap desktop(kW, kH, pf32bit);
+  for (std::int32_t y = 0; y < kH; ++y)
+    for (std::int32_t x = 0; x < kW; ++x)
+      reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] = static_cast<std::uint32_t>(x * 0x10203 + y * 0x30201) & 0xFFFFFFu;
+  return desktop;
+}
+
+class QuietHost : public FrameHost {
+ public:
+  void DetachIdle() override {}
+  void AttachIdle() override {}
+  POINT GetCursorPos() override { return POINT{0, 0}; }
+  void SetCursorPos(std::int32_t, std::int32_t) override {}
+  bool ButtonDown(std::int32_t) override { return false; }
+  void Sleep(std::uint32_t) override {}
+  void ProcessMessages() override {}
+  void Terminate() override { ++terminations; }
+  int terminations = 0;
+};
+
+struct Case {
+  const char* name;
+  bool desktop;
+  bool jishin;
+  bool flip;  // the saver flips; crowd-trace composes into one buffer
+  std::int32_t depth;
+};
+
+void StartSaver(SaverState& s, const Case& c, std::int32_t count) {
+  s.Options = Settings{};
+  s.Options.Count = count;
+  s.Options.Desktop = c.desktop;
+  s.Options.Jishin = c.jishin;
+  s.Options.Korobu = true;
+  s.Mode = DisplayMode{kW, kH, c.depth};
+  s.Rng.SeedRandom(4242);
+  DisplayServices services;
+  services.CreateDirectDraw = [&](IDirectDraw** object) {
+    return DirectDrawCreateOffscreen(kW, kH, 32, {{kW, kH, c.depth}}, object);
+  };
+  services.CaptureScreen = [] { return DesktopPicture(); };
+  services.LoadAtlasPicture = [](TBitmap& p) { return LoadAtlasPicture(p); };
+  services.MessageBox = [](HWND, const std::string&, const std::string&, unsigned) { return 1; };
+  services.ProcessMessages = [] {};
+  services.Terminate = [] {};
+  SetUpDisplay(s.Mode, s.Options, 0, s.Display, s.Active, services);
+  StartCrowd(s.Figures, s.Params(), s.Rng);
+}
+
+class FrameHistoryCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FrameHistoryCase, FramesBuiltOnTheirBufferMatchFramesComposedWhole) {
+  const Case c = GetParam();
+  static SaverState fast, whole;
+  StartSaver(fast, c, 160);
+  StartSaver(whole, c, 160);
+  ASSERT_TRUE(fast.Active && whole.Active);
+  QuietHost host;
+  std::mt19937 random(77);
+  int builtOn = 0;
+  TBitmap a, b;
+  for (int frame = 0; frame < 400; ++frame) {
+    // Mostly still frames, some shaken ones, buttons now and then.
+    std::int32_t dx = 0, dy = 0;
+    if (random() % 7 == 0) {
+      dx = static_cast<std::int32_t>(random() % 17) - 8;
+      dy = static_cast<std::int32_t>(random() % 17) - 8;
+    }
+    const MouseShake shake = ShakeOf(POINT{dx, dy}, POINT{0, 0});
+    FrameInput input;
+    input.Quake = shake.Quake;
+    input.FallButton = random() % 20 == 0;
+    input.RiseButton = random() % 20 == 0;
+
+    builtOn += fast.Display.Frames.Back().Base != FrameBase::Unknown;
+    ComposeFrame(fast, shake, input);
+    whole.Display.Frames.Forget();
+    ComposeFrame(whole, shake, input);
+    ASSERT_TRUE(ReadSurface(fast.Display.BackBuffer, a));
+    ASSERT_TRUE(ReadSurface(whole.Display.BackBuffer, b));
+    ASSERT_TRUE(a.Pixels().Bytes == b.Pixels().Bytes) << c.name << ": frame " << frame;
+
+    if (c.flip) {
+      if (frame % 97 == 60) {  // a lost display now and then: its buffers are not trusted
+        SimulateDisplayLoss(fast.Display.DirectDrawObject);
+        SimulateDisplayLoss(whole.Display.DirectDrawObject);
+      }
+      PresentFrame(fast, host);
+      PresentFrame(whole, host);
+    }
+  }
+  EXPECT_GT(builtOn, 200) << "too few frames built on their buffer to prove anything";
+  ReleaseDisplay(fast.Display);
+  ReleaseDisplay(whole.Display);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FrameHistoryCase,
+    ::testing::Values(Case{"background, flipped", false, false, true, 32},
+                      Case{"desktop, flipped", true, false, true, 32},
+                      Case{"desktop shaken, flipped", true, true, true, 32},
+                      Case{"desktop shaken, one buffer", true, true, false, 32},
+                      Case{"background shaken, one buffer, 16 bits", false, true, false, 16},
+                      Case{"desktop, flipped, 24 bits", true, false, true, 24}),
+    [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
+  static SaverState s;
+  StartSaver(s, Case{"", true, false, true, 32}, 500);
+  ASSERT_TRUE(s.Active);
+  QuietHost host;
+  // Each cell is prepared the first time it is copied, until the table of
+  // them is full; the crowd walking over every edge gets there.
+  for (int warm = 0; warm < 1500; ++warm) {
+    ComposeFrame(s, MouseShake{}, FrameInput{});
+    PresentFrame(s, host);
+  }
+  const long before = gAllocations.load();
+  for (int frame = 0; frame < 200; ++frame) {
+    const MouseShake shake = ShakeOf(POINT{frame % 3, 0}, POINT{0, 0});
+    ComposeFrame(s, shake, FrameInput{shake.Quake, frame % 50 == 0, frame % 50 == 25});
+    PresentFrame(s, host);
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(host.terminations, 0);
+  ReleaseDisplay(s.Display);
+}
+
+}  // namespace
+}  // namespace nupe::test
