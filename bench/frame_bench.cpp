@@ -1,8 +1,11 @@
 // One whole saver frame at 1920 × 1080 × 32 against its floor, a memcpy of one
 // frame, measured in the same run: background, the desktop copy (on), 500
-// snore glyphs and 500 figures, without the present. The present itself is
-// measured on its own (it needs an X display; skipped without one), and so is
-// the saver's start-up to its first flip.
+// snore glyphs and 500 figures, without the present. The frame is measured
+// as the saver makes it frame after frame (its buffer still holds the frame
+// before last, whose cells are taken off), as it is made when the picture
+// must be laid down whole (the first frames, after a lost display), and
+// shaken with Jishin. The present itself is measured on its own (it needs an
+// X display; skipped without one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -72,39 +75,52 @@ bool SetUp(SaverState& s, bool onScreen) {
   return s.Active;
 }
 
-void BM_WholeFrame(benchmark::State& state) {
+// Flips through the offscreen display, which shows nothing: the two buffers
+// change places as on the screen.
+class NoHost : public FrameHost {
+ public:
+  void DetachIdle() override {}
+  void AttachIdle() override {}
+  POINT GetCursorPos() override { return POINT{0, 0}; }
+  void SetCursorPos(std::int32_t, std::int32_t) override {}
+  bool ButtonDown(std::int32_t) override { return false; }
+  void Sleep(std::uint32_t) override {}
+  void ProcessMessages() override {}
+  void Terminate() override {}
+};
+
+enum class Laying { FromBuffer, Whole };
+
+void WholeFrame(benchmark::State& state, Laying laying, const MouseShake& shake) {
   static SaverState s;
   if (!SetUp(s, false)) {
     state.SkipWithError("display set-up failed");
     return;
   }
+  s.Options.Jishin = shake.Quake > 0;
+  NoHost host;
   std::int64_t frames = 0;
   for (auto _ : state) {
     // Back to 500 dozers now and then (they wake up slowly); a 20 kB copy.
     if (frames++ % 16 == 0) DozingCrowd(s);
-    ComposeFrame(s, MouseShake{}, FrameInput{});
+    if (laying == Laying::Whole) s.Display.Frames.Forget();
+    ComposeFrame(s, shake, FrameInput{});
     benchmark::ClobberMemory();
+    PresentFrame(s, host);
   }
   ReleaseDisplay(s.Display);
 }
+
+void BM_WholeFrame(benchmark::State& state) { WholeFrame(state, Laying::FromBuffer, MouseShake{}); }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond);
 
-// The same with Jishin shaking the desktop: the background is laid down too.
-void BM_WholeFrameShaken(benchmark::State& state) {
-  static SaverState s;
-  if (!SetUp(s, false)) {
-    state.SkipWithError("display set-up failed");
-    return;
-  }
-  s.Options.Jishin = true;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    if (frames++ % 16 == 0) DozingCrowd(s);
-    ComposeFrame(s, MouseShake{3, -2, 11}, FrameInput{});
-    benchmark::ClobberMemory();
-  }
-  ReleaseDisplay(s.Display);
-}
+// The desktop copied whole under the cells.
+void BM_WholeFrameLaidDown(benchmark::State& state) { WholeFrame(state, Laying::Whole, MouseShake{}); }
+BENCHMARK(BM_WholeFrameLaidDown)->Unit(benchmark::kMicrosecond);
+
+// Jishin shaking the desktop (the figures stumble too): the shifted desktop
+// and the strips of background it uncovers.
+void BM_WholeFrameShaken(benchmark::State& state) { WholeFrame(state, Laying::FromBuffer, MouseShake{3, -2, 11}); }
 BENCHMARK(BM_WholeFrameShaken)->Unit(benchmark::kMicrosecond);
 
 bool HaveDisplay() {
