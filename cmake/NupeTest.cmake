@@ -2,9 +2,10 @@
 #           [LABELS l...] [TIMEOUT s])
 # One test program, run by CTest inside tests/support/run-test.sh, which gives
 # it its own hive file, runtime folder and (with XVFB) its own X server.
+# Started by hand, it makes a private folder for them (sandbox_guard.cpp).
 function(nupe_test name)
   cmake_parse_arguments(T "XVFB;OFFSCREEN;QT" "SCREEN;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/sandbox_guard.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_QT)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
