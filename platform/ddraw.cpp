@@ -80,18 +80,13 @@ class KeySpans {
   void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) {
     Program* found = ProgramFor(source, r);
     if (!found) {
-      CopyRuns(source, r, dest, dx, dy);
+      MoveRuns(r, dest, dx, dy, [&](int y) { return source.Row(y); });
       return;
     }
     Program& program = ForPitch(*found, dest.Pitch);
     const std::uint8_t* from = program.packed.data();
     std::uint8_t* to = dest.Row(dy) + static_cast<std::ptrdiff_t>(dx) * bytes_;
-    const Piece* p = program.pieces.data();
-    CopyPieces<16>(p + program.start[0], p + program.start[1], from, to);
-    CopyPieces<8>(p + program.start[1], p + program.start[2], from, to);
-    CopyPieces<4>(p + program.start[2], p + program.start[3], from, to);
-    CopyPieces<2>(p + program.start[3], p + program.start[4], from, to);
-    CopyPieces<1>(p + program.start[4], p + program.start[5], from, to);
+    MoveAllPieces<&Piece::sourceOffset>(program, from, to);
   }
 
   // Puts back, from the same places of `base`, exactly the pixels that
@@ -99,19 +94,16 @@ class KeySpans {
   void Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) {
     Program* found = base.Pitch == dest.Pitch ? ProgramFor(source, r) : nullptr;
     if (!found) {
-      UndoRuns(r, dest, base, dx, dy);
+      MoveRuns(r, dest, dx, dy, [&](int y) {
+        return base.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
+      });
       return;
     }
     Program& program = ForPitch(*found, dest.Pitch);
     const std::ptrdiff_t at = dest.Row(dy) - dest.Row(0) + static_cast<std::ptrdiff_t>(dx) * bytes_;
     const std::uint8_t* from = base.Row(0) + at;
     std::uint8_t* to = dest.Row(0) + at;
-    const Piece* p = program.pieces.data();
-    UndoPieces<16>(p + program.start[0], p + program.start[1], from, to);
-    UndoPieces<8>(p + program.start[1], p + program.start[2], from, to);
-    UndoPieces<4>(p + program.start[2], p + program.start[3], from, to);
-    UndoPieces<2>(p + program.start[3], p + program.start[4], from, to);
-    UndoPieces<1>(p + program.start[4], p + program.start[5], from, to);
+    MoveAllPieces<&Piece::destOffset>(program, from, to);
   }
 
  private:
@@ -126,29 +118,17 @@ class KeySpans {
     std::uint16_t end;  // exclusive
   };
 
-  // The runs of each row of the rectangle, copied one by one.
-  void CopyRuns(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) const {
+  // The runs of each row of the rectangle, moved one by one. `fromRow(y)`
+  // gives where source row y's pixels come from, indexed by source x: the
+  // source itself for a copy, the base picture under the landing place for
+  // an undo.
+  template <typename FromRow>
+  void MoveRuns(const RECT& r, PixelBuffer& dest, int dx, int dy, FromRow fromRow) const {
     for (int y = r.top; y < r.bottom; ++y) {
       const Span* s = FirstSpan(y, r.left);
       const Span* end = spans_.data() + rowStart_[y + 1];
-      const std::uint8_t* from = source.Row(y);
+      const std::uint8_t* from = fromRow(y);
       std::uint8_t* to = dest.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
-      for (; s < end && s->begin < r.right; ++s) {
-        const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
-        std::memcpy(to + static_cast<std::ptrdiff_t>(b) * bytes_, from + static_cast<std::ptrdiff_t>(b) * bytes_,
-                    static_cast<std::size_t>(e - b) * bytes_);
-      }
-    }
-  }
-
-  // The same runs, each taken from `base` at the place it lands on.
-  void UndoRuns(const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const {
-    for (int y = r.top; y < r.bottom; ++y) {
-      const Span* s = FirstSpan(y, r.left);
-      const Span* end = spans_.data() + rowStart_[y + 1];
-      const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
-      const std::uint8_t* from = base.Row(dy + y - r.top) + shift;
-      std::uint8_t* to = dest.Row(dy + y - r.top) + shift;
       for (; s < end && s->begin < r.right; ++s) {
         const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
         std::memcpy(to + static_cast<std::ptrdiff_t>(b) * bytes_, from + static_cast<std::ptrdiff_t>(b) * bytes_,
@@ -193,10 +173,12 @@ class KeySpans {
     std::array<std::uint32_t, 6> start{};  // pieces of kPieceSizes[k] are start[k] .. start[k + 1]
   };
 
-  template <std::size_t Size>
-  static void CopyPieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
+  // Each piece's two moves, read at `from` + its offset named by From: the
+  // packed pixels for a copy, the base picture for an undo.
+  template <std::size_t Size, std::uint32_t Piece::*From>
+  static void MovePieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
     for (; p < end; ++p) {
-      const std::uint8_t* s = from + p->sourceOffset;
+      const std::uint8_t* s = from + p->*From;
       std::uint8_t* d = to + p->destOffset;
       std::uint8_t a[Size], b[Size];
       std::memcpy(a, s, Size);
@@ -206,17 +188,15 @@ class KeySpans {
     }
   }
 
-  template <std::size_t Size>
-  static void UndoPieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
-    for (; p < end; ++p) {
-      const std::uint8_t* s = from + p->destOffset;
-      std::uint8_t* d = to + p->destOffset;
-      std::uint8_t a[Size], b[Size];
-      std::memcpy(a, s, Size);
-      std::memcpy(b, s + p->second, Size);
-      std::memcpy(d, a, Size);
-      std::memcpy(d + p->second, b, Size);
-    }
+  template <std::uint32_t Piece::*From>
+  static void MoveAllPieces(const Program& program, const std::uint8_t* from, std::uint8_t* to) {
+    const Piece* p = program.pieces.data();
+    const std::array<std::uint32_t, 6>& at = program.start;
+    MovePieces<16, From>(p + at[0], p + at[1], from, to);
+    MovePieces<8, From>(p + at[1], p + at[2], from, to);
+    MovePieces<4, From>(p + at[2], p + at[3], from, to);
+    MovePieces<2, From>(p + at[3], p + at[4], from, to);
+    MovePieces<1, From>(p + at[4], p + at[5], from, to);
   }
 
   // The program with its destination offsets worked out for `pitch`.
