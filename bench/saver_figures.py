@@ -107,13 +107,17 @@ def main():
             first = time.monotonic() - start
             time.sleep(2)
             ticks = cpu_ticks(saver.pid)
+            server_ticks = cpu_ticks(xvfb.pid)
             began = time.monotonic()
             time.sleep(args.seconds)
-            used = (cpu_ticks(saver.pid) - ticks) / os.sysconf("SC_CLK_TCK")
-            cpu = used / (time.monotonic() - began)
+            elapsed = time.monotonic() - began
+            hz = os.sysconf("SC_CLK_TCK")
+            cpu = (cpu_ticks(saver.pid) - ticks) / hz / elapsed
+            server = (cpu_ticks(xvfb.pid) - server_ticks) / hz / elapsed
             peak = peak_kib(saver.pid)
             print(f"count {args.count} speed {args.speed}: first frame {first:.2f} s, "
-                  f"CPU {cpu * 100:.1f} % of one core, peak memory {peak / 1024:.0f} MiB")
+                  f"CPU {cpu * 100:.1f} % of one core (the X server {server * 100:.1f} %), "
+                  f"peak memory {peak / 1024:.0f} MiB")
     finally:
         if saver and saver.poll() is None:
             saver.send_signal(signal.SIGTERM)

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,25 @@ Uint32 TextureFormat(TPixelFormat format) {
 
 class SdlPresenter;
 SdlPresenter* g_current = nullptr;  // the one display taken, for ddraw_view.h
+
+// Whether the renderer draws through OpenGL that is itself rasterised on the
+// CPU (Mesa's llvmpipe, softpipe or swrast: a machine or virtual machine
+// without a usable GPU, or Xvfb). Scaling a 1080p texture there costs a
+// large share of a core each frame.
+bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer") ||
+         std::strstr(name, "swrast");
+}
 
 class SdlPresenter final : public Presenter {
  public:
@@ -159,9 +179,19 @@ class SdlPresenter final : public Presenter {
     return 0;
   }
 
+  // The GPU's renderer at vsync where there is one. Where OpenGL is only
+  // a CPU rasteriser, SDL's own software renderer writing straight into the
+  // window (shared memory, no OpenGL underneath) shows the same picture for
+  // about a tenth of the CPU.
   bool CreateRenderer() {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && RasterisesOnTheCpu(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
     return renderer_ != nullptr;
   }
 
