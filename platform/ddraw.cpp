@@ -379,20 +379,10 @@ class Surface final : public IDirectDrawSurface {
     spansStale_ = true;
     if (src == this) return CopyWithin(r, dx, dy, keyed);
     if (!keyed) {
-      const std::size_t bytes = static_cast<std::size_t>(StorageBits(pixels_.Format) / 8);
-      const std::size_t n = static_cast<std::size_t>(r.right - r.left) * bytes;
-      for (int row = r.top; row < r.bottom; ++row)
-        std::memcpy(pixels_.Row(dy + row - r.top) + dx * bytes, src->pixels_.Row(row) + r.left * bytes, n);
+      CopyRect(src->pixels_, r, dx, dy);
       return DD_OK;
     }
-    if (src->spansStale_) {
-      try {
-        src->spans_.Build(src->pixels_, src->keyLow_, src->keyHigh_);
-      } catch (const std::bad_alloc&) {
-        return DDERR_OUTOFMEMORY;
-      }
-      src->spansStale_ = false;
-    }
+    if (!src->SpansReady()) return DDERR_OUTOFMEMORY;
     src->spans_.Copy(src->pixels_, r, pixels_, dx, dy);
     return DD_OK;
   }
@@ -410,20 +400,10 @@ class Surface final : public IDirectDrawSurface {
     spansStale_ = true;
     if (!shape.keyed_) {
       // An unkeyed shape covered its whole rectangle.
-      const std::size_t bytes = static_cast<std::size_t>(StorageBits(pixels_.Format) / 8);
-      const std::size_t n = static_cast<std::size_t>(r.right - r.left) * bytes;
-      for (int row = 0; row < r.bottom - r.top; ++row)
-        std::memcpy(pixels_.Row(dy + row) + dx * bytes, base.pixels_.Row(dy + row) + dx * bytes, n);
+      CopyRect(base.pixels_, RECT{dx, dy, dx + (r.right - r.left), dy + (r.bottom - r.top)}, dx, dy);
       return DD_OK;
     }
-    if (shape.spansStale_) {
-      try {
-        shape.spans_.Build(shape.pixels_, shape.keyLow_, shape.keyHigh_);
-      } catch (const std::bad_alloc&) {
-        return DDERR_OUTOFMEMORY;
-      }
-      shape.spansStale_ = false;
-    }
+    if (!shape.SpansReady()) return DDERR_OUTOFMEMORY;
     shape.spans_.Undo(shape.pixels_, r, pixels_, base.pixels_, dx, dy);
     return DD_OK;
   }
@@ -477,6 +457,27 @@ class Surface final : public IDirectDrawSurface {
     r.right = std::min<std::int64_t>(r.right, static_cast<std::int64_t>(r.left) + pixels_.Width - dx);
     r.bottom = std::min<std::int64_t>(r.bottom, static_cast<std::int64_t>(r.top) + pixels_.Height - dy);
     return r.left < r.right && r.top < r.bottom;
+  }
+
+  // Every pixel of `from`'s rectangle r (clipped already) to (dx, dy).
+  void CopyRect(const PixelBuffer& from, const RECT& r, int dx, int dy) {
+    const std::size_t bytes = static_cast<std::size_t>(StorageBits(pixels_.Format) / 8);
+    const std::size_t n = static_cast<std::size_t>(r.right - r.left) * bytes;
+    for (int row = r.top; row < r.bottom; ++row)
+      std::memcpy(pixels_.Row(dy + row - r.top) + dx * bytes, from.Row(row) + r.left * bytes, n);
+  }
+
+  // The runs of this keyed surface, rebuilt if its pixels may have changed
+  // since; false when there was no memory for them.
+  bool SpansReady() {
+    if (!spansStale_) return true;
+    try {
+      spans_.Build(pixels_, keyLow_, keyHigh_);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    spansStale_ = false;
+    return true;
   }
 
   HRESULT CopyWithin(const RECT& r, int dx, int dy, bool keyed) {
