@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 #include "display/atlas.h"
 #include "display/display_setup.h"
 #include "platform/app.h"
@@ -71,7 +71,7 @@ bool SetUp(SaverState& s, bool onScreen) {
   s.Options.Desktop = true;
   s.Mode = DisplayMode{kW, kH, 32};
   s.Rng.SeedRandom(1);
-  SetUpDisplay(s.Mode, s.Options, 0, s.Display, s.Active, OffscreenServices(onScreen));
+  SetUpSaverDisplay(s, 0, OffscreenServices(onScreen));
   return s.Active;
 }
 
@@ -103,12 +103,12 @@ void WholeFrame(benchmark::State& state, Laying laying, const MouseShake& shake)
   for (auto _ : state) {
     // Back to 500 dozers now and then (they wake up slowly); a 20 kB copy.
     if (frames++ % 16 == 0) DozingCrowd(s);
-    if (laying == Laying::Whole) s.Display.Frames.Forget();
+    if (laying == Laying::Whole) s.Frames.Forget();
     ComposeFrame(s, shake, FrameInput{});
     benchmark::ClobberMemory();
     PresentFrame(s, host);
   }
-  ReleaseDisplay(s.Display);
+  ReleaseSaverDisplay(s);
 }
 
 void BM_WholeFrame(benchmark::State& state) { WholeFrame(state, Laying::FromBuffer, MouseShake{}); }
@@ -149,7 +149,7 @@ void BM_Present(benchmark::State& state) {
       break;
     }
   }
-  ReleaseDisplay(s.Display);
+  ReleaseSaverDisplay(s);
 }
 BENCHMARK(BM_Present)->Unit(benchmark::kMillisecond);
 
@@ -169,7 +169,7 @@ void BM_PartDesktopCopyOnly(benchmark::State& state) {
     s.Display.BackBuffer->BltFast(0, 0, s.Display.DesktopSurface, &whole, DDBLTFAST_WAIT);
     benchmark::ClobberMemory();
   }
-  ReleaseDisplay(s.Display);
+  ReleaseSaverDisplay(s);
 }
 BENCHMARK(BM_PartDesktopCopyOnly)->Unit(benchmark::kMicrosecond);
 
@@ -183,7 +183,7 @@ void BM_PartCellsOnly(benchmark::State& state) {
     DrawFigures(t, s.Figures, kCrowdSize);
     benchmark::ClobberMemory();
   }
-  ReleaseDisplay(s.Display);
+  ReleaseSaverDisplay(s);
 }
 BENCHMARK(BM_PartCellsOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -1,14 +1,29 @@
-# nupe_library(NAME DIR DEPS...): one static library of every .cpp in a folder.
-# Globbing keeps each subsystem's file list inside its own folder.
-function(nupe_library name dir)
-  file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  file(GLOB _headers CONFIGURE_DEPENDS ${dir}/*.h)
-  file(GLOB _forms CONFIGURE_DEPENDS ${dir}/*.ui)
-  if(NOT _sources)
-    add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${ARGN})
-  else()
-    add_library(${name} STATIC ${_sources} ${_headers} ${_forms})
-    target_link_libraries(${name} PUBLIC ${ARGN})
+# nupe_library(NAME [PUBLIC deps...] [PRIVATE deps...])
+# One static library of every .cpp in the calling folder.
+#
+# The folder's headers are reachable as "<folder>/name.h" only by this
+# library and by what links it: its include root (in the build tree) holds a
+# link to this one folder and nothing else. So a layer that includes from a
+# layer it does not depend on fails to compile. Third-party libraries go
+# PRIVATE unless the library's own headers expose them.
+function(nupe_library name)
+  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE" ${ARGN})
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  nupe_include_root(_root ${_folder} ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${name} STATIC ${_sources} ${_headers})
+  target_include_directories(${name} PUBLIC ${_root})
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+endfunction()
+
+# nupe_include_root(OUT FOLDER DIR): a folder of the build tree that holds
+# one link, FOLDER -> DIR; OUT is set to it.
+function(nupe_include_root out folder dir)
+  set(_root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+  file(MAKE_DIRECTORY ${_root})
+  if(NOT EXISTS ${_root}/${folder})
+    file(CREATE_LINK ${dir} ${_root}/${folder} SYMBOLIC)
   endif()
+  set(${out} ${_root} PARENT_SCOPE)
 endfunction()

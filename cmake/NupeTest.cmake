@@ -7,6 +7,8 @@ function(nupe_test name)
   cmake_parse_arguments(T "XVFB;OFFSCREEN;QT" "SCREEN;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/sandbox_guard.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  # Tests share helpers across folders ("tests/support/...").
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(NOT T_QT)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -2,14 +2,18 @@
 // The sprite atlas: its grid, and its colouring for the display mode in use.
 #include <cstdint>
 
-#include "crowd/drawing.h"
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
 #include "settings/settings.h"
 
 namespace nupe {
 
-// kCellWidth × kCellHeight, the cell, is the drawing's (crowd/drawing.h).
+// Cells: 50 × 34 pixels; rows 1..10 figures (row = State), 11 and 12 snore
+// glyphs drawn right and left of a head.
+constexpr std::int32_t kCellWidth = 50;
+constexpr std::int32_t kCellHeight = 34;
+constexpr std::int32_t kGlyphRowRight = 11;
+constexpr std::int32_t kGlyphRowLeft = 12;
 constexpr std::int32_t kAtlasColumns = 20;
 constexpr std::int32_t kAtlasRows = 12;
 constexpr std::int32_t kAtlasWidth = kCellWidth * kAtlasColumns;   // 1000

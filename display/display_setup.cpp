@@ -37,7 +37,6 @@ void ReportDisplayFailure(HWND window, const DisplayServices& services) {
 void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces, bool& active,
                   const DisplayServices& services) {
   const std::int32_t W = mode.W, H = mode.H;
-  surfaces.Frames.Forget();  // new buffers hold nothing that a frame can build on
   // Any step that is not DD_OK reports once and ends the set-up.
   auto failed = [&](HRESULT hr) {
     if (hr == DD_OK) return false;
@@ -128,7 +127,6 @@ void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySur
 }
 
 void ReleaseDisplay(DisplaySurfaces& surfaces) {
-  surfaces.Frames.Forget();
   if (!surfaces.DirectDrawObject) return;
   IDirectDrawSurface** owned[] = {&surfaces.PrimarySurface, &surfaces.AtlasSurface, &surfaces.DesktopSurface,
                                   &surfaces.BackgroundSurface};

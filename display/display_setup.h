@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "crowd/display_surfaces.h"
+#include "display/display_surfaces.h"
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
 #include "platform/message_box.h"

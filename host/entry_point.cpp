@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "dialog/dialog_mode.h"
-#include "display/saver_mode.h"
+#include "saver/saver_mode.h"
 #include "host/preview_mode.h"
 #include "host/run_mode.h"
 #include "platform/instance_lock.h"

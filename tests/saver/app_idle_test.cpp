@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 #include "fake_surface.h"
 #include "platform/app.h"
 
@@ -69,7 +69,7 @@ struct Saver {
     s.Mode = DisplayMode{kW, kH, 32};
     s.Options.Count = count;
     s.Options.Speed = 2;
-    s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background, {}};
+    s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background};
     s.Active = true;
     s.Rng.SeedRandom(1234);
     StartCrowd(s.Figures, s.Params(), s.Rng);

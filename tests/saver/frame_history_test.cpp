@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 #include "display/atlas.h"
 #include "display/display_setup.h"
 #include "platform/app.h"
@@ -22,13 +22,15 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Out of line, all three: inlined into one caller, g++ 12 takes the pair for
+// a mismatched allocation and deallocation.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   ++gAllocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace nupe::test {
 namespace {
@@ -82,7 +84,7 @@ void StartSaver(SaverState& s, const Case& c, std::int32_t count) {
   services.MessageBox = [](HWND, const std::string&, const std::string&, unsigned) { return 1; };
   services.ProcessMessages = [] {};
   services.Terminate = [] {};
-  SetUpDisplay(s.Mode, s.Options, 0, s.Display, s.Active, services);
+  SetUpSaverDisplay(s, 0, services);
   StartCrowd(s.Figures, s.Params(), s.Rng);
 }
 
@@ -111,9 +113,9 @@ TEST_P(FrameHistoryCase, FramesBuiltOnTheirBufferMatchFramesComposedWhole) {
     input.FallButton = random() % 20 == 0;
     input.RiseButton = random() % 20 == 0;
 
-    builtOn += fast.Display.Frames.Back().Base != FrameBase::Unknown;
+    builtOn += fast.Frames.Back().Base != FrameBase::Unknown;
     ComposeFrame(fast, shake, input);
-    whole.Display.Frames.Forget();
+    whole.Frames.Forget();
     ComposeFrame(whole, shake, input);
     ASSERT_TRUE(ReadSurface(fast.Display.BackBuffer, a));
     ASSERT_TRUE(ReadSurface(whole.Display.BackBuffer, b));
@@ -129,8 +131,8 @@ TEST_P(FrameHistoryCase, FramesBuiltOnTheirBufferMatchFramesComposedWhole) {
     }
   }
   EXPECT_GT(builtOn, 200) << "too few frames built on their buffer to prove anything";
-  ReleaseDisplay(fast.Display);
-  ReleaseDisplay(whole.Display);
+  ReleaseSaverDisplay(fast);
+  ReleaseSaverDisplay(whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +164,7 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
   }
   EXPECT_EQ(gAllocations.load() - before, 0);
   EXPECT_EQ(host.terminations, 0);
-  ReleaseDisplay(s.Display);
+  ReleaseSaverDisplay(s);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "counting_ddraw.h"
-#include "display/saver_window.h"
+#include "saver/saver_window.h"
 #include "platform/ddraw_offscreen.h"
 
 namespace nupe::test {

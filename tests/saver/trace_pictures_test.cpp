@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 #include "display/atlas.h"
 #include "display/display_setup.h"
 #include "platform/app.h"
@@ -121,7 +121,7 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
   services.MessageBox = [](HWND, const std::string&, const std::string&, unsigned) { return 1; };
   services.ProcessMessages = [] {};
   services.Terminate = [] {};
-  SetUpDisplay(s.Mode, s.Options, 0, s.Display, s.Active, services);
+  SetUpSaverDisplay(s, 0, services);
   ASSERT_TRUE(s.Active);
   RecordedHost host(s, moves);
   for (int frame = -2; frame <= 6; ++frame) {  // three calls draw nothing
@@ -144,7 +144,7 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
     EXPECT_EQ(differing, 0) << "frame " << frame;
     EXPECT_GT(lit, 100) << "figures in frame " << frame;
   }
-  ReleaseDisplay(s.Display);
+  ReleaseSaverDisplay(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hives, TracePictures,

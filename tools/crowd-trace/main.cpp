@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 #include "crowd/crowd.h"
 #include "platform/exception.h"
 #include "settings/settings.h"

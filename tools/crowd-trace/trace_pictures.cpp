@@ -33,7 +33,7 @@ std::optional<std::string> SetUpPictures(SaverState& state, std::int32_t screenW
   };
   services.ProcessMessages = [] {};
   services.Terminate = [] {};
-  SetUpDisplay(state.Mode, state.Options, 0, state.Display, state.Active, services);
+  SetUpSaverDisplay(state, 0, services);
   if (!state.Active) return failure ? failure : std::optional<std::string>("the display set-up failed");
   return std::nullopt;
 }
@@ -48,7 +48,7 @@ std::optional<std::string> WriteBackBuffer(const SaverState& state, const std::s
 
 void ReleasePictures(SaverState& state) {
   state.Active = false;
-  ReleaseDisplay(state.Display);
+  ReleaseSaverDisplay(state);
 }
 
 }  // namespace nupe::trace

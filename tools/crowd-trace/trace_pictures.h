@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 
 namespace nupe::trace {
 

@@ -4,17 +4,11 @@
 #include <cstdint>
 
 #include "crowd/figure.h"
-#include "crowd/frame_history.h"
+#include "display/atlas.h"
+#include "saver/frame_history.h"
 #include "platform/ddraw.h"
 
 namespace nupe {
-
-// Atlas cells: 50 × 34 pixels; rows 1..10 figures (row = State), 11 and 12
-// snore glyphs drawn right and left of a head.
-constexpr std::int32_t kCellWidth = 50;
-constexpr std::int32_t kCellHeight = 34;
-constexpr std::int32_t kGlyphRowRight = 11;
-constexpr std::int32_t kGlyphRowLeft = 12;
 
 // What drawing needs of the saver window: the two surfaces, whether the
 // display is set up (the DirectDraw object exists), the mode's size, and

@@ -1,7 +1,6 @@
 #pragma once
 // The saver window's DirectDraw objects, shared by the display set-up that
 // makes them and the frame routine that draws with them.
-#include "crowd/frame_history.h"
 #include "platform/ddraw.h"
 
 namespace nupe {
@@ -14,7 +13,6 @@ struct DisplaySurfaces {
   IDirectDrawSurface* AtlasSurface = nullptr;
   IDirectDrawSurface* DesktopSurface = nullptr;
   IDirectDrawSurface* BackgroundSurface = nullptr;
-  FrameHistory Frames;  // what the primary's two buffers hold
 };
 
 }  // namespace nupe

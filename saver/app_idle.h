@@ -8,13 +8,8 @@
 #include <cstdint>
 
 #include "crowd/crowd.h"
-#include "crowd/display_surfaces.h"
-#include "crowd/drawing.h"
-#include "crowd/figure.h"
-#include "crowd/random.h"
-#include "platform/ddraw.h"
 #include "platform/gdi.h"
-#include "settings/settings.h"
+#include "saver/saver_state.h"
 
 namespace nupe {
 
@@ -33,22 +28,6 @@ class FrameHost {
 
  protected:
   ~FrameHost() = default;
-};
-
-// The saver window's fields that the frame routine reads and writes.
-struct SaverState {
-  Settings Options;          // as LoadSaverSettings read them (colours made key-safe)
-  DisplayMode Mode;          // W, H, Depth of the display mode in use
-  Crowd Figures{};           // the first Options.Count are live
-  RandomGenerator Rng;
-  std::int32_t FrameCount = 0;  // 0..50, then 100
-  bool Active = false;          // the display is set up and frames may be drawn
-  POINT MousePin;
-  POINT MouseNow;
-  DisplaySurfaces Display;
-
-  CrowdParams Params() const;
-  DrawTarget Target() const;
 };
 
 // One frame's mouse movement since the pin.

@@ -1,6 +1,6 @@
-#include "display/saver_mode.h"
+#include "saver/saver_mode.h"
 
-#include "display/saver_window.h"
+#include "saver/saver_window.h"
 #include "platform/app.h"
 
 namespace nupe {

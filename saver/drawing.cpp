@@ -1,4 +1,4 @@
-#include "crowd/drawing.h"
+#include "saver/drawing.h"
 
 namespace nupe {
 

@@ -5,7 +5,7 @@
 // and clicks end the saver; closing and destroying it give the display back.
 #include <cstdint>
 
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 #include "display/display_setup.h"
 #include "platform/app.h"
 

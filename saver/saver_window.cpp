@@ -1,4 +1,4 @@
-#include "display/saver_window.h"
+#include "saver/saver_window.h"
 
 #include <ctime>
 
@@ -33,7 +33,7 @@ void TForm1::FormCreate() {
   WINNLSEnableIME(0, false);                                                    // 7
   ShowCursor(false);                                                            // 8
   State.Display.DirectDrawObject = nullptr;                                     // 9
-  SetUpDisplay(State.Mode, State.Options, 0, State.Display, State.Active, services_);  // 10
+  SetUpSaverDisplay(State, 0, services_);  // 10
   app_.ProcessMessages();                                                       // 11
   if (State.Active) {                                                           // 12
     AttachIdle();
@@ -75,7 +75,7 @@ void TForm1::WMSysCommand(TMessage& message) {
   DefaultSysCommand(message);
 }
 
-void TForm1::ReleaseDisplay() { nupe::ReleaseDisplay(State.Display); }
+void TForm1::ReleaseDisplay() { ReleaseSaverDisplay(State); }
 
 // Closing the main window ends the application.
 void TForm1::CloseRequest() {

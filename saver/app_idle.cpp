@@ -1,4 +1,4 @@
-#include "crowd/app_idle.h"
+#include "saver/app_idle.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,14 +131,6 @@ void CountFrame(SaverState& s) {
 
 }  // namespace
 
-CrowdParams SaverState::Params() const {
-  return CrowdParams{Mode.W, Mode.H, Options.Houkou, FigureCountInRange(Options.Count)};
-}
-
-DrawTarget SaverState::Target() const {
-  return DrawTarget{Display.BackBuffer, Display.AtlasSurface, Display.DirectDrawObject != nullptr, Mode.W, Mode.H};
-}
-
 MouseShake ShakeOf(POINT now, POINT pin) {
   const std::int32_t dx = now.x - pin.x;
   const std::int32_t dy = now.y - pin.y;
@@ -146,7 +138,7 @@ MouseShake ShakeOf(POINT now, POINT pin) {
 }
 
 bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& input) {
-  BufferContents& back = s.Display.Frames.Back();
+  BufferContents& back = s.Frames.Back();
   const FrameBase base = StillBase(s, shake);
   bool ok = true;
   // 7, 8: a buffer that holds this frame's still picture under the last
@@ -173,10 +165,10 @@ void PresentFrame(SaverState& s, FrameHost& host) {
     result = s.Display.PrimarySurface->Flip(nullptr, 0);
   } while (result == DDERR_WASSTILLDRAWING);
   if (result == DD_OK) {
-    s.Display.Frames.Flipped();
+    s.Frames.Flipped();
     return;
   }
-  s.Display.Frames.Forget();
+  s.Frames.Forget();
   if (result == DDERR_SURFACELOST) {
     // A failed restore only loses this frame; the next frame's copies then
     // fail and end the saver.
