@@ -13,7 +13,6 @@ namespace nupe {
 namespace {
 
 constexpr std::int32_t kReentryLeft = -32;
-constexpr std::int32_t kLeftFacingShift = 12;
 constexpr std::int32_t kPushFrames = 20;     // ReactTime above this ends the pushing pose
 constexpr std::int32_t kDisturbFrames = 10;  // ReactTime above this ends the disturbed pose
 constexpr std::int32_t kSnoreWrapAt = 110;
@@ -120,66 +119,48 @@ void Lie(Figure& f, bool doze, std::int32_t landedPose) {
   }
 }
 
-void FallForward(Figure& f, bool doze, bool rise, const CrowdParams& params,
-                 RandomGenerator& rng) {
-  const bool left = f.State == FallForwardLeft;
-  if (f.Phase == 0.0 && left) f.X -= kLeftFacingShift;
-  const std::int32_t before = Whole(f.Phase);
-  if (before == 8) {
-    if (rise) f.Phase = f.Phase + 1.1;
-  } else if (before > 8) {
-    f.Phase = f.Phase + 0.2;
-  } else {
-    f.Phase = f.Phase + 0.2;
-    f.X = left ? SlideLeft(f.X, f.Step, f.Phase) : SlideRight(f.X, f.Step, f.Phase);
-  }
-  const std::int32_t t = Whole(f.Phase);
-  if (t <= 7) {
-    f.Pose = t;
-  } else if (t == 8) {
-    Lie(f, doze, 7);
-  } else if (t <= 10) {
-    f.Pose = 11;
-    f.ReactTime = 0;
-    f.Snore = 0;
-  } else if (t <= 14) {
-    f.Pose = t + 1;
-  } else if (t <= 16) {
-    f.Pose = 16;
-  } else {
-    if (left) f.X += kLeftFacingShift;
-    WalkOnAfresh(f, params, rng);
-  }
-}
+// A fall: down over LyingPhase whole phases, sliding as it goes; lying at
+// LyingPhase until woken; then up through the getting-up poses and walk on.
+// The two falls differ in their pace, where they lie, how their poses lag
+// the phase and which way they slide.
+struct FallShape {
+  double PhaseStep;          // phase added per frame
+  std::int32_t LyingPhase;   // the whole phase at which the figure lies
+  std::int32_t PoseLag;      // poses run this far behind the phase (never below 0)
+  bool SlidesWithFacing;     // a forward fall slides the way it faces, a back fall against it
+};
+constexpr FallShape kForwardFall{0.2, 8, 0, true};
+constexpr FallShape kBackFall{0.3, 10, 1, false};
 
-void FallBack(Figure& f, bool doze, bool rise, const CrowdParams& params, RandomGenerator& rng) {
-  const bool left = f.State == FallBackLeft;
+void Fall(Figure& f, bool left, const FallShape& shape, bool doze, bool rise, const CrowdParams& params,
+          RandomGenerator& rng) {
   if (f.Phase == 0.0 && left) f.X -= kLeftFacingShift;
+  const std::int32_t lying = shape.LyingPhase;
   const std::int32_t before = Whole(f.Phase);
-  if (before == 10) {
+  if (before == lying) {
     if (rise) f.Phase = f.Phase + 1.1;
-  } else if (before > 10) {
-    f.Phase = f.Phase + 0.3;
+  } else if (before > lying) {
+    f.Phase = f.Phase + shape.PhaseStep;
   } else {
-    f.Phase = f.Phase + 0.3;
-    // A back fall slides against the facing.
-    f.X = left ? SlideRight(f.X, f.Step, f.Phase) : SlideLeft(f.X, f.Step, f.Phase);
+    f.Phase = f.Phase + shape.PhaseStep;
+    const bool slidesLeft = left == shape.SlidesWithFacing;
+    f.X = slidesLeft ? SlideLeft(f.X, f.Step, f.Phase) : SlideRight(f.X, f.Step, f.Phase);
   }
+  // Poses: falling, landed (lying), the lying poses of Lie, getting up, up.
+  const std::int32_t landed = lying - 1 - shape.PoseLag;
   const std::int32_t t = Whole(f.Phase);
-  if (t <= 1) {
-    f.Pose = 0;
-  } else if (t <= 9) {
-    f.Pose = t - 1;
-  } else if (t == 10) {
-    Lie(f, doze, 8);
-  } else if (t <= 12) {
-    f.Pose = 12;
+  if (t < lying) {
+    f.Pose = t > shape.PoseLag ? t - shape.PoseLag : 0;
+  } else if (t == lying) {
+    Lie(f, doze, landed);
+  } else if (t <= lying + 2) {
+    f.Pose = landed + 4;
     f.ReactTime = 0;
     f.Snore = 0;
-  } else if (t <= 16) {
-    f.Pose = t;
-  } else if (t <= 18) {
-    f.Pose = 17;
+  } else if (t <= lying + 6) {
+    f.Pose = t + 1 - shape.PoseLag;
+  } else if (t <= lying + 8) {
+    f.Pose = landed + 9;
   } else {
     if (left) f.X += kLeftFacingShift;
     WalkOnAfresh(f, params, rng);
@@ -290,11 +271,11 @@ void UpdateFigure(Figure& f, std::int32_t quake, bool fallButton, bool riseButto
       break;
     case FallForwardRight:
     case FallForwardLeft:
-      FallForward(f, doze, rise, params, rng);
+      Fall(f, f.State == FallForwardLeft, kForwardFall, doze, rise, params, rng);
       break;
     case FallBackRight:
     case FallBackLeft:
-      FallBack(f, doze, rise, params, rng);
+      Fall(f, f.State == FallBackLeft, kBackFall, doze, rise, params, rng);
       break;
     case HandspringRight:
     case HandspringLeft:

@@ -10,6 +10,15 @@
 namespace nupe {
 namespace {
 
+// Two figures meet when their rows are at most kMeetingRows apart and the
+// one on the right stands kMeetingNearest to kMeetingFarthest pixels right
+// of the other.
+constexpr std::int64_t kMeetingRows = 5;
+constexpr std::int64_t kMeetingNearest = 4;
+constexpr std::int64_t kMeetingFarthest = 15;
+
+inline bool InMeetingRange(std::int64_t dx) { return dx >= kMeetingNearest && dx <= kMeetingFarthest; }
+
 inline bool IsDown(const Figure& f) { return f.State >= FallForwardRight && f.Pose >= 5; }
 inline bool IsStanding(std::int32_t state) { return state == StandRight || state == StandLeft; }
 
@@ -71,10 +80,10 @@ void Meet(Figure& a, Figure& b, RandomGenerator& rng) {
 }
 
 // Horizontal position for the distance test: the left-facing falls are drawn
-// 12 pixels left of where the figure stands.
+// kLeftFacingShift pixels left of where the figure stands.
 inline std::int64_t EffectiveX(const Figure& f) {
   const bool shifted = f.State == FallForwardLeft || f.State == FallBackLeft;
-  return static_cast<std::int64_t>(f.X) + (shifted ? 12 : 0);
+  return static_cast<std::int64_t>(f.X) + (shifted ? kLeftFacingShift : 0);
 }
 
 }  // namespace
@@ -82,8 +91,8 @@ inline std::int64_t EffectiveX(const Figure& f) {
 namespace {
 
 // The pass for a crowd packed so tightly that its pairs in range overflow the
-// list below: for each A in array order, the B within 5 rows that are in
-// range, gathered through a Y-ordered index and walked in array order.
+// list below: for each A in array order, the B within kMeetingRows rows that
+// are in range, gathered through a Y-ordered index and walked in array order.
 void ResolveRowByRow(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
   std::array<std::int64_t, kCrowdSize> ex;     // effective X, by array index
   std::array<std::int64_t, kCrowdSize> ys;     // Y, by position in `order`
@@ -115,13 +124,11 @@ void ResolveRowByRow(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
     const std::int64_t ya = ys[p];
     const std::int64_t xa = ex[i];
     std::int32_t n = 0;
-    for (std::int32_t q = p - 1; q >= 0 && ys[q] >= ya - 5; --q) {
-      const std::int64_t dx = ex[order[q]] - xa;
-      if (dx >= 4 && dx <= 15) met[n++] = order[q];
+    for (std::int32_t q = p - 1; q >= 0 && ys[q] >= ya - kMeetingRows; --q) {
+      if (InMeetingRange(ex[order[q]] - xa)) met[n++] = order[q];
     }
-    for (std::int32_t q = p + 1; q < count && ys[q] <= ya + 5; ++q) {
-      const std::int64_t dx = ex[order[q]] - xa;
-      if (dx >= 4 && dx <= 15) met[n++] = order[q];
+    for (std::int32_t q = p + 1; q < count && ys[q] <= ya + kMeetingRows; ++q) {
+      if (InMeetingRange(ex[order[q]] - xa)) met[n++] = order[q];
     }
     if (n == 0) continue;
     for (std::int32_t u = 1; u < n; ++u) {
@@ -146,8 +153,8 @@ constexpr std::int32_t kMaxPairs = 2048;
 
 }  // namespace
 
-// Only pairs whose rows are within 5 of each other and whose effective
-// positions are 4 to 15 apart can meet, and that geometry (X, Y, State) does
+// Only pairs whose rows are within kMeetingRows of each other and whose
+// effective positions are kMeetingNearest to kMeetingFarthest apart can meet, and that geometry (X, Y, State) does
 // not change during the pass; only Event and Step do. So the pass lists the
 // ordered pairs in range, sorts them into the order of a pass over every
 // ordered pair (A's index, then B's), and walks them with the same event
@@ -171,18 +178,18 @@ void ResolveEncounters(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
     ids[q] = static_cast<std::int16_t>(k);
   }
 
-  // Each pair within 5 rows is seen once, from the one higher up; the one on
-  // the left is A.
+  // Each pair within kMeetingRows rows is seen once, from the one higher up;
+  // the one on the left is A.
   std::array<std::uint32_t, kMaxPairs> pairs;  // A's index, then B's
   std::int32_t n = 0;
   for (std::int32_t p = 0; p < count; ++p) {
-    for (std::int32_t q = p + 1; q < count && std::int64_t{ys[q]} - ys[p] <= 5; ++q) {
+    for (std::int32_t q = p + 1; q < count && std::int64_t{ys[q]} - ys[p] <= kMeetingRows; ++q) {
       const std::int64_t dx = xs[q] - xs[p];
       std::uint32_t left, right;
-      if (dx >= 4 && dx <= 15) {
+      if (InMeetingRange(dx)) {
         left = static_cast<std::uint32_t>(ids[p]);
         right = static_cast<std::uint32_t>(ids[q]);
-      } else if (dx >= -15 && dx <= -4) {
+      } else if (InMeetingRange(-dx)) {
         left = static_cast<std::uint32_t>(ids[q]);
         right = static_cast<std::uint32_t>(ids[p]);
       } else {

@@ -42,6 +42,10 @@ struct Figure {
 };
 
 constexpr int kCrowdSize = 500;
+
+// The left-facing falls and the handspring are drawn this many pixels left
+// of where the figure stands; the encounter pass measures them from there.
+constexpr std::int32_t kLeftFacingShift = 12;
 using Crowd = std::array<Figure, kCrowdSize>;
 
 }  // namespace nupe
