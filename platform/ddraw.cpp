@@ -1,16 +1,15 @@
 // The DirectDraw object and its surfaces, whatever shows the frames.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <typeinfo>
 
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/ddraw_presenter.h"
+#include "platform/keyed_copy.h"
 
 namespace nupe {
 
@@ -19,6 +18,7 @@ namespace platform_detail {
 namespace {
 
 constexpr std::int32_t kMaxSurfaceSide = 16384;
+static_assert(kMaxSurfaceSide <= KeyedRuns::kMaxWidth);
 
 struct DisplayState {
   std::unique_ptr<Presenter> presenter;
@@ -30,271 +30,6 @@ struct DisplayState {
   std::int32_t height = 0;
   TPixelFormat format = pf32bit;
   bool primaryExists = false;
-};
-
-// The non-key pixels of a colour-keyed surface as runs per row, so that keyed
-// copies move only the pixels that show: the figures are thin lines and most
-// of a cell is key. A copy of a rectangle walks a list of the runs inside
-// it, made the first time that rectangle is copied and kept in a small hash
-// table (the frame copies the same few hundred cells over and over). The
-// table takes at most kMaxPrograms lists: cells clipped at the screen's edges
-// come in endless variety, and once it is full a rectangle without a list is
-// copied by walking its rows' runs directly, so memory stays flat and frames
-// allocate nothing. `blockFirst` finds a row's first run near a given x.
-class KeySpans {
- public:
-  static bool IsKey(std::uint32_t v, std::uint32_t low, std::uint32_t high) { return v >= low && v <= high; }
-
-  void Build(const PixelBuffer& pixels, std::uint32_t low, std::uint32_t high) {
-    const int w = pixels.Width, h = pixels.Height;
-    blocks_ = (w >> kBlockShift) + 1;
-    rowStart_.assign(static_cast<std::size_t>(h) + 1, 0);
-    spans_.clear();
-    blockFirst_.assign(static_cast<std::size_t>(h) * blocks_, 0);
-    for (int y = 0; y < h; ++y) {
-      rowStart_[y] = static_cast<std::uint32_t>(spans_.size());
-      int x = 0;
-      while (x < w) {
-        while (x < w && IsKey(pixels.Value(x, y), low, high)) ++x;
-        if (x >= w) break;
-        const int begin = x;
-        while (x < w && !IsKey(pixels.Value(x, y), low, high)) ++x;
-        spans_.push_back({static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(x)});
-      }
-      const std::uint32_t first = rowStart_[y], last = static_cast<std::uint32_t>(spans_.size());
-      std::uint32_t s = first;
-      for (int b = 0; b < blocks_; ++b) {
-        const int bx = b << kBlockShift;
-        while (s < last && spans_[s].end <= bx) ++s;
-        blockFirst_[static_cast<std::size_t>(y) * blocks_ + b] = s - first;
-      }
-    }
-    rowStart_[h] = static_cast<std::uint32_t>(spans_.size());
-    bytes_ = StorageBits(pixels.Format) / 8;
-    cache_.assign(kCacheSlots, Program{});
-    programs_ = 0;
-  }
-
-  // Copies the non-key pixels of `source`'s rectangle (already clipped to
-  // both surfaces) to (dx, dy) of `dest`.
-  void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) {
-    Program* found = ProgramFor(source, r);
-    if (!found) {
-      MoveRuns(r, dest, dx, dy, [&](int y) { return source.Row(y); });
-      return;
-    }
-    Program& program = ForPitch(*found, dest.Pitch);
-    const std::uint8_t* from = program.packed.data();
-    std::uint8_t* to = dest.Row(dy) + static_cast<std::ptrdiff_t>(dx) * bytes_;
-    MoveAllPieces<&Piece::sourceOffset>(program, from, to);
-  }
-
-  // Puts back, from the same places of `base`, exactly the pixels that
-  // Copy(source, r, dest, dx, dy) writes. `base` has dest's size and format.
-  void Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) {
-    Program* found = base.Pitch == dest.Pitch ? ProgramFor(source, r) : nullptr;
-    if (!found) {
-      MoveRuns(r, dest, dx, dy, [&](int y) {
-        return base.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
-      });
-      return;
-    }
-    Program& program = ForPitch(*found, dest.Pitch);
-    const std::ptrdiff_t at = dest.Row(dy) - dest.Row(0) + static_cast<std::ptrdiff_t>(dx) * bytes_;
-    const std::uint8_t* from = base.Row(0) + at;
-    std::uint8_t* to = dest.Row(0) + at;
-    MoveAllPieces<&Piece::destOffset>(program, from, to);
-  }
-
- private:
-  static constexpr int kBlockShift = 4;
-  static constexpr std::size_t kCacheSlots = 4096;
-  static constexpr std::size_t kProbes = 4;
-  static constexpr std::size_t kMaxPrograms = 1024;
-
-
-  struct Span {
-    std::uint16_t begin;
-    std::uint16_t end;  // exclusive
-  };
-
-  // The runs of each row of the rectangle, moved one by one. `fromRow(y)`
-  // gives where source row y's pixels come from, indexed by source x: the
-  // source itself for a copy, the base picture under the landing place for
-  // an undo.
-  template <typename FromRow>
-  void MoveRuns(const RECT& r, PixelBuffer& dest, int dx, int dy, FromRow fromRow) const {
-    for (int y = r.top; y < r.bottom; ++y) {
-      const Span* s = FirstSpan(y, r.left);
-      const Span* end = spans_.data() + rowStart_[y + 1];
-      const std::uint8_t* from = fromRow(y);
-      std::uint8_t* to = dest.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
-      for (; s < end && s->begin < r.right; ++s) {
-        const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
-        std::memcpy(to + static_cast<std::ptrdiff_t>(b) * bytes_, from + static_cast<std::ptrdiff_t>(b) * bytes_,
-                    static_cast<std::size_t>(e - b) * bytes_);
-      }
-    }
-  }
-
-  // The first run of row y that ends after x.
-  const Span* FirstSpan(int y, int x) const {
-    const Span* s = spans_.data() + rowStart_[y] + blockFirst_[static_cast<std::size_t>(y) * blocks_ + (x >> kBlockShift)];
-    const Span* end = spans_.data() + rowStart_[y + 1];
-    while (s < end && s->end <= x) ++s;
-    return s;
-  }
-  // A run is copied as pieces of two fixed-size moves, the second one
-  // ending where the run ends and overlapping the first rather than reaching
-  // past the run: a run of 6 four-byte pixels is 16 bytes at byte 0 and 16
-  // at byte 8. Fixed sizes copy without a loop or a branch on the length;
-  // pieces of one size are kept together, largest first. The destination
-  // offsets are worked out for the pitch of the surface copied to last (the
-  // back buffer, frame after frame).
-  struct Piece {
-    std::uint32_t sourceOffset;  // in the program's packed pixels
-    std::uint32_t destOffset;    // from the copy's top-left byte, for destPitch
-    std::uint32_t second;        // where the second move starts, from the first
-  };
-  struct Place {
-    std::uint32_t row;    // from the copy's top row
-    std::uint32_t byteX;  // from the copy's left edge
-  };
-  static constexpr std::uint32_t kPieceSizes[5] = {16, 8, 4, 2, 1};
-  struct Program {
-    bool valid = false;
-    RECT rect;
-    std::int32_t destPitch = -1;
-    std::vector<Piece> pieces;
-    std::vector<Place> places;
-    // The runs' pixels one after the other: a cell's few hundred pixels in a
-    // few cache lines instead of a line or two on each of its rows.
-    std::vector<std::uint8_t> packed;
-    std::array<std::uint32_t, 6> start{};  // pieces of kPieceSizes[k] are start[k] .. start[k + 1]
-  };
-
-  // Each piece's two moves, read at `from` + its offset named by From: the
-  // packed pixels for a copy, the base picture for an undo.
-  template <std::size_t Size, std::uint32_t Piece::*From>
-  static void MovePieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
-    for (; p < end; ++p) {
-      const std::uint8_t* s = from + p->*From;
-      std::uint8_t* d = to + p->destOffset;
-      std::uint8_t a[Size], b[Size];
-      std::memcpy(a, s, Size);
-      std::memcpy(b, s + p->second, Size);
-      std::memcpy(d, a, Size);
-      std::memcpy(d + p->second, b, Size);
-    }
-  }
-
-  template <std::uint32_t Piece::*From>
-  static void MoveAllPieces(const Program& program, const std::uint8_t* from, std::uint8_t* to) {
-    const Piece* p = program.pieces.data();
-    const std::array<std::uint32_t, 6>& at = program.start;
-    MovePieces<16, From>(p + at[0], p + at[1], from, to);
-    MovePieces<8, From>(p + at[1], p + at[2], from, to);
-    MovePieces<4, From>(p + at[2], p + at[3], from, to);
-    MovePieces<2, From>(p + at[3], p + at[4], from, to);
-    MovePieces<1, From>(p + at[4], p + at[5], from, to);
-  }
-
-  // The program with its destination offsets worked out for `pitch`.
-  static Program& ForPitch(Program& program, std::int32_t pitch) {
-    if (program.destPitch != pitch) {
-      for (std::size_t i = 0; i < program.pieces.size(); ++i)
-        program.pieces[i].destOffset =
-            program.places[i].row * static_cast<std::uint32_t>(pitch) + program.places[i].byteX;
-      program.destPitch = pitch;
-    }
-    return program;
-  }
-
-  struct Pending {
-    std::uint32_t size;
-    std::uint32_t sourceOffset;
-    std::uint32_t second;
-    Place place;
-  };
-
-  // A run of `length` bytes: pieces of two 16-byte moves 32 bytes apart, the
-  // last of them closing up on the run's end; short runs take one piece of
-  // the largest size that fits twice or once.
-  static void AddRun(std::vector<Pending>& out, std::uint32_t sourceOffset, std::uint32_t row,
-                     std::uint32_t byteX, std::uint32_t length) {
-    if (length >= 16) {
-      std::uint32_t at = 0;
-      for (; at + 32 < length; at += 32) out.push_back({16, sourceOffset + at, 16, {row, byteX + at}});
-      if (length - at < 16) at = length - 16;
-      out.push_back({16, sourceOffset + at, length - at - 16, {row, byteX + at}});
-      return;
-    }
-    std::size_t k = 1;
-    while (kPieceSizes[k] > length) ++k;
-    out.push_back({kPieceSizes[k], sourceOffset, length - kPieceSizes[k], {row, byteX}});
-  }
-
-  // The list of the rectangle's runs, made now if there is room for it.
-  Program* ProgramFor(const PixelBuffer& source, const RECT& r) {
-    const std::uint32_t hash = static_cast<std::uint32_t>(r.left) * 0x9E3779B1u ^
-                               static_cast<std::uint32_t>(r.top) * 0x85EBCA77u ^
-                               static_cast<std::uint32_t>(r.right) * 0xC2B2AE3Du ^
-                               static_cast<std::uint32_t>(r.bottom) * 0x27D4EB2Fu;
-    // A few slots in a row may hold the rectangle; a new one takes the
-    // first free slot among them, or else the first.
-    const std::size_t home = (hash ^ (hash >> 15)) & (kCacheSlots - 1);
-    Program* chosen = nullptr;
-    for (std::size_t i = 0; i < kProbes; ++i) {
-      Program& q = cache_[(home + i) & (kCacheSlots - 1)];
-      if (!q.valid) {
-        if (!chosen) chosen = &q;
-        continue;
-      }
-      if (q.rect.left == r.left && q.rect.top == r.top && q.rect.right == r.right && q.rect.bottom == r.bottom)
-        return &q;
-    }
-    if (!chosen || programs_ >= kMaxPrograms) return nullptr;
-    Program& p = *chosen;
-    ++programs_;
-    pending_.clear();
-    p.packed.clear();
-    for (int y = r.top; y < r.bottom; ++y) {
-      const Span* s = FirstSpan(y, r.left);
-      const Span* end = spans_.data() + rowStart_[y + 1];
-      for (; s < end && s->begin < r.right; ++s) {
-        const int b = std::max<int>(s->begin, r.left), e = std::min<int>(s->end, r.right);
-        const std::uint8_t* run = source.Row(y) + static_cast<std::ptrdiff_t>(b) * bytes_;
-        const std::size_t length = static_cast<std::size_t>(e - b) * bytes_;
-        AddRun(pending_, static_cast<std::uint32_t>(p.packed.size()), static_cast<std::uint32_t>(y - r.top),
-               static_cast<std::uint32_t>((b - r.left) * bytes_), static_cast<std::uint32_t>(length));
-        p.packed.insert(p.packed.end(), run, run + length);
-      }
-    }
-    p.valid = true;
-    p.rect = r;
-    p.destPitch = -1;
-    p.pieces.clear();
-    p.places.clear();
-    for (std::size_t k = 0; k < 5; ++k) {
-      p.start[k] = static_cast<std::uint32_t>(p.pieces.size());
-      for (const Pending& q : pending_) {
-        if (q.size != kPieceSizes[k]) continue;
-        p.pieces.push_back({q.sourceOffset, 0, q.second});
-        p.places.push_back(q.place);
-      }
-    }
-    p.start[5] = static_cast<std::uint32_t>(p.pieces.size());
-    return &p;
-  }
-
-  int blocks_ = 0;
-  std::int32_t bytes_ = 4;
-  std::vector<std::uint32_t> rowStart_;
-  std::vector<Span> spans_;
-  std::vector<std::uint32_t> blockFirst_;
-  std::vector<Program> cache_;
-  std::size_t programs_ = 0;
-  std::vector<Pending> pending_;
 };
 
 enum class SurfaceKind { Primary, BackBuffer, OffscreenPlain };
@@ -448,15 +183,8 @@ class Surface final : public IDirectDrawSurface {
   // Clips a copy of `source`'s rectangle r to (dx, dy) to the source, then
   // to this surface; false when nothing is left.
   bool ClipCopy(const Surface& source, RECT& r, int& dx, int& dy) const {
-    if (r.left < 0) { dx -= r.left; r.left = 0; }
-    if (r.top < 0) { dy -= r.top; r.top = 0; }
-    r.right = std::min(r.right, source.pixels_.Width);
-    r.bottom = std::min(r.bottom, source.pixels_.Height);
-    if (dx < 0) { r.left -= dx; dx = 0; }
-    if (dy < 0) { r.top -= dy; dy = 0; }
-    r.right = std::min<std::int64_t>(r.right, static_cast<std::int64_t>(r.left) + pixels_.Width - dx);
-    r.bottom = std::min<std::int64_t>(r.bottom, static_cast<std::int64_t>(r.top) + pixels_.Height - dy);
-    return r.left < r.right && r.top < r.bottom;
+    return platform_detail::ClipCopy(source.pixels_.Width, source.pixels_.Height, pixels_.Width, pixels_.Height, r,
+                                     dx, dy);
   }
 
   // Every pixel of `from`'s rectangle r (clipped already) to (dx, dy).
@@ -485,7 +213,7 @@ class Surface final : public IDirectDrawSurface {
     for (int row = r.top; row < r.bottom; ++row) {
       for (int col = r.left; col < r.right; ++col) {
         const std::uint32_t v = snapshot.Value(col, row);
-        if (keyed && KeySpans::IsKey(v, keyLow_, keyHigh_)) continue;
+        if (keyed && KeyedRuns::IsKey(v, keyLow_, keyHigh_)) continue;
         pixels_.SetValue(dx + col - r.left, dy + row - r.top, v);
       }
     }
@@ -501,7 +229,7 @@ class Surface final : public IDirectDrawSurface {
   bool keyed_ = false;
   std::uint32_t keyLow_ = 0;
   std::uint32_t keyHigh_ = 0;
-  KeySpans spans_;
+  KeyedRuns spans_;
   bool spansStale_ = true;
   std::unique_ptr<Surface, Deleter> back_;
 
