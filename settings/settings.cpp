@@ -3,28 +3,24 @@
 #include <algorithm>
 
 #include "settings/settings_store.h"
+#include "settings/settings_table.h"
 
 namespace nupe {
+
+Settings::Settings() {
+  for (const SettingRow& row : kSettingsTable)
+    if (row.Saver.From == SettingDefault::Fixed) SetSetting(*this, row, row.Saver.Value);
+}
 
 Settings LoadSaverSettings(std::int32_t screenWidth, std::int32_t screenHeight, DisplayMode& mode) {
   Settings settings;
   {
     SettingsStore store;
-    settings.Count = store.ReadInt("Count", 50);
-    settings.Speed = store.ReadInt("Speed", 2);
-    settings.Houkou = store.ReadInt("Houkou", 0);
-    settings.Desktop = store.ReadFlag("Desktop", false);
-    settings.Jishin = store.ReadFlag("Jishin", false);
-    settings.Korobu = store.ReadFlag("Korobu", false);
-    settings.NupeColor = store.ReadColor("NupeColor", "clWhite");
-    settings.IbikiColor = store.ReadColor("IbikiColor", "clAqua");
-    settings.Fuchi = store.ReadFlag("Fuchi", false);
-    settings.FuchiColor = store.ReadColor("FuchiColor", "clGray");
-    settings.BackColor = store.ReadColor("BackColor", "clBlack");
-    settings.NowMode = store.ReadInt("NowMode", 1) != 0;
-    settings.D_Width = store.ReadInt("D_Width", screenWidth);
-    settings.D_Height = store.ReadInt("D_Height", screenHeight);
-    settings.D_Bit = store.ReadInt("D_Bit", 0);
+    for (const SettingId id : kSaverReadOrder) {
+      const SettingRow& row = SettingRowOf(id);
+      SetSetting(settings, row,
+                 ReadSetting(store, row, DefaultValue(row.Saver, screenWidth, screenHeight)));
+    }
   }
   if (settings.NowMode) {
     mode = DisplayMode{screenWidth, screenHeight, 0};

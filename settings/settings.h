@@ -7,19 +7,24 @@
 namespace nupe {
 
 struct Settings {
-  std::int32_t Count = 50;
-  std::int32_t Speed = 2;
+  // Every field at the saver's default from the settings table; D_Width and
+  // D_Height, whose default is the screen's size, at 0.
+  Settings();
+  bool operator==(const Settings&) const = default;
+
+  std::int32_t Count = 0;
+  std::int32_t Speed = 0;
   std::int32_t Houkou = 0;
   std::int32_t D_Width = 0;
   std::int32_t D_Height = 0;
   std::int32_t D_Bit = 0;
-  TColor NupeColor = 0x00FFFFFF;
-  TColor IbikiColor = 0x00FFFF00;
-  TColor FuchiColor = 0x00808080;
-  TColor BackColor = 0x00000000;
+  TColor NupeColor = 0;
+  TColor IbikiColor = 0;
+  TColor FuchiColor = 0;
+  TColor BackColor = 0;
   bool Desktop = false;
   bool Jishin = false;
-  bool NowMode = true;
+  bool NowMode = false;
   bool Korobu = false;
   bool Fuchi = false;
 };

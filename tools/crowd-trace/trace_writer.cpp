@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <variant>
+
+#include "settings/settings_table.h"
 
 namespace nupe::trace {
 
@@ -26,32 +29,25 @@ void TraceWriter::Color(std::uint32_t value) {
 }
 
 void TraceWriter::SettingsLine(const Settings& s, const DisplayMode& mode) {
-  const auto field = [this](const char* name, std::int64_t value) {
-    Text(name);
-    Number(value);
-  };
-  const auto color = [this](const char* name, std::uint32_t value) {
-    Text(name);
-    Color(value);
-  };
-  field("settings Count=", s.Count);
-  field(" Speed=", s.Speed);
-  field(" Houkou=", s.Houkou);
-  field(" Jishin=", s.Jishin);
-  field(" Korobu=", s.Korobu);
-  color(" NupeColor=", s.NupeColor);
-  color(" IbikiColor=", s.IbikiColor);
-  field(" Fuchi=", s.Fuchi);
-  color(" FuchiColor=", s.FuchiColor);
-  color(" BackColor=", s.BackColor);
-  field(" Desktop=", s.Desktop);
-  field(" NowMode=", s.NowMode);
-  field(" D_Width=", s.D_Width);
-  field(" D_Height=", s.D_Height);
-  field(" D_Bit=", s.D_Bit);
-  field(" W=", mode.W);
-  field(" H=", mode.H);
-  field(" Depth=", mode.Depth);
+  Text("settings");
+  for (const SettingRow& row : kSettingsTable) {
+    if (std::holds_alternative<std::monostate>(row.Field)) continue;
+    Text(" ");
+    Text(row.Name);
+    Text("=");
+    const SettingValue value = GetSetting(s, row);
+    if (row.Form == SettingForm::Color) {
+      Color(static_cast<std::uint32_t>(value));
+    } else {
+      Number(value);
+    }
+  }
+  Text(" W=");
+  Number(mode.W);
+  Text(" H=");
+  Number(mode.H);
+  Text(" Depth=");
+  Number(mode.Depth);
   Text("\n");
 }
 

@@ -16,7 +16,8 @@ class TraceWriter {
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
-  // "settings Count=… … W=… H=… Depth=…", the values as loaded.
+  // "settings Count=… … W=… H=… Depth=…": the values the saver keeps as
+  // loaded, in the settings table's order, then the display mode in use.
   void SettingsLine(const Settings& s, const DisplayMode& mode);
   // "f i X Y Step State Pose Event Snore ReactTime Phase".
   void FigureLine(std::int64_t frame, std::int32_t index, const Figure& f);
