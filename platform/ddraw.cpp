@@ -9,6 +9,7 @@
 #include "platform/ddraw.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/ddraw_presenter.h"
+#include "platform/ddraw_undo.h"
 #include "platform/keyed_copy.h"
 
 namespace nupe {
@@ -122,7 +123,7 @@ class Surface final : public IDirectDrawSurface {
     return DD_OK;
   }
 
-  // See UndoKeyedCopy in ddraw.h; `shape` and `base` are surfaces of ours
+  // See UndoKeyedCopy in ddraw_undo.h; `shape` and `base` are surfaces of ours
   // other than this one.
   HRESULT UndoKeyedCopy(std::uint32_t x, std::uint32_t y, Surface& base, Surface& shape, const RECT* shapeRect) {
     if (base.pixels_.Width != pixels_.Width || base.pixels_.Height != pixels_.Height ||
@@ -410,12 +411,17 @@ bool ReadSurfacePicture(IDirectDrawSurface* surface, TBitmap& picture) {
   return true;
 }
 
+bool HasUndoKeyedCopy(IDirectDraw* object) {
+  return object && typeid(*object) == typeid(platform_detail::DirectDrawObject);
+}
+
 HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t y, IDirectDrawSurface* base,
                       IDirectDrawSurface* shape, RECT* shapeRect) {
   using platform_detail::Surface;
-  if (!target || !base || !shape || typeid(*target) != typeid(Surface) || typeid(*base) != typeid(Surface) ||
-      typeid(*shape) != typeid(Surface) || target == base || target == shape)
-    return DDERR_INVALIDPARAMS;
+  if (!target || !base || !shape) return DDERR_INVALIDPARAMS;
+  if (typeid(*target) != typeid(Surface) || typeid(*base) != typeid(Surface) || typeid(*shape) != typeid(Surface))
+    return DDERR_UNSUPPORTED;
+  if (target == base || target == shape) return DDERR_INVALIDPARAMS;
   return static_cast<Surface*>(target)->UndoKeyedCopy(x, y, *static_cast<Surface*>(base),
                                                        *static_cast<Surface*>(shape), shapeRect);
 }

@@ -12,6 +12,7 @@ using HWND_DD = std::uintptr_t;  // the cooperative window: an X window id or 0
 
 constexpr HRESULT DD_OK = 0;
 constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT DDERR_UNSUPPORTEDMODE = static_cast<HRESULT>(0x8876024Eu);
 constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
@@ -132,16 +133,8 @@ class IDirectDraw {
 // - Releasing the primary surface takes its back buffer; releasing the
 //   DirectDraw object leaves full screen (surfaces still held stay readable
 //   memory but show nothing).
+// - Its surfaces can also take back a keyed copy, which DirectDraw itself
+//   cannot (ddraw_undo.h).
 HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer);
-
-// Ours, not DirectDraw's: takes back a keyed copy. Every pixel of `target`
-// that BltFast(x, y, shape, shapeRect, DDBLTFAST_SRCCOLORKEY) writes (clipped
-// the same way) gets the pixel at the same place of `base`, and no other
-// pixel changes. Undoing all the cells drawn over a still picture gives that
-// picture back at the cost of the cells rather than of the whole screen.
-// `base` has the size and format of `target`; all three are distinct
-// surfaces of ours. DDERR_INVALIDPARAMS otherwise.
-HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t y, IDirectDrawSurface* base,
-                      IDirectDrawSurface* shape, RECT* shapeRect);
 
 }  // namespace nupe

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/app.h"
+#include "platform/ddraw_undo.h"
 
 namespace nupe {
 
@@ -142,8 +143,10 @@ bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& inpu
   const FrameBase base = StillBase(s, shake);
   bool ok = true;
   // 7, 8: a buffer that holds this frame's still picture under the last
-  // frame's cells needs only those cells taken off; the result is the same.
-  if (base == FrameBase::Unknown || back.Base != base || !UndoCells(s, back)) {
+  // frame's cells needs only those cells taken off, where the surfaces can
+  // take a keyed copy back; the result is the same.
+  if (base == FrameBase::Unknown || back.Base != base || !HasUndoKeyedCopy(s.Display.DirectDrawObject) ||
+      !UndoCells(s, back)) {
     ok = CopyBackground(s, shake);
     if (!CopyDesktop(s, shake)) ok = false;
   }

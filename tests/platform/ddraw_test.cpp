@@ -7,6 +7,7 @@
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
 #include "platform/ddraw_offscreen.h"
+#include "platform/ddraw_undo.h"
 
 namespace nupe {
 namespace {
@@ -268,6 +269,49 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
     dest->Release();
     dd->Release();
   }
+}
+
+// A DirectDraw object and surface of someone else's, as a system's own
+// DirectDraw would hand out.
+class ForeignDirectDraw : public IDirectDraw {
+ public:
+  std::uint32_t Release() override { return 0; }
+  HRESULT SetCooperativeLevel(HWND_DD, std::uint32_t) override { return DD_OK; }
+  HRESULT SetDisplayMode(std::uint32_t, std::uint32_t, std::uint32_t) override { return DD_OK; }
+  HRESULT CreateSurface(DDSURFACEDESC*, IDirectDrawSurface**, void*) override { return DDERR_GENERIC; }
+};
+class ForeignSurface : public IDirectDrawSurface {
+ public:
+  std::uint32_t Release() override { return 0; }
+  HRESULT GetAttachedSurface(DDSCAPS*, IDirectDrawSurface**) override { return DDERR_NOTFOUND; }
+  HRESULT GetDC(HDC*) override { return DDERR_GENERIC; }
+  HRESULT ReleaseDC(HDC) override { return DDERR_GENERIC; }
+  HRESULT SetColorKey(std::uint32_t, DDCOLORKEY*) override { return DD_OK; }
+  HRESULT BltFast(std::uint32_t, std::uint32_t, IDirectDrawSurface*, RECT*, std::uint32_t) override { return DD_OK; }
+  HRESULT Flip(IDirectDrawSurface*, std::uint32_t) override { return DD_OK; }
+  HRESULT Restore() override { return DD_OK; }
+};
+
+TEST(DirectDraw, OnlyItsOwnObjectsAndSurfacesTakeBackKeyedCopies) {
+  IDirectDraw* dd = Offscreen();
+  ForeignDirectDraw foreignObject;
+  EXPECT_TRUE(HasUndoKeyedCopy(dd));
+  EXPECT_FALSE(HasUndoKeyedCopy(&foreignObject));
+  EXPECT_FALSE(HasUndoKeyedCopy(nullptr));
+  IDirectDrawSurface* a = Plain(dd, 8, 8);
+  IDirectDrawSurface* b = Plain(dd, 8, 8);
+  IDirectDrawSurface* shape = Plain(dd, 4, 4);
+  ForeignSurface foreign;
+  EXPECT_EQ(UndoKeyedCopy(a, 0, 0, b, shape, nullptr), DD_OK);
+  EXPECT_EQ(UndoKeyedCopy(&foreign, 0, 0, b, shape, nullptr), DDERR_UNSUPPORTED);
+  EXPECT_EQ(UndoKeyedCopy(a, 0, 0, &foreign, shape, nullptr), DDERR_UNSUPPORTED);
+  EXPECT_EQ(UndoKeyedCopy(a, 0, 0, b, &foreign, nullptr), DDERR_UNSUPPORTED);
+  EXPECT_EQ(UndoKeyedCopy(a, 0, 0, nullptr, shape, nullptr), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(UndoKeyedCopy(a, 0, 0, b, a, nullptr), DDERR_INVALIDPARAMS);
+  shape->Release();
+  b->Release();
+  a->Release();
+  dd->Release();
 }
 
 TEST(DirectDraw, KeyedCopiesSeePixelsDrawnAfterTheKeyWasSet) {
