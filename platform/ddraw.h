@@ -64,7 +64,8 @@ struct DDPIXELFORMAT {
 };
 
 // The first-version surface description, 108 bytes as the saver fills it.
-// The surface pointer of the original is a 32-bit field here and never used.
+// lpSurface, where a locked surface's pixels would be found, is a 32-bit
+// field that keeps that size; nothing locks surfaces, so it stays 0.
 struct DDSURFACEDESC {
   std::uint32_t dwSize = 108;
   std::uint32_t dwFlags = 0;
