@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one test program in a sandbox of its own: a fresh hive file, a fresh
-# runtime folder (so no instance lock is shared) and, when asked, a private
-# Xvfb server that is stopped by its PID afterwards.
+# runtime folder (so no instance lock is shared), a UTF-8 locale and, when
+# asked, a private Xvfb server that is stopped by its PID afterwards.
 #
 #   run-test.sh [--xvfb [--screen WxHxD]] [--offscreen] -- program args...
 set -u
@@ -26,6 +26,11 @@ export XDG_RUNTIME_DIR="$sandbox/run"
 export XDG_CONFIG_HOME="$sandbox/config"
 export NUPE_TEST_SANDBOX="$sandbox"
 unset DISPLAY WAYLAND_DISPLAY
+# Window names and texts are Japanese, and searching them (xdotool, grep)
+# needs a UTF-8 locale: each test gets one of its own, whatever the caller
+# has set (a new machine may have no LANG at all). C.UTF-8 comes with libc.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 if [ "$offscreen" = 1 ]; then
   export QT_QPA_PLATFORM=offscreen
 else
