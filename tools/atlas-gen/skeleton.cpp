@@ -71,36 +71,57 @@ void Head(std::vector<Pixel>& out, Vec centre) {
       if (kHeadRows[row][col] == '#') out.push_back({left + col, top + row});
 }
 
-void Arm(std::vector<Pixel>& out, Vec shoulder, double lean, Limb limb) {
+Vec At(Point p) { return {p.x, p.y}; }
+Point ToPoint(Vec v) { return {v.x, v.y}; }
+
+// An arm's elbow and hand, or a leg's knee and foot.
+void Arm(Vec shoulder, double lean, Limb limb, Point& elbow, Point& hand) {
   const double upper = limb.swing - lean;
-  const Vec elbow = shoulder + Direction(upper) * Build::kUpperArm;
-  const Vec hand = elbow + Direction(upper + limb.bend) * Build::kForearm;
-  Line(out, shoulder, elbow);
-  Line(out, elbow, hand);
+  const Vec e = shoulder + Direction(upper) * Build::kUpperArm;
+  elbow = ToPoint(e);
+  hand = ToPoint(e + Direction(upper + limb.bend) * Build::kForearm);
 }
 
-void Leg(std::vector<Pixel>& out, Vec hip, double lean, Limb limb) {
+void Leg(Vec hip, double lean, Limb limb, Point& knee, Point& foot) {
   const double thigh = limb.swing - lean;
-  const Vec knee = hip + Direction(thigh) * Build::kThigh;
-  const Vec foot = knee + Direction(thigh - limb.bend) * Build::kShin;
-  Line(out, hip, knee);
-  Line(out, knee, foot);
+  const Vec k = hip + Direction(thigh) * Build::kThigh;
+  knee = ToPoint(k);
+  foot = ToPoint(k + Direction(thigh - limb.bend) * Build::kShin);
 }
 
 }  // namespace
 
-std::vector<Pixel> PosePixels(const Pose& pose) {
-  std::vector<Pixel> out;
+Joints JointsOf(const Pose& pose) {
+  Joints j;
   const Vec hip{pose.x, pose.y};
   const Vec up = Direction(180 - pose.lean);
   const Vec neck = hip + up * Build::kTorso;
   const Vec shoulder = hip + up * Build::kShoulder;
-  Line(out, hip, neck);
-  Head(out, neck + Direction(180 - pose.lean - pose.nod) * (Build::kNeck + Build::kHeadRadius));
-  Arm(out, shoulder, pose.lean, pose.arm_far);
-  Arm(out, shoulder, pose.lean, pose.arm_near);
-  Leg(out, hip, pose.lean, pose.leg_far);
-  Leg(out, hip, pose.lean, pose.leg_near);
+  j.hip = ToPoint(hip);
+  j.neck = ToPoint(neck);
+  j.shoulder = ToPoint(shoulder);
+  j.head_centre = ToPoint(
+      neck + Direction(180 - pose.lean - pose.nod) * (Build::kNeck + Build::kHeadRadius));
+  Arm(shoulder, pose.lean, pose.arm_near, j.elbow_near, j.hand_near);
+  Arm(shoulder, pose.lean, pose.arm_far, j.elbow_far, j.hand_far);
+  Leg(hip, pose.lean, pose.leg_near, j.knee_near, j.foot_near);
+  Leg(hip, pose.lean, pose.leg_far, j.knee_far, j.foot_far);
+  return j;
+}
+
+std::vector<Pixel> PosePixels(const Pose& pose) {
+  std::vector<Pixel> out;
+  const Joints j = JointsOf(pose);
+  Line(out, At(j.hip), At(j.neck));
+  Head(out, At(j.head_centre));
+  Line(out, At(j.shoulder), At(j.elbow_far));
+  Line(out, At(j.elbow_far), At(j.hand_far));
+  Line(out, At(j.shoulder), At(j.elbow_near));
+  Line(out, At(j.elbow_near), At(j.hand_near));
+  Line(out, At(j.hip), At(j.knee_far));
+  Line(out, At(j.knee_far), At(j.foot_far));
+  Line(out, At(j.hip), At(j.knee_near));
+  Line(out, At(j.knee_near), At(j.foot_near));
   if (pose.ground == Ground::kFloor) {
     int lowest = out.front().y;
     for (const Pixel& p : out) lowest = std::max(lowest, p.y);

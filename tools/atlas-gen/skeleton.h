@@ -54,6 +54,19 @@ struct Pixel {
 // The figure's head, eight rows of eight ('#' lit), as every pose draws it.
 extern const char* const kHeadRows[8];
 
+// Where the skeleton's lines meet, in cell coordinates, before the floor rule
+// sets the pose down: the head is a ring about head_centre, and every other
+// part is a straight line between two of these points.
+struct Point {
+  double x, y;
+};
+struct Joints {
+  Point hip, neck, shoulder, head_centre;
+  Point elbow_near, hand_near, elbow_far, hand_far;
+  Point knee_near, foot_near, knee_far, foot_far;
+};
+Joints JointsOf(const Pose& pose);
+
 // The pixels of a one-pixel line, both ends included.
 void AddLine(std::vector<Pixel>& out, int x0, int y0, int x1, int y1);
 

@@ -48,4 +48,24 @@ struct RgbRaster {
   }
 };
 
+// Red, green, blue and opacity (0 clear, 255 opaque) per pixel, straight
+// (not premultiplied), as PNG keeps them.
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+struct RgbaRaster {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba> pixels;
+
+  RgbaRaster() = default;
+  RgbaRaster(int w, int h, Rgba fill = {})
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+
+  Rgba& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  const Rgba& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
 }  // namespace nupe::picture
