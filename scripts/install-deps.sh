@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-ipafont-gothic
   xvfb xdotool x11-utils x11-xserver-utils imagemagick python3
+  desktop-file-utils libxml2-utils librsvg2-bin dpkg-dev groff-base
   clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,53 @@
+# What `cmake --install` puts in place, and the Debian package made from the
+# same rules (cpack -G DEB). The files come from packaging/: the menu entry
+# of the configuration dialog, the screen-saver theme entry of the
+# GNOME-screensaver family, XScreenSaver's settings page, the icon (drawn by
+# tools/icon-gen) and the manual page.
+include(GNUInstallDirs)
+set(_pkg ${CMAKE_SOURCE_DIR}/packaging)
+
+install(TARGETS nupe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${_pkg}/nupe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_pkg}/screensavers/nupe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+install(FILES ${_pkg}/xscreensaver/nupe.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES ${_pkg}/icons/nupe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(_size 16 22 24 32 48 64 128 256)
+  install(FILES ${_pkg}/icons/nupe-${_size}.png RENAME nupe.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps)
+endforeach()
+install(FILES ${_pkg}/nupe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# mate-screensaver (like xfce4-screensaver) runs a theme's command only when
+# that program lies in one of its folders of savers; libexec/xscreensaver is
+# the one they all search, and where Debian's XScreenSaver keeps its own. So
+# a link there leads to the program (relative, so it holds for any prefix).
+file(RELATIVE_PATH _to_bin /prefix/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver /prefix/${CMAKE_INSTALL_BINDIR}/nupe)
+set(_link ${CMAKE_BINARY_DIR}/packaging/nupe)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+file(CREATE_LINK ${_to_bin} ${_link} SYMBOLIC)
+install(FILES ${_link} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+
+# The Debian package. dpkg-shlibdeps works out the libraries it needs; the
+# Japanese texts need a Japanese font beside them.
+set(NUPE_PACKAGE_CONTACT "Nupe developers <nupe@example.org>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nupe)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${NUPE_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver of a crowd of little stick figures")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Up to 500 little stick figures walk across the screen at their own paces,\n\
+collide, trip over the fallen, fall over, do handsprings, doze with rising\n\
+z glyphs and get up again, over a solid colour or a copy of the desktop.\n\
+It runs from XScreenSaver, mate-screensaver and idle runners such as\n\
+xss-lock, and has a configuration dialog of its own.")
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

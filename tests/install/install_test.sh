@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix: exactly the files of
+# installed-files.txt, both desktop entries valid and saying what menus and
+# screen-saver managers read, XScreenSaver's page well-formed and offering
+# exactly the hosted mode's options, a manual page that formats cleanly, and
+# an icon whose SVG draws what its PNGs show.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+
+prefix="$WORK/prefix"
+cmake --install "$NUPE_BINARY_DIR" --prefix "$prefix" >"$WORK/install.log" 2>&1 ||
+  { cat "$WORK/install.log" >&2; echo "cmake --install failed" >&2; exit 1; }
+
+if diff -u <(expected_files) <(listed_files "$prefix"); then
+  pass "installs exactly the expected files"
+else
+  fail "the installed files differ from installed-files.txt (- expected, + installed)"
+fi
+[ -x "$prefix/libexec/xscreensaver/nupe" ] && [ "$prefix/libexec/xscreensaver/nupe" -ef "$prefix/bin/nupe" ] &&
+  pass "the link for the screen-saver managers leads to the program" ||
+  fail "libexec/xscreensaver/nupe does not lead to bin/nupe"
+
+# Desktop entries: valid (hints are fine), and the keys that matter.
+apps="$prefix/share/applications"
+for entry in "$apps/nupe.desktop" "$apps/screensavers/nupe.desktop"; do
+  out=$(desktop-file-validate "$entry" 2>&1)
+  if [ $? -eq 0 ] && ! grep -qE ': (error|warning):' <<<"$out"; then
+    pass "${entry#$prefix/} validates"
+  else
+    fail "${entry#$prefix/} does not validate: $out"
+  fi
+done
+key() { sed -n "s/^$2=//p" "$1"; }
+while IFS='|' read -r file name want; do
+  got=$(key "$apps/$file" "$name")
+  [ "$got" = "$want" ] && pass "$file: $name=$want" || fail "$file: $name is '$got', not '$want'"
+done <<'EOF'
+nupe.desktop|Name|Nupe
+nupe.desktop|Name\[ja\]|ぬぺ
+nupe.desktop|Exec|nupe /c
+nupe.desktop|Icon|nupe
+nupe.desktop|Type|Application
+screensavers/nupe.desktop|Name|Nupe
+screensavers/nupe.desktop|Exec|nupe --root
+screensavers/nupe.desktop|TryExec|nupe
+screensavers/nupe.desktop|Categories|Screensaver;
+EOF
+
+# XScreenSaver's settings page: well-formed, for the program "nupe", and its
+# controls put exactly the hosted mode's options on the command line.
+xml="$prefix/share/xscreensaver/config/nupe.xml"
+xmllint --noout "$xml" && pass "nupe.xml is well-formed" || fail "nupe.xml is not well-formed"
+[ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = nupe ] &&
+  pass "nupe.xml names the program nupe" || fail "nupe.xml does not name the program nupe"
+offered=$(xmllint --xpath '//@arg | //@arg-set' "$xml" | sed -E 's/^ *arg(-set)?="([^"]*)"/\2/' | sort)
+expected_args=$(sort <<'EOF'
+--root
+--count %
+--speed %
+--direction both
+--direction right
+--direction left
+--outline
+--desktop
+--figure-color %
+--snore-color %
+--outline-color %
+--background %
+EOF
+)
+if [ "$offered" = "$expected_args" ]; then
+  pass "nupe.xml offers exactly the hosted options"
+else
+  fail "nupe.xml offers other options: $(diff <(echo "$expected_args") <(echo "$offered") | tr '\n' ' ')"
+fi
+
+# The manual page formats without a warning and names every mode and option.
+man6="$prefix/share/man/man6/nupe.6"
+warnings=$(groff -man -ww -z -K utf8 "$man6" 2>&1)
+[ -z "$warnings" ] && pass "nupe.6 formats cleanly" || fail "nupe.6: $warnings"
+text=$(groff -man -Tutf8 -K utf8 "$man6" 2>/dev/null | sed 's/.\x08//g')
+for word in /s /c /p /a --root -root --window-id -window-id --count --speed --direction \
+            --outline --figure-color --snore-color --outline-color --background --desktop --help \
+            FILES ENVIRONMENT XSCREENSAVER_WINDOW NUPE_REGISTRY "EXIT STATUS"; do
+  grep -qF -- "$word" <<<"$text" || fail "nupe.6 does not mention $word"
+done
+
+# Icons: each PNG of the size its folder names, and the SVG, drawn by the
+# renderer desktops use, close to the 256-pixel PNG.
+icons="$prefix/share/icons/hicolor"
+for png in "$icons"/*x*/apps/nupe.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  got=$(identify -format '%wx%h' "$png" 2>/dev/null)
+  [ "$got" = "$size" ] || fail "${png#$prefix/} is $got"
+done
+rsvg-convert -w 256 -h 256 "$icons/scalable/apps/nupe.svg" -o "$WORK/svg-256.png" ||
+  fail "nupe.svg does not render"
+rmse=$(compare -metric RMSE "$WORK/svg-256.png" "$icons/256x256/apps/nupe.png" null: 2>&1 |
+       sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+awk -v e="$rmse" 'BEGIN { exit !(e + 0 < 0.02) }' &&
+  pass "nupe.svg draws the 256-pixel icon (RMSE $rmse)" ||
+  fail "nupe.svg and the 256-pixel icon differ (RMSE $rmse)"
+
+finish

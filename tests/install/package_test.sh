@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The Debian package made by `cpack -G DEB` from the install rules: its
+# metadata, the libraries dpkg-shlibdeps found for it, and exactly the files
+# of installed-files.txt under /usr.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+
+out="$WORK/deb"
+mkdir -p "$out"
+(cd "$WORK" && cpack -G DEB --config "$NUPE_BINARY_DIR/CPackConfig.cmake" -B "$out") >"$WORK/cpack.log" 2>&1 ||
+  { cat "$WORK/cpack.log" >&2; echo "cpack failed" >&2; exit 1; }
+debs=("$out"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "cpack made no single .deb: ${debs[*]}" >&2; exit 1; }
+deb=${debs[0]}
+field() { dpkg-deb -f "$deb" "$1"; }
+
+version=$(sed -nE 's/^project\(Nupe VERSION ([0-9.]+).*/\1/p' "$NUPE_SOURCE_DIR/CMakeLists.txt")
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "nupe_${version}_${arch}.deb" ] && pass "file name $(basename "$deb")" ||
+  fail "file name $(basename "$deb"), not nupe_${version}_${arch}.deb"
+while IFS='|' read -r name want; do
+  got=$(field "$name")
+  [ "$got" = "$want" ] && pass "$name: $want" || fail "$name is '$got', not '$want'"
+done <<EOF
+Package|nupe
+Version|$version
+Architecture|$arch
+Section|x11
+Priority|optional
+EOF
+[ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] && pass "Maintainer and Description set" ||
+  fail "Maintainer or Description missing"
+
+# The libraries come from dpkg-shlibdeps (with versions), the font from the
+# rules; each is one entry of the list.
+depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libx11-6 fonts-ipafont-gothic; do
+  grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
+done
+grep -qE 'libqt6widgets6 \(>= [0-9]' <<<"$(field Depends)" &&
+  pass "Depends computed by dpkg-shlibdeps: $(field Depends)" || fail "Depends has no versioned libraries"
+
+# The files, as the package would put them under /usr.
+listing=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' |
+          sed 's|^\./usr/||' | sort)
+if diff -u <(expected_files) <(echo "$listing"); then
+  pass "the package holds exactly the expected files"
+else
+  fail "the package's files differ from installed-files.txt (- expected, + packaged)"
+fi
+
+finish
