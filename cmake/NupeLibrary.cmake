@@ -1,5 +1,8 @@
-# nupe_library(NAME [PUBLIC deps...] [PRIVATE deps...])
-# One static library of every .cpp in the calling folder.
+# nupe_library(NAME [PUBLIC deps...] [PRIVATE deps...] [ON_WINDOWS files...])
+# One static library of every .cpp in the calling folder. Files named
+# *_win32.cpp are Windows's own and built only there; with ON_WINDOWS, a
+# Windows build takes the files named there and the *_win32.cpp ones
+# instead of the whole folder.
 #
 # The folder's headers are reachable as "<folder>/name.h" only by this
 # library and by what links it: its include root (in the build tree) holds a
@@ -7,9 +10,17 @@
 # layer it does not depend on fails to compile. Third-party libraries go
 # PRIVATE unless the library's own headers expose them.
 function(nupe_library name)
-  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE;ON_WINDOWS" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32 AND L_ON_WINDOWS)
+    list(FILTER _sources INCLUDE REGEX "_win32\\.cpp$")
+    foreach(_file ${L_ON_WINDOWS})
+      list(APPEND _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
+    endforeach()
+  elseif(NOT WIN32)
+    list(FILTER _sources EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
   file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   nupe_include_root(_root ${_folder} ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(${name} STATIC ${_sources} ${_headers})

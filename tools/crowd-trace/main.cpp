@@ -11,6 +11,7 @@
 
 #include "saver/app_idle.h"
 #include "crowd/crowd.h"
+#include "platform/console.h"
 #include "platform/exception.h"
 #include "settings/settings.h"
 #include "trace_input.h"
@@ -34,6 +35,7 @@ void WriteCrowd(TraceWriter& out, std::int64_t frame, const Crowd& crowd, std::i
 }
 
 int Run(int argc, char** argv) {
+  SetBinaryStandardOutput();  // the same bytes on every system
   TraceOptions options;
   if (auto error = ParseTraceOptions(argc - 1, argv + 1, options)) return UsageError(*error);
   TraceInput input;

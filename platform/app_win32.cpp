@@ -1,0 +1,250 @@
+// The saver's application object on Windows: a Win32 message loop with an
+// idle handler, and the saver's own window, whose messages go to the saver
+// window's handlers.
+#include "platform/win32_api.h"
+
+#include "platform/app.h"
+#include "platform/saver_window_win32.h"
+
+namespace nupe {
+
+namespace {
+
+constexpr const wchar_t* kSaverWindowClass = L"TForm1";
+
+TSaverWindowEvents* g_events = nullptr;
+::HWND g_window = nullptr;
+bool g_cursorHidden = false;
+// The window a system command came to, for DefaultSysCommand.
+::HWND g_commandWindow = nullptr;
+
+std::uint32_t KeyShift() {
+  std::uint32_t shift = 0;
+  if (::GetKeyState(VK_SHIFT) & 0x8000) shift |= ssShift;
+  if (::GetKeyState(VK_MENU) & 0x8000) shift |= ssAlt;
+  if (::GetKeyState(VK_CONTROL) & 0x8000) shift |= ssCtrl;
+  return shift;
+}
+
+std::uint32_t MouseShift(WPARAM keys) {
+  std::uint32_t shift = KeyShift();
+  if (keys & MK_LBUTTON) shift |= ssLeft;
+  if (keys & MK_RBUTTON) shift |= ssRight;
+  if (keys & MK_MBUTTON) shift |= ssMiddle;
+  return shift;
+}
+
+void MouseDown(TMouseButton button, WPARAM keys, LPARAM at) {
+  if (!g_events) return;
+  POINT where{static_cast<std::int16_t>(LOWORD(at)), static_cast<std::int16_t>(HIWORD(at))};
+  ::POINT screen{where.x, where.y};
+  ::ClientToScreen(g_window, &screen);
+  g_events->MouseDown(button, MouseShift(keys), screen.x, screen.y);
+}
+
+LRESULT CALLBACK SaverWindowProc(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (g_events) g_events->KeyDown(static_cast<std::uint16_t>(wParam), KeyShift());
+      return 0;
+    case WM_LBUTTONDOWN: MouseDown(mbLeft, wParam, lParam); return 0;
+    case WM_RBUTTONDOWN: MouseDown(mbRight, wParam, lParam); return 0;
+    case WM_MBUTTONDOWN: MouseDown(mbMiddle, wParam, lParam); return 0;
+    case WM_CLOSE:
+      // The window stays until the saver has given the display back.
+      if (g_events) g_events->CloseRequest();
+      return 0;
+    case WM_SYSCOMMAND: {
+      if (!g_events) break;
+      TMessage command{message, wParam, lParam, 0};
+      g_commandWindow = window;
+      g_events->SysCommand(command);
+      g_commandWindow = nullptr;
+      return command.Result;
+    }
+    case WM_SETCURSOR:
+      if (g_cursorHidden && LOWORD(lParam) == HTCLIENT) {
+        ::SetCursor(nullptr);
+        return TRUE;
+      }
+      break;
+    case WM_ERASEBKGND:
+      return 1;  // DirectDraw paints it all
+    case WM_DESTROY:
+      if (window == g_window) g_window = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterSaverClass() {
+  static bool registered = false;
+  if (registered) return true;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = SaverWindowProc;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = kSaverWindowClass;
+  registered = ::RegisterClassExW(&windowClass) != 0;
+  return registered;
+}
+
+struct ModeViewport {
+  bool set = false;
+  std::int32_t modeWidth = 0;
+  std::int32_t modeHeight = 0;
+  RECT viewport;
+};
+ModeViewport g_viewport;
+
+bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+  return modeWidth > 0 && modeHeight > 0 && v.right > v.left && v.bottom > v.top;
+}
+
+// floor(a / b) for b > 0.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+}  // namespace
+
+namespace platform_detail {
+
+::HWND SaverWindow() {
+  if (g_window) return g_window;
+  if (!RegisterSaverClass()) return nullptr;
+  // A borderless pop-up, kept off the taskbar; DirectDraw's full-screen mode
+  // sizes it, ShowSaverWindow shows it.
+  g_window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kSaverWindowClass, L"ぬぺ", WS_POPUP, 0, 0, 0, 0,
+                               nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  return g_window;
+}
+
+bool SaverWindowExists() { return g_window != nullptr; }
+
+void ShowSaverWindow(int width, int height) {
+  ::HWND window = SaverWindow();
+  if (!window) return;
+  ::SetWindowPos(window, HWND_TOPMOST, 0, 0, width, height, SWP_SHOWWINDOW);
+  ::SetForegroundWindow(window);
+  ::SetFocus(window);
+}
+
+}  // namespace platform_detail
+
+void DefaultSysCommand(TMessage& message) {
+  // Passed on, the request goes to the system, which starts its saver.
+  message.Result = g_commandWindow ? ::DefWindowProcW(g_commandWindow, WM_SYSCOMMAND, message.WParam, message.LParam) : 0;
+}
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+  if (window_ != nullptr) SetSaverWindow(nullptr);
+}
+
+void TApplication::SetSaverWindow(TSaverWindowEvents* window) {
+  window_ = window;
+  g_events = window;
+  if (window == nullptr && g_window) {
+    ::DestroyWindow(g_window);
+    g_window = nullptr;
+  }
+}
+
+bool TApplication::HandleMessage() {
+  MSG message;
+  if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (message.message == WM_QUIT) {
+    terminated_ = true;
+    return true;
+  }
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  while (HandleMessage()) {
+  }
+}
+
+void TApplication::Terminate() { terminated_ = true; }
+
+void TApplication::Idle() {
+  bool done = true;
+  if (OnIdle) OnIdle.Code(OnIdle.Data, done);
+  if (done && !terminated_) ::WaitMessage();
+}
+
+void TApplication::Run() {
+  while (!terminated_) {
+    if (!HandleMessage()) Idle();
+  }
+}
+
+bool GetCursorPos(POINT* point) {
+  ::POINT at{};
+  if (point == nullptr || !::GetCursorPos(&at)) return false;
+  *point = POINT{at.x, at.y};
+  if (g_viewport.set) *point = DesktopToMode(*point, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+  return true;
+}
+
+bool SetCursorPos(std::int32_t x, std::int32_t y) {
+  POINT at{x, y};
+  if (g_viewport.set) at = ModeToDesktop(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+  return ::SetCursorPos(at.x, at.y) != 0;
+}
+
+std::int16_t GetKeyState(std::int32_t virtualKey) { return static_cast<std::int16_t>(::GetKeyState(virtualKey)); }
+
+std::int32_t ShowCursor(bool show) {
+  const int count = ::ShowCursor(show ? TRUE : FALSE);
+  g_cursorHidden = count < 0;
+  return count;
+}
+
+bool WINNLSEnableIME(std::uintptr_t window, bool enable) {
+  // Exported by user32 without a declaration in the SDK headers.
+  using EnableIme = BOOL(WINAPI*)(::HWND, BOOL);
+  static const auto call = reinterpret_cast<EnableIme>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "WINNLSEnableIME")));
+  return call ? call(reinterpret_cast<::HWND>(window), enable ? TRUE : FALSE) != 0 : false;
+}
+
+void Sleep(std::uint32_t milliseconds) {
+  if (milliseconds > 0) ::Sleep(milliseconds);
+}
+
+void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport) {
+  if (!UsableViewport(modeWidth, modeHeight, viewport)) {
+    ClearModeViewport();
+    return;
+  }
+  g_viewport = ModeViewport{true, modeWidth, modeHeight, viewport};
+}
+
+void ClearModeViewport() { g_viewport = ModeViewport{}; }
+
+// DirectDraw changes the real display mode, so mode and desktop pixels are
+// the same unless a viewport was set by hand.
+POINT DesktopToMode(POINT desktop, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+  if (!UsableViewport(modeWidth, modeHeight, v)) return desktop;
+  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
+  return POINT{static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.x - v.left} * modeWidth, vw)),
+               static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.y - v.top} * modeHeight, vh))};
+}
+
+POINT ModeToDesktop(POINT mode, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+  if (!UsableViewport(modeWidth, modeHeight, v)) return mode;
+  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
+  return POINT{static_cast<std::int32_t>(v.left + CeilDiv(std::int64_t{mode.x} * vw, modeWidth)),
+               static_cast<std::int32_t>(v.top + CeilDiv(std::int64_t{mode.y} * vh, modeHeight))};
+}
+
+}  // namespace nupe

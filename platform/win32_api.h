@@ -1,0 +1,111 @@
+#pragma once
+// Internal to platform/: the Win32 API for the Windows implementation files.
+//
+// Our headers declare the Windows names they share with the system
+// (ERROR_SUCCESS, SRCCOPY, MB_OK, ...) as constants of namespace nupe with the
+// system's values. windows.h makes them macros, which would rewrite those
+// declarations; so the macros are dropped here again, and include this before
+// any of our headers. Inside namespace nupe a plain name is then ours; the
+// system's types and functions are reached as ::HWND, ::MessageBoxW and so on.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+// platform/registry.h
+#undef HKEY_CURRENT_USER
+#undef ERROR_SUCCESS
+#undef ERROR_FILE_NOT_FOUND
+#undef ERROR_ACCESS_DENIED
+#undef ERROR_INVALID_HANDLE
+#undef ERROR_OUTOFMEMORY
+#undef ERROR_INVALID_PARAMETER
+#undef ERROR_MORE_DATA
+#undef ERROR_CANTREAD
+#undef ERROR_CANTWRITE
+#undef ERROR_REGISTRY_CORRUPT
+#undef ERROR_KEY_DELETED
+#undef REG_NONE
+#undef REG_SZ
+#undef REG_EXPAND_SZ
+#undef REG_BINARY
+#undef REG_DWORD
+#undef KEY_QUERY_VALUE
+#undef KEY_SET_VALUE
+#undef KEY_CREATE_SUB_KEY
+#undef KEY_ENUMERATE_SUB_KEYS
+#undef KEY_NOTIFY
+#undef KEY_CREATE_LINK
+#undef KEY_READ
+#undef KEY_WRITE
+#undef KEY_ALL_ACCESS
+#undef REG_OPTION_NON_VOLATILE
+#undef REG_CREATED_NEW_KEY
+#undef REG_OPENED_EXISTING_KEY
+// platform/bitmap.h
+#undef SRCCOPY
+#undef SRCPAINT
+#undef SRCAND
+#undef SRCINVERT
+#undef HORZRES
+#undef VERTRES
+#undef BITSPIXEL
+#undef PLANES
+#undef CLR_INVALID
+// platform/app.h
+#undef WM_SYSCOMMAND
+#undef SC_SCREENSAVE
+#undef SC_CLOSE
+#undef VK_LBUTTON
+#undef VK_RBUTTON
+// platform/message_box.h
+#undef MB_OK
+#undef MB_ICONERROR
+#undef IDOK
+// platform/x11_window.h
+#undef SW_HIDE
+#undef SW_SHOW
+// platform/screen.h
+#undef EnumDisplaySettings
+
+namespace nupe::platform_detail {
+
+// UTF-8 (our texts) to UTF-16 (the W calls) and back.
+inline std::wstring Utf16(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+inline std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
+                          nullptr);
+  return narrow;
+}
+
+// The system's text for an error code, in UTF-8, without the line break.
+inline std::string SystemErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text = length ? Utf8(std::wstring_view(buffer, length)) : "error " + std::to_string(code);
+  if (buffer) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace nupe::platform_detail
