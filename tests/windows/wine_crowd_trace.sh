@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# crowd-trace.exe under Wine prints byte for byte what the Linux crowd-trace
+# prints for the same settings, seed and mouse input: the crowd is the same
+# program on both systems. On Windows the settings come from the registry, so
+# each case imports its hive file there (REGEDIT4, which `wine reg import`
+# reads as it is) after removing what the last case left.
+#   wine_crowd_trace.sh LINUX_CROWD_TRACE WINDOWS_CROWD_TRACE
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine_env.sh"
+linux_trace=$1
+windows_trace=$2
+golden=$here/../crowd/golden
+work=$wine_work
+wine_start
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# name hive size seed frames input
+cases="short short.reg 640x480 3 70 short.input
+korobu-7 korobu.reg 1920x1080 7 3000 buttons.input
+quake-12345 quake.reg 1280x720 12345 2000 quake.input"
+
+while read -r name hive size seed frames input; do
+  args=(--size "$size" --seed "$seed" --frames "$frames" --input "$golden/$input")
+  cp "$golden/$hive" "$work/registry.reg"
+  NUPE_REGISTRY="$work/registry.reg" "$linux_trace" "${args[@]}" >"$work/$name.linux" ||
+    fail "$name: the Linux crowd-trace failed"
+
+  wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
+  wine reg import "$golden/$hive" >/dev/null 2>&1 || fail "$name: the hive could not be imported"
+  wine "$windows_trace" "${args[@]}" >"$work/$name.windows" 2>"$work/$name.err" ||
+    fail "$name: crowd-trace.exe failed: $(cat "$work/$name.err")"
+
+  lines=$(wc -l <"$work/$name.linux")
+  if cmp -s "$work/$name.linux" "$work/$name.windows"; then
+    echo "$name: $lines lines, the same bytes"
+  else
+    fail "$name: the traces differ; first differences:"
+    diff "$work/$name.linux" "$work/$name.windows" | head -n 8 >&2
+  fi
+done <<<"$cases"
+
+# The 500-figure case is really 500 figures over 2000 frames.
+figures=$(awk '$1 == 2000' "$work/quake-12345.windows" | wc -l)
+[ "$figures" = 500 ] || fail "quake-12345 has $figures figures in its last frame, not 500"
+
+[ $failures = 0 ] || exit 1
+echo "crowd-trace.exe under Wine: all cases the same as on Linux"

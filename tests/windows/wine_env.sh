@@ -1,0 +1,33 @@
+# Sourced by the Wine tests: a private Wine prefix in a fresh folder, made
+# and ended by the test, on the private X server of run-test.sh.
+#   wine_start    makes the prefix (WINEPREFIX, WINEDEBUG exported)
+#   wine_stop     ends its wineserver and removes the folder (on EXIT)
+# A machine where Wine cannot run at all skips the test (exit code 77).
+set -uo pipefail
+export LC_ALL=C.UTF-8
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+
+wine_work=$(mktemp -d "${TMPDIR:-/tmp}/nupe-wine.XXXXXX")
+export WINEPREFIX=$wine_work/prefix
+
+wine_stop() {
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+  fi
+  rm -rf "$wine_work"
+}
+trap wine_stop EXIT
+
+wine_start() {
+  if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
+    echo "SKIPPED: Wine is not installed (scripts/install-deps.sh installs wine and wine64)" >&2
+    exit 77
+  fi
+  if ! wineboot -i >"$wine_work/wineboot.log" 2>&1 || ! wineserver -w; then
+    echo "SKIPPED: Wine cannot make a prefix here:" >&2
+    cat "$wine_work/wineboot.log" >&2
+    exit 77
+  fi
+}
