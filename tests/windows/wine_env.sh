@@ -31,3 +31,39 @@ wine_start() {
     exit 77
   fi
 }
+
+# wine_run_bg NAME program args...: starts a Wine program in the background;
+# its exit code goes to $wine_work/NAME.rc, its output to NAME.log.
+wine_run_bg() {
+  local name=$1
+  shift
+  ( wine "$@" >"$wine_work/$name.log" 2>&1; echo $? >"$wine_work/$name.rc" ) &
+}
+
+# wine_wait_exit NAME SECONDS: waits for a program of wine_run_bg to end;
+# prints its exit code, or "running" when it has not ended in time.
+wine_wait_exit() {
+  local name=$1 tenths=$(($2 * 10))
+  for _ in $(seq 1 "$tenths"); do
+    if [ -s "$wine_work/$name.rc" ]; then
+      cat "$wine_work/$name.rc"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo running
+}
+
+# wine_wait_window TITLE SECONDS: waits for a top-level X window of that
+# title; prints its id, nothing when none came.
+wine_wait_window() {
+  local title=$1 tenths=$(($2 * 10)) id
+  for _ in $(seq 1 "$tenths"); do
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# nupe.scr under Wine, on the private Xvfb of run-test.sh (1024x768x24):
+# the password answer, one instance at a time, the saver over its background
+# colour and over the desktop, and what the settings store writes to the
+# registry beside what it writes to the Linux hive file.
+#   wine_saver.sh NUPE_SCR STORE_PROBE_EXE LINUX_STORE_PROBE
+# With NUPE_WINE_SHOTS set, the screenshots are kept in that folder.
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine_env.sh"
+scr=$1
+probe_exe=$2
+probe_linux=$3
+work=$wine_work
+wine_start
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+shot() {  # shot NAME: the whole screen as $work/NAME.png
+  import -window root "$work/$1.png"
+  [ -n "${NUPE_WINE_SHOTS:-}" ] && mkdir -p "$NUPE_WINE_SHOTS" && cp "$work/$1.png" "$NUPE_WINE_SHOTS/"
+}
+# share PICTURE COLOUR: the fraction of the picture's pixels of that colour.
+share() { convert "$work/$1.png" -fill white -opaque "$2" -fill black +opaque white -format '%[fx:mean]' info:; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+saver_window() { xdotool search --onlyvisible --name '^ぬぺ$' getwindowgeometry 2>/dev/null | grep -c 1024x768; }
+
+# The message box's text as Wine's own message box code took it in: its
+# trace prints it as UTF-16 code units.
+box_text() {
+  python3 - "$work/$1.log" <<'PY'
+import re, sys
+log = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+m = re.search(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', log)
+if m:
+    text = re.sub(r'\\([0-9a-f]{4})', lambda u: chr(int(u.group(1), 16)), m.group(1))
+    print(text)
+PY
+}
+
+# 1. /a: the password box, captioned with the program's title; Enter ends it.
+WINEDEBUG=+msgbox wine_run_bg password "$scr" /a
+box=$(wine_wait_window 'ぬぺ' 60)
+if [ -z "$box" ]; then
+  fail "/a showed no box titled ぬぺ"
+else
+  text=$(box_text password)
+  [ "$text" = "パスワードは対応していません。" ] || fail "/a showed '$text'"
+
+  # 2. A second start while the first runs ends at once, showing nothing.
+  start=$(date +%s)
+  wine_run_bg second "$scr" /s
+  rc=$(wine_wait_exit second 30)
+  [ "$rc" = 0 ] || fail "the second start gave '$rc', not exit code 0"
+  [ "$(saver_window)" = 0 ] || fail "the second start showed a saver window"
+  echo "second start ended after $(($(date +%s) - start)) s with exit code $rc"
+
+  xdotool key Return
+fi
+rc=$(wine_wait_exit password 20)
+[ "$rc" = 0 ] || fail "/a after Enter: '$rc', not exit code 0"
+[ -z "$(wine_wait_window 'ぬぺ' 1)" ] || fail "/a left a window behind"
+
+# run_saver NAME CHECK: /s until CHECK (a command) holds for a screenshot
+# named NAME, then a key; the saver must end with exit code 0.
+run_saver() {
+  local name=$1 check=$2 seen=0
+  wine_run_bg "$name" "$scr" /s
+  for _ in $(seq 1 120); do
+    sleep 0.5
+    [ -s "$work/$name.rc" ] && break
+    shot "$name"
+    if $check "$name"; then
+      seen=1
+      break
+    fi
+  done
+  [ $seen = 1 ] || fail "$name: the crowd never showed as expected"
+  xdotool key space
+  local rc
+  rc=$(wine_wait_exit "$name" 20)
+  [ "$rc" = 0 ] || fail "$name: a key gave '$rc', not exit code 0"
+}
+
+# 3. Nothing stored: white figures on black. Afterwards the maker key
+# exists and the section does not (reading never makes it).
+crowd_on() {  # crowd_on NAME COLOUR: mostly COLOUR, some white figures, nothing else
+  local back white glyphs
+  back=$(share "$1" "$2")
+  white=$(share "$1" white)
+  glyphs=$(share "$1" aqua)
+  above "$back" 0.9 && above "$white" 0.0005 &&
+    awk -v a="$back" -v b="$white" -v c="$glyphs" 'BEGIN { exit !(a + b + c > 0.99999) }'
+}
+on_black() { crowd_on "$1" black; }
+run_saver defaults on_black
+wine reg query 'HKCU\Software\Tamvek' >/dev/null 2>&1 || fail "the saver left no maker key"
+wine reg query 'HKCU\Software\Tamvek\NupeScr' >/dev/null 2>&1 && fail "the saver made the section"
+
+# 4. BackColor navy.
+wine reg add 'HKCU\Software\Tamvek\NupeScr' /v BackColor /t REG_SZ /d clNavy /f >/dev/null 2>&1
+on_navy() { crowd_on "$1" navy; }
+run_saver navy on_navy
+
+# 5. Desktop on: the crowd over the picture the desktop showed at the start.
+convert -size 1024x768 gradient:'#208020'-'#d0d060' -fill '#a02020' -draw 'rectangle 100,100 400,300' \
+  -depth 8 "$work/root-picture.png"
+display -window root "$work/root-picture.png"
+wine reg add 'HKCU\Software\Tamvek\NupeScr' /v Desktop /t REG_SZ /d 1 /f >/dev/null 2>&1
+over_desktop() {
+  local differ
+  # Wine's presentation moves some channels of the gradient by one step;
+  # the figures and glyphs differ by far more, and cover a few per cent.
+  differ=$(compare -metric AE -fuzz 1% "$work/root-picture.png" "$work/$1.png" null: 2>&1)
+  above "$differ" 200 && above 40000 "$differ"
+}
+run_saver desktop over_desktop
+
+# 6. What the store writes: the same names, types and texts as in the hive
+# file the Linux store writes (reg query lists them in an order of its own).
+wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
+wine "$probe_exe" || fail "store-probe.exe failed"
+wine reg query 'HKCU\Software\Tamvek\NupeScr' | tr -d '\r' |
+  awk 'NF >= 2 && $2 ~ /^REG_/ { v = $3; for (i = 4; i <= NF; ++i) v = v " " $i; print $1 "=" $2 ":" v }' |
+  sort >"$work/windows.values"
+NUPE_REGISTRY="$work/linux.reg" "$probe_linux" || fail "the Linux store-probe failed"
+sed -n 's/^"\([^"]*\)"="\(.*\)"$/\1=REG_SZ:\2/p' "$work/linux.reg" | sort >"$work/linux.values"
+if [ "$(wc -l <"$work/windows.values")" != 16 ] || ! cmp -s "$work/linux.values" "$work/windows.values"; then
+  fail "the registry holds other values than the hive file:"
+  diff "$work/linux.values" "$work/windows.values" >&2
+else
+  echo "wine reg query: $(tr '\n' ' ' <"$work/windows.values")"
+fi
+
+[ $failures = 0 ] || exit 1
+echo "nupe.scr under Wine: all checks passed"
