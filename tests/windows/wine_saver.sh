@@ -115,7 +115,24 @@ over_desktop() {
 }
 run_saver desktop over_desktop
 
-# 6. What the store writes: the same names, types and texts as in the hive
+# 6. A display mode the display cannot take ends in the set-up's one error
+# box; Enter ends the run with exit code 0.
+for value in "NowMode 0" "D_Width 1234" "D_Height 567"; do
+  set -- $value
+  wine reg add 'HKCU\Software\Tamvek\NupeScr' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
+done
+WINEDEBUG=+msgbox wine_run_bg badmode "$scr" /s
+if [ -z "$(wine_wait_window ERROR 60)" ]; then
+  fail "an impossible mode showed no box titled ERROR"
+else
+  text=$(box_text badmode)
+  [ "$text" = "DirectDrawの初期化に失敗しました。" ] || fail "an impossible mode showed '$text'"
+  xdotool key Return
+fi
+rc=$(wine_wait_exit badmode 20)
+[ "$rc" = 0 ] || fail "an impossible mode ended with '$rc', not exit code 0"
+
+# 7. What the store writes: the same names, types and texts as in the hive
 # file the Linux store writes (reg query lists them in an order of its own).
 wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
 wine "$probe_exe" || fail "store-probe.exe failed"
