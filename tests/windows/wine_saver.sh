@@ -60,10 +60,12 @@ rc=$(wine_wait_exit password 20)
 [ "$rc" = 0 ] || fail "/a after Enter: '$rc', not exit code 0"
 [ -z "$(wine_wait_window 'ぬぺ' 1)" ] || fail "/a left a window behind"
 
-# run_saver NAME CHECK: /s until CHECK (a command) holds for a screenshot
-# named NAME, then a key; the saver must end with exit code 0.
+# run_saver NAME CHECK END...: /s until CHECK (a command) holds for a
+# screenshot named NAME, then the xdotool command END; the saver must end
+# with exit code 0.
 run_saver() {
   local name=$1 check=$2 seen=0
+  shift 2
   wine_run_bg "$name" "$scr" /s
   for _ in $(seq 1 120); do
     sleep 0.5
@@ -75,10 +77,27 @@ run_saver() {
     fi
   done
   [ $seen = 1 ] || fail "$name: the crowd never showed as expected"
-  xdotool key space
+  xdotool "$@"
   local rc
   rc=$(wine_wait_exit "$name" 20)
-  [ "$rc" = 0 ] || fail "$name: a key gave '$rc', not exit code 0"
+  [ "$rc" = 0 ] || fail "$name: 'xdotool $*' gave '$rc', not exit code 0"
+}
+
+# box NAME TEXT ARGS...: nupe.scr ARGS shows TEXT in a box captioned ぬぺ;
+# Enter ends the run with exit code 0.
+box() {
+  local name=$1 want=$2 text rc
+  shift 2
+  WINEDEBUG=+msgbox wine_run_bg "$name" "$scr" "$@"
+  if [ -z "$(wine_wait_window 'ぬぺ' 60)" ]; then
+    fail "$*: no box titled ぬぺ"
+  else
+    text=$(box_text "$name")
+    [ "$text" = "$want" ] || fail "$*: the box said '$text'"
+    xdotool key Return
+  fi
+  rc=$(wine_wait_exit "$name" 20)
+  [ "$rc" = 0 ] || fail "$*: '$rc' after Enter, not exit code 0"
 }
 
 # 3. Nothing stored: white figures on black. Afterwards the maker key
@@ -92,14 +111,14 @@ crowd_on() {  # crowd_on NAME COLOUR: mostly COLOUR, some white figures, nothing
     awk -v a="$back" -v b="$white" -v c="$glyphs" 'BEGIN { exit !(a + b + c > 0.99999) }'
 }
 on_black() { crowd_on "$1" black; }
-run_saver defaults on_black
+run_saver defaults on_black mousemove_relative 40 30
 wine reg query 'HKCU\Software\Tamvek' >/dev/null 2>&1 || fail "the saver left no maker key"
 wine reg query 'HKCU\Software\Tamvek\NupeScr' >/dev/null 2>&1 && fail "the saver made the section"
 
 # 4. BackColor navy.
 wine reg add 'HKCU\Software\Tamvek\NupeScr' /v BackColor /t REG_SZ /d clNavy /f >/dev/null 2>&1
 on_navy() { crowd_on "$1" navy; }
-run_saver navy on_navy
+run_saver navy on_navy key space
 
 # 5. Desktop on: the crowd over the picture the desktop showed at the start.
 convert -size 1024x768 gradient:'#208020'-'#d0d060' -fill '#a02020' -draw 'rectangle 100,100 400,300' \
@@ -113,9 +132,17 @@ over_desktop() {
   differ=$(compare -metric AE -fuzz 1% "$work/root-picture.png" "$work/$1.png" null: 2>&1)
   above "$differ" 200 && above 40000 "$differ"
 }
-run_saver desktop over_desktop
+run_saver desktop over_desktop click 1
 
-# 6. A display mode the display cannot take ends in the set-up's one error
+# 6. The configuration dialog is still to come on Windows, and says so; an
+# unreadable colour is shown by the standard exception display and ends
+# the run.
+box dialog "この版には設定画面がまだありません。" /c
+wine reg add 'HKCU\Software\Tamvek\NupeScr' /v NupeColor /t REG_SZ /d bogus /f >/dev/null 2>&1
+box badcolour "'bogus' は整数ではありません" /s
+wine reg delete 'HKCU\Software\Tamvek\NupeScr' /v NupeColor /f >/dev/null 2>&1
+
+# 7. A display mode the display cannot take ends in the set-up's one error
 # box; Enter ends the run with exit code 0.
 for value in "NowMode 0" "D_Width 1234" "D_Height 567"; do
   set -- $value
@@ -132,7 +159,7 @@ fi
 rc=$(wine_wait_exit badmode 20)
 [ "$rc" = 0 ] || fail "an impossible mode ended with '$rc', not exit code 0"
 
-# 7. What the store writes: the same names, types and texts as in the hive
+# 8. What the store writes: the same names, types and texts as in the hive
 # file the Linux store writes (reg query lists them in an order of its own).
 wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
 wine "$probe_exe" || fail "store-probe.exe failed"
