@@ -42,7 +42,11 @@ TEST(DisplayFailureBox, ShowsAboveTheFullScreenWindow) {
       "sleep 0.5; xwininfo -id \"$id\" > " + dir + "/box.txt; "
       "import -window root " + shots + "/display_failure_box.png; "
       "import -window root -depth 8 rgb:" + dir + "/shot.rgb; "
-      "xdotool windowactivate --sync \"$id\" 2>/dev/null; xdotool key --window \"$id\" Return ) &";
+      // A key that arrives before the box takes input is lost: press again
+      // until the box is gone.
+      "for i in $(seq 40); do xdotool windowactivate --sync \"$id\" 2>/dev/null; "
+      "xdotool key --window \"$id\" Return 2>/dev/null; sleep 0.5; "
+      "xwininfo -id \"$id\" >/dev/null 2>&1 || break; done ) &";
   ASSERT_EQ(std::system(watcher.c_str()), 0);
 
   test::CallLog calls;
