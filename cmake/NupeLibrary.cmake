@@ -1,8 +1,10 @@
-# nupe_library(NAME [PUBLIC deps...] [PRIVATE deps...] [ON_WINDOWS files...])
+# nupe_library(NAME [PUBLIC deps...] [PRIVATE deps...] [ON_WINDOWS files...]
+#              [EXCLUDE files...])
 # One static library of every .cpp in the calling folder. Files named
 # *_win32.cpp are Windows's own and built only there; with ON_WINDOWS, a
 # Windows build takes the files named there and the *_win32.cpp ones
-# instead of the whole folder.
+# instead of the whole folder. EXCLUDE names files (full paths) that a
+# library of their own builds.
 #
 # The folder's headers are reachable as "<folder>/name.h" only by this
 # library and by what links it: its include root (in the build tree) holds a
@@ -10,7 +12,7 @@
 # layer it does not depend on fails to compile. Third-party libraries go
 # PRIVATE unless the library's own headers expose them.
 function(nupe_library name)
-  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE;ON_WINDOWS" ${ARGN})
+  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE;ON_WINDOWS;EXCLUDE" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(WIN32 AND L_ON_WINDOWS)
@@ -20,6 +22,9 @@ function(nupe_library name)
     endforeach()
   elseif(NOT WIN32)
     list(FILTER _sources EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+  if(L_EXCLUDE)
+    list(REMOVE_ITEM _sources ${L_EXCLUDE})
   endif()
   file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   nupe_include_root(_root ${_folder} ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,17 +1,16 @@
 #pragma once
-// The configuration dialog: every option in one fixed window, a sample figure
-// in the chosen colours and the display's modes. OK writes every option back
-// and closes; Cancel closes without writing; "情報" shows the credits card.
+// The configuration dialog on Qt: every option in one fixed window, a sample
+// figure in the chosen colours and the display's modes. OK writes every option
+// back and closes; Cancel closes without writing; "情報" shows the credits
+// card. What the handlers do is Form2Presenter's; this is its Qt view.
 #include <functional>
-#include <memory>
 #include <string>
 
 #include <QDialog>
 #include <QImage>
 
+#include "dialog/form2_presenter.h"
 #include "dialog/form4.h"
-#include "dialog/mode_list.h"
-#include "dialog/preview.h"
 #include "settings/color.h"
 #include "ui_Form2.h"
 
@@ -24,38 +23,38 @@ namespace nupe {
 // colour in `color` when the user confirms, false (and `color` untouched)
 // when the user cancels.
 using ColorChooser = std::function<bool(QWidget* owner, TColor& color)>;
-// Shows an error's text to the user.
-using ErrorDisplay = std::function<void(const std::string& text)>;
 
-// What the dialog asks of the system. An empty member means the real one;
-// tests replace them.
-struct DialogServices {
-  DisplayModeSource EnumDisplaySettings;
-  SamplePictureSource LoadSample;
+// What the dialog asks of the system, the Qt form's own seams included. An
+// empty member means the real one; tests replace them.
+struct DialogServices : Form2Services {
   ColorChooser ChooseColor;
-  ErrorDisplay ShowError;
   UrlOpener OpenUrl;
 };
 
-class TForm2 : public QDialog, private Ui::Form2 {
+class TForm2 : public QDialog, private Ui::Form2, private Form2View {
   Q_OBJECT
+
+ private:
+  // Before the working colours below, which refer into the presenter.
+  DialogServices services_;
+  Form2Presenter presenter_;
+
  public:
   // Lays out the form and runs FormCreate; an error there is shown and the
   // steps after it are skipped, the window still opens.
   explicit TForm2(DialogServices services = {}, QWidget* parent = nullptr);
   ~TForm2() override;
 
-  // The working colours: filled at loading, changed only by the colour
-  // buttons, read by the preview and written on OK.
-  TColor NupeColor = 0;
-  TColor IbikiColor = 0;
-  TColor FuchiColor = 0;
-  TColor BackColor = 0;
+  // The working colours, kept by the dialog's logic.
+  TColor& NupeColor = presenter_.NupeColor;
+  TColor& IbikiColor = presenter_.IbikiColor;
+  TColor& FuchiColor = presenter_.FuchiColor;
+  TColor& BackColor = presenter_.BackColor;
 
   // Image1's picture, 30 × 40 (shown stretched three times).
   const QImage& PreviewPicture() const { return picture_; }
 
-  void RedrawPreview();
+  void RedrawPreview() { presenter_.RedrawPreview(); }
 
   // Escape and close requests act as Cancel.
   void reject() override;
@@ -73,21 +72,21 @@ class TForm2 : public QDialog, private Ui::Form2 {
   void CheckBoxFuchiClick();
 
  private:
-  void FormCreate();
-  void FillModeList();
-  void LoadOptions(std::int32_t& width, std::int32_t& height, std::int32_t& bits);
-  void ChooseMode(std::int32_t width, std::int32_t height, std::int32_t bits);
-  void SaveOptions();
-  void ChooseColorFor(TColor& working);
-  bool RunColorDialog(TColor& color);
+  // Form2View over the designer's controls.
+  int Value(Form2Control control) const override;
+  void SetValue(Form2Control control, int value) override;
+  void SetEnabled(Form2Control control, bool enabled) override;
+  void AddModeLine(const std::string& line) override;
+  void SetCountCaption(const std::string& caption) override;
+  void ShowPreview(const TBitmap& picture) override;
+  bool RunColorDialog(TColor& color) override;
+  void ShowCredits() override;
+  void CloseDialog(bool accepted) override;
 
+  QWidget* ControlWidget(Form2Control control) const;
   int RadioGroup1Index() const;
   void SetRadioGroup1Index(int index);
 
-  template <class Step>
-  void Guarded(Step&& step);
-
-  DialogServices services_;
   QImage picture_;
   QColorDialog* ColorDialog1 = nullptr;
 };

@@ -38,7 +38,7 @@ TForm4::TForm4(QWidget* owner, UrlOpener opener)
   Image1->setPixmap(title);
   Image1->resize(title.size());
 
-  Label3->setText(QString::fromUtf8(kAuthorMail) + QStringLiteral(" (public)"));
+  Label3->setText(QString::fromStdString(AuthorMailLine()));
   Label4->setText(QString::fromUtf8(kAuthorWebAddress));
   QFont text = font();
   text.setPixelSize(12);
@@ -61,9 +61,15 @@ TForm4::TForm4(QWidget* owner, UrlOpener opener)
   }
 }
 
-void TForm4::Panel1MouseDown() { done(QDialog::Rejected); }
+void TForm4::Panel1MouseDown() { presenter_.Panel1MouseDown(); }
 
-void TForm4::Label4MouseDown() { opener_(QUrl(QString::fromUtf8(kAuthorWebAddress))); }
+void TForm4::Label4MouseDown() { presenter_.Label4MouseDown(); }
+
+void TForm4::CloseCard() { done(QDialog::Rejected); }
+
+void TForm4::OpenAddress(const std::string& address) {
+  opener_(QUrl(QString::fromStdString(address)));
+}
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
   // Widgets get the second press of a quick pair as a double-click event

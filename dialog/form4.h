@@ -1,25 +1,22 @@
 #pragma once
-// The credits card: a borderless black card with the title picture, the
-// product's name and version, the maker and the maker's addresses. A press on
-// the card closes it; a press on the web address opens that address.
+// The credits card on Qt: a borderless black card with the title picture, the
+// product's name and version, the maker and the maker's addresses. What a
+// press does is Form4Presenter's; this is its Qt view.
 #include <functional>
 
 #include <QDialog>
 #include <QUrl>
 
+#include "dialog/credits.h"
 #include "ui_Form4.h"
 
 namespace nupe {
-
-// The maker's addresses. They stay under the reserved example domain.
-inline constexpr const char* kAuthorMail = "tamvek@example.org";
-inline constexpr const char* kAuthorWebAddress = "https://www.example.org/nupe/";
 
 // Hands an address to the desktop's opener (replaceable in tests).
 using UrlOpener = std::function<void(const QUrl& url)>;
 void OpenUrlWithDesktop(const QUrl& url);
 
-class TForm4 : public QDialog, private Ui::Form4 {
+class TForm4 : public QDialog, private Ui::Form4, private Form4View {
   Q_OBJECT
  public:
   // `owner` is the dialog that shows the card; an empty opener means the
@@ -38,7 +35,11 @@ class TForm4 : public QDialog, private Ui::Form4 {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void CloseCard() override;
+  void OpenAddress(const std::string& address) override;
+
   UrlOpener opener_;
+  Form4Presenter presenter_{*this};
 };
 
 }  // namespace nupe

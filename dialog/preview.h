@@ -2,16 +2,15 @@
 // The dialog's sample figure: BmpB recoloured with the chosen colours.
 #include <functional>
 
-#include <QImage>
-
+#include "platform/bitmap.h"
 #include "settings/color.h"
 
 namespace nupe {
 
 // The sample picture's source (replaceable in tests); the default decodes the
 // embedded BmpB and throws Exception when it cannot.
-using SamplePictureSource = std::function<QImage()>;
-QImage LoadSamplePicture();
+using SamplePictureSource = std::function<TBitmap()>;
+TBitmap LoadSamplePicture();
 
 struct PreviewColors {
   TColor Nupe = 0;
@@ -30,9 +29,7 @@ inline constexpr TColor kSampleGlyph = 0x0000FF00;
 // Each pixel of the 30 × 40 sample is read once and replaced by the colour its
 // key stands for (the ring by the outline colour, or the background's when the
 // outline is off); other colours stay. System colours are drawn with their
-// current RGB value.
-QImage RecolorSample(const QImage& sample, const PreviewColors& colors);
-
-TColor PixelColor(const QImage& image, int x, int y);
+// current RGB value. The result is a 24-bit picture of the sample's size.
+TBitmap RecolorSample(const TBitmap& sample, const PreviewColors& colors);
 
 }  // namespace nupe

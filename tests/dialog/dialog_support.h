@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the dialog tests: hive files read and written as text, a
-// list of display modes, a synthetic sample picture and recording stand-ins
+// list of display modes, a synthetic sample picture, pixels of pictures and recording stand-ins
 // for the colour dialog, the error display and the address opener.
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include <QImage>
 
 #include "dialog/form2.h"
+#include "platform/bitmap.h"
 #include "platform/screen.h"
 
 namespace nupe::test {
@@ -42,6 +43,15 @@ inline void WriteHive(const std::vector<std::pair<std::string, std::string>>& va
   out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n"
       << "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n";
   for (const auto& [name, text] : values) out << '"' << name << "\"=\"" << text << "\"\n";
+}
+
+// A hive whose options' section holds `lines` as the file writes them
+// ("\"Name\"=\"text\"", "\"Name\"=dword:00000001", ...).
+inline void WriteHiveLines(const std::vector<std::string>& lines) {
+  std::ofstream out(HivePath(), std::ios::binary | std::ios::trunc);
+  out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n"
+      << "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n";
+  for (const std::string& line : lines) out << line << '\n';
 }
 
 // The values of the options' section in file order, as "Name=text".
@@ -83,32 +93,47 @@ inline std::vector<DisplaySetting> TypicalModes() {
 
 // 30 × 40 in the sample's four colours: a red figure (a head and a stick),
 // a green "Z", a white one-pixel ring around both on black.
-inline QImage SyntheticSample() {
-  QImage image(30, 40, QImage::Format_RGB32);
-  image.fill(qRgb(0, 0, 0));
+inline TBitmap SyntheticSample() {
+  constexpr TColor kBlack = 0x00000000, kRed = 0x000000FF, kGreen = 0x0000FF00,
+                   kWhite = 0x00FFFFFF;
+  TBitmap image(30, 40, pf24bit);
+  TCanvas& canvas = image.Canvas();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 30; ++x) canvas.SetPixel(x, y, kBlack);
   for (int y = 7; y <= 14; ++y)
-    for (int x = 7; x <= 14; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
-  for (int y = 15; y <= 37; ++y) image.setPixel(11, y, qRgb(255, 0, 0));
+    for (int x = 7; x <= 14; ++x) canvas.SetPixel(x, y, kRed);
+  for (int y = 15; y <= 37; ++y) canvas.SetPixel(11, y, kRed);
   for (int x = 20; x <= 26; ++x) {
-    image.setPixel(x, 2, qRgb(0, 255, 0));
-    image.setPixel(x, 9, qRgb(0, 255, 0));
+    canvas.SetPixel(x, 2, kGreen);
+    canvas.SetPixel(x, 9, kGreen);
   }
-  for (int y = 3; y <= 8; ++y) image.setPixel(26 - (y - 3), y, qRgb(0, 255, 0));
-  const QImage keys = image.copy();
+  for (int y = 3; y <= 8; ++y) canvas.SetPixel(26 - (y - 3), y, kGreen);
+  const TBitmap keys = image;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 30; ++x) {
-      if (keys.pixel(x, y) != qRgb(0, 0, 0)) continue;
+      if (keys.Canvas().Pixel(x, y) != kBlack) continue;
       bool touches = false;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
-          if (nx >= 0 && nx < 30 && ny >= 0 && ny < 40 && keys.pixel(nx, ny) != qRgb(0, 0, 0))
+          if (nx >= 0 && nx < 30 && ny >= 0 && ny < 40 && keys.Canvas().Pixel(nx, ny) != kBlack)
             touches = true;
         }
-      if (touches) image.setPixel(x, y, qRgb(255, 255, 255));
+      if (touches) canvas.SetPixel(x, y, kWhite);
     }
   return image;
 }
+
+// A pixel as TColor (0x00BBGGRR), of a Qt picture or of one of ours.
+inline TColor PixelColor(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return static_cast<TColor>(qRed(p)) | static_cast<TColor>(qGreen(p)) << 8 |
+         static_cast<TColor>(qBlue(p)) << 16;
+}
+inline TColor PixelColor(const TBitmap& picture, int x, int y) { return picture.Canvas().Pixel(x, y); }
+
+inline QSize PictureSize(const QImage& image) { return image.size(); }
+inline QSize PictureSize(const TBitmap& picture) { return QSize(picture.Width(), picture.Height()); }
 
 // The colour dialog's stand-in: answers from a script (nothing = cancel) and
 // notes the colour each run started from.

@@ -401,6 +401,34 @@ TEST_F(DialogTest, AReadingErrorIsShownAndStopsTheLoading) {
   EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(DialogTest, LoadingReadsEveryValueButModeIndexInItsOrder) {
+  // Every value stored as a double word, an error for any reader: each
+  // opening names the first value it reads, which is then stored as text.
+  const char* names[] = {"Count",     "Speed",      "Houkou",    "Jishin",  "Korobu",  "NupeColor",
+                         "IbikiColor", "Fuchi",     "FuchiColor", "BackColor", "ModeIndex", "Desktop",
+                         "NowMode",   "D_Width",    "D_Height",  "D_Bit"};
+  std::vector<std::string> lines;
+  for (const char* name : names) lines.push_back("\"" + std::string(name) + "\"=dword:00000001");
+  std::vector<std::string> read;
+  for (std::size_t opening = 0; opening <= lines.size(); ++opening) {
+    WriteHiveLines(lines);
+    errors.clear();
+    Open();
+    form.reset();
+    if (errors.empty()) break;
+    const std::string name = errors[0].substr(1, errors[0].find('\'', 1) - 1);
+    EXPECT_EQ(errors[0], "'" + name + "' のデータ型が不正です");
+    read.push_back(name);
+    for (std::string& line : lines)
+      if (line.starts_with("\"" + name + "\"="))
+        line = "\"" + name + "\"=" + (name.ends_with("Color") ? "\"clRed\"" : "\"1\"");
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"Count", "Speed", "Houkou", "Jishin", "Korobu",
+                                            "NupeColor", "IbikiColor", "Fuchi", "FuchiColor",
+                                            "BackColor", "NowMode", "D_Width", "D_Height",
+                                            "D_Bit", "Desktop"}));
+}
+
 TEST_F(DialogTest, TheInformationButtonShowsAFreshModalCardEachTime) {
   Open();
   std::vector<QPointer<QWidget>> cards;

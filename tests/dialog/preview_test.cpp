@@ -16,9 +16,10 @@ namespace {
 
 // Every pixel of `picture` against what the key of the same sample pixel
 // must have become.
-void ExpectRecolored(const QImage& picture, TColor figure, TColor glyph, TColor ring, TColor back) {
-  const QImage sample = SyntheticSample();
-  ASSERT_EQ(picture.size(), QSize(30, 40));
+template <class Picture>
+void ExpectRecolored(const Picture& picture, TColor figure, TColor glyph, TColor ring, TColor back) {
+  const TBitmap sample = SyntheticSample();
+  ASSERT_EQ(PictureSize(picture), QSize(30, 40));
   int wrong = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 30; ++x) {
@@ -63,17 +64,17 @@ TEST(RecolorSample, KeysTakeTheirColoursAndEachPixelIsReadOnce) {
 }
 
 TEST(RecolorSample, OtherColoursStay) {
-  QImage sample = SyntheticSample();
-  sample.setPixel(0, 0, qRgb(1, 2, 3));
-  const QImage picture =
+  TBitmap sample = SyntheticSample();
+  sample.Canvas().SetPixel(0, 0, 0x00030201);
+  const TBitmap picture =
       RecolorSample(sample, {0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00123456, false});
-  EXPECT_EQ(picture.pixel(0, 0), qRgb(1, 2, 3));
+  EXPECT_EQ(PixelColor(picture, 0, 0), 0x00030201u);
   EXPECT_EQ(PixelColor(picture, 1, 0), 0x00123456u);
 }
 
 TEST(SamplePicture, IsTheEmbeddedBmpB) {
-  const QImage sample = LoadSamplePicture();
-  ASSERT_EQ(sample.size(), QSize(30, 40));
+  const TBitmap sample = LoadSamplePicture();
+  ASSERT_EQ(PictureSize(sample), QSize(30, 40));
   int counts[4] = {};
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 30; ++x) switch (PixelColor(sample, x, y)) {

@@ -1,0 +1,141 @@
+// The dialog's logic behind a view of plain fields, built without Qt: what
+// the form of any system gets from it. The view raises no event of its own,
+// so every derived state here is the logic's doing.
+#include <deque>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialog/credits.h"
+#include "dialog/form2_presenter.h"
+#include "tests/support/hive_files.h"
+
+namespace nupe::test {
+namespace {
+
+class FakeForm2 : public Form2View {
+ public:
+  int Value(Form2Control control) const override {
+    const auto it = values.find(control);
+    return it == values.end() ? 0 : it->second;
+  }
+  void SetValue(Form2Control control, int value) override {
+    values[control] = value;
+    // The two radio buttons are a pair.
+    if (value != 0 && control == Form2Control::RadioButtonNowMode)
+      values[Form2Control::RadioButtonAnotherMode] = 0;
+    if (value != 0 && control == Form2Control::RadioButtonAnotherMode)
+      values[Form2Control::RadioButtonNowMode] = 0;
+  }
+  void SetEnabled(Form2Control control, bool on) override { enabled[control] = on; }
+  void AddModeLine(const std::string& line) override { lines.push_back(line); }
+  void SetCountCaption(const std::string& text) override { caption = text; }
+  void ShowPreview(const TBitmap& picture) override { preview = picture; }
+  bool RunColorDialog(TColor& color) override {
+    if (answers.empty() || !answers.front()) return false;
+    color = *answers.front();
+    answers.pop_front();
+    return true;
+  }
+  void ShowCredits() override { ++cards; }
+  void CloseDialog(bool accepted) override { closed = accepted; }
+
+  // What the designer's form starts with.
+  std::map<Form2Control, int> values = {{Form2Control::TrackBar1, 1},
+                                        {Form2Control::RadioGroup1, 0},
+                                        {Form2Control::RadioButtonNowMode, 1}};
+  std::map<Form2Control, bool> enabled;
+  std::vector<std::string> lines;
+  std::string caption;
+  TBitmap preview;
+  std::deque<std::optional<TColor>> answers;
+  int cards = 0;
+  std::optional<bool> closed;
+};
+
+// A sample of the four key colours: figure, glyph, ring, background.
+TBitmap FourKeys() {
+  TBitmap sample(4, 1, pf24bit);
+  const TColor keys[] = {0x000000FF, 0x0000FF00, 0x00FFFFFF, 0x00000000};
+  for (int x = 0; x < 4; ++x) sample.Canvas().SetPixel(x, 0, keys[x]);
+  return sample;
+}
+
+class PresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveHive(HivePath()); }
+
+  void Store(const std::string& lines) {
+    WriteBytes(HivePath(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n" + lines);
+  }
+
+  // The options' section as its lines read.
+  std::vector<std::string> Stored() {
+    std::istringstream text(ReadBytes(HivePath()));
+    std::vector<std::string> values;
+    for (std::string line; std::getline(text, line);)
+      if (line.starts_with("\"")) values.push_back(line);
+    return values;
+  }
+
+  Form2Presenter Make() {
+    Form2Services services;
+    services.EnumDisplaySettings = [](std::uint32_t index, DisplaySetting& mode) {
+      const DisplaySetting modes[] = {{1024, 768, 32}, {800, 600, 16}, {640, 480, 8}};
+      if (index >= 3) return false;
+      mode = modes[index];
+      return true;
+    };
+    services.LoadSample = [] { return FourKeys(); };
+    services.ShowError = [this](const std::string& text) { errors.push_back(text); };
+    return Form2Presenter(view, std::move(services));
+  }
+
+  FakeForm2 view;
+  std::vector<std::string> errors;
+};
+
+TEST_F(PresenterTest, LoadingSetsEveryStateThatFollowsFromTheValues) {
+  Store("\"Count\"=\"120\"\n\"Fuchi\"=\"1\"\n\"FuchiColor\"=\"clRed\"\n\"NowMode\"=\"0\"\n"
+        "\"D_Width\"=\"800\"\n\"D_Height\"=\"600\"\n\"D_Bit\"=\"16\"\n");
+  Form2Presenter dialog = Make();
+  dialog.FormCreate();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(view.lines, (std::vector<std::string>{"1024 x  768  32bit", " 800 x  600  16bit",
+                                                  " 640 x  480   8bit"}));
+  EXPECT_EQ(view.caption, "人数 [120人]");
+  EXPECT_EQ(view.values[Form2Control::RadioButtonAnotherMode], 1);
+  EXPECT_EQ(view.values[Form2Control::ComboBoxMode], 1);
+  EXPECT_TRUE(view.enabled[Form2Control::ComboBoxMode]);
+  EXPECT_FALSE(view.enabled[Form2Control::CheckBoxBack]);
+  EXPECT_TRUE(view.enabled[Form2Control::ButtonColorFuchi]);
+  // White figure, aqua glyph, the red outline on, black background.
+  ASSERT_EQ(view.preview.Width(), 4);
+  const TColor expected[] = {0x00FFFFFF, 0x00FFFF00, 0x000000FF, 0x00000000};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(view.preview.Canvas().Pixel(x, 0), expected[x]) << x;
+}
+
+TEST_F(PresenterTest, OkWritesTheSixteenValuesInTheTablesOrderAndCloses) {
+  Form2Presenter dialog = Make();
+  dialog.FormCreate();
+  view.values[Form2Control::TrackBar2] = 7;
+  view.answers = {TColor{0x000080FF}};
+  dialog.ButtonColorBackClick();
+  dialog.BitBtn1Click();
+  EXPECT_EQ(view.closed, std::optional<bool>(true));
+  EXPECT_EQ(Stored(), (std::vector<std::string>{
+                          "\"Count\"=\"50\"", "\"Speed\"=\"7\"", "\"Houkou\"=\"0\"",
+                          "\"Jishin\"=\"0\"", "\"Korobu\"=\"0\"", "\"NupeColor\"=\"clWhite\"",
+                          "\"IbikiColor\"=\"clAqua\"", "\"Fuchi\"=\"0\"",
+                          "\"FuchiColor\"=\"clGray\"", "\"BackColor\"=\"0x000080FF\"",
+                          "\"ModeIndex\"=\"0\"", "\"Desktop\"=\"0\"", "\"NowMode\"=\"1\"",
+                          "\"D_Width\"=\"1024\"", "\"D_Height\"=\"768\"", "\"D_Bit\"=\"32\""}));
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace nupe::test
