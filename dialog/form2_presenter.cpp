@@ -22,6 +22,8 @@ constexpr SettingValue kSlowest = 10;
 constexpr SettingValue kNoDirection = -1;
 constexpr SettingValue kLastDirection = 2;
 
+std::size_t Index(SettingId id) { return static_cast<std::size_t>(id); }
+
 // The control that shows a value; colours and the mode line have none.
 std::optional<Form2Control> ControlOf(SettingId id) {
   switch (id) {
@@ -66,7 +68,7 @@ bool Form2Presenter::Guarded(Step&& step) {
 }
 
 void Form2Presenter::FormCreate() {
-  Guarded([this] {
+  const bool complete = Guarded([this] {
     FillModeList();
     LoadOptions();
     TrackBar1Change();
@@ -78,6 +80,10 @@ void Form2Presenter::FormCreate() {
     view_.SetEnabled(Form2Control::ComboBoxMode, Checked(Form2Control::RadioButtonAnotherMode));
     ChooseMode();
   });
+  // After an error the list shows the stored mode if it was read, else no
+  // line: never one that nothing chose.
+  if (!complete) ChooseMode();
+  for (const SettingRow& row : kSettingsTable) shownAtLoad_[Index(row.Id)] = Shown(row.Id);
 }
 
 void Form2Presenter::FillModeList() {
@@ -90,6 +96,7 @@ void Form2Presenter::LoadOptions() {
   for (const SettingId id : kDialogReadOrder) {
     const SettingRow& row = SettingRowOf(id);
     Show(id, ReadSetting(store, row, DefaultValue(row.Dialog, 0, 0)));
+    read_.set(Index(id));
   }
 }
 
@@ -127,12 +134,21 @@ void Form2Presenter::Show(SettingId id, SettingValue value) {
   }
 }
 
+bool Form2Presenter::ModeRead() const {
+  return read_[Index(SettingId::D_Width)] && read_[Index(SettingId::D_Height)] &&
+         read_[Index(SettingId::D_Bit)];
+}
+
 void Form2Presenter::ChooseMode() {
-  // The last line equal to the stored mode's, else the first line.
-  const std::string target = FormatModeLine(storedWidth_, storedHeight_, storedBits_);
-  int chosen = modeLines_.empty() ? -1 : 0;
-  for (std::size_t i = 0; i < modeLines_.size(); ++i)
-    if (modeLines_[i] == target) chosen = static_cast<int>(i);
+  // The last line equal to the stored mode's, else the first line; no line
+  // when the stored mode was not read.
+  int chosen = -1;
+  if (ModeRead()) {
+    const std::string target = FormatModeLine(storedWidth_, storedHeight_, storedBits_);
+    if (!modeLines_.empty()) chosen = 0;
+    for (std::size_t i = 0; i < modeLines_.size(); ++i)
+      if (modeLines_[i] == target) chosen = static_cast<int>(i);
+  }
   view_.SetValue(Form2Control::ComboBoxMode, chosen);
 }
 
@@ -173,6 +189,7 @@ void Form2Presenter::ChooseColorFor(SettingId id) {
   TColor chosen = working;
   if (view_.RunColorDialog(chosen)) {
     working = chosen;
+    colorChosen_.set(Index(id));
   }
   RedrawPreview();
 }
@@ -197,6 +214,18 @@ SettingValue Form2Presenter::Shown(SettingId id) const {
   return 0;
 }
 
+bool Form2Presenter::ShouldWrite(SettingId id) const {
+  const std::size_t i = Index(id);
+  // The four values of the chosen line go together: written when the line
+  // was chosen from the stored mode, or chosen by the user.
+  if (IsModeValue(id)) return ModeRead() || Shown(id) != shownAtLoad_[i];
+  if (read_[i]) return true;
+  // A value loading did not reach (or could not read) stays as it is stored
+  // unless the user changed it.
+  if (WorkingColor(id)) return colorChosen_[i];
+  return Shown(id) != shownAtLoad_[i];
+}
+
 SettingValue Form2Presenter::ValueToWrite(SettingId id) const {
   // The stored mode is the line the list shows, greyed or not; a line that
   // does not parse (no line at all) is a conversion error.
@@ -212,7 +241,7 @@ SettingValue Form2Presenter::ValueToWrite(SettingId id) const {
 void Form2Presenter::SaveOptions() {
   SettingsStore store;
   for (const SettingRow& row : kSettingsTable)
-    WriteSetting(store, row, ValueToWrite(row.Id));
+    if (ShouldWrite(row.Id)) WriteSetting(store, row, ValueToWrite(row.Id));
 }
 
 void Form2Presenter::BitBtn1Click() {

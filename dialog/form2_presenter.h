@@ -95,7 +95,7 @@ class Form2Presenter {
   // The form's events. A class-library error in one is shown and ends it.
   // FormCreate fills the mode list, loads every option and sets the states
   // that follow from them; after an error part-way the values it did not read
-  // are written on OK from what the controls show.
+  // are written on OK only if the user changes them.
   void FormCreate();
   void BitBtn1Click();
   void BitBtn2Click();
@@ -121,7 +121,9 @@ class Form2Presenter {
   void LoadOptions();
   void Show(SettingId id, SettingValue value);
   void ChooseMode();
+  bool ModeRead() const;
   void SaveOptions();
+  bool ShouldWrite(SettingId id) const;
   SettingValue ValueToWrite(SettingId id) const;
   SettingValue Shown(SettingId id) const;
   std::string ChosenLine() const;
@@ -137,6 +139,11 @@ class Form2Presenter {
   std::int32_t storedWidth_ = 0;
   std::int32_t storedHeight_ = 0;
   std::int32_t storedBits_ = 0;
+  // The values loading read, and what the controls showed when it ended.
+  std::bitset<kSettingCount> read_;
+  std::array<SettingValue, kSettingCount> shownAtLoad_{};
+  // The colours the user chose in the colour dialog.
+  std::bitset<kSettingCount> colorChosen_;
   TBitmap preview_;
 };
 

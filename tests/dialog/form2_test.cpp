@@ -2,6 +2,7 @@
 // stored, what OK writes, what Cancel leaves alone.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -428,6 +429,80 @@ TEST_F(DialogTest, LoadingReadsEveryValueButModeIndexInItsOrder) {
                                             "BackColor", "NowMode", "D_Width", "D_Height",
                                             "D_Bit", "Desktop"}));
 }
+
+// Every value stored, each unlike the dialog's default and the form's own
+// starting state, so that writing one the dialog did not read would show.
+const std::vector<std::pair<std::string, std::string>> kEveryValueStored = {
+    {"Count", "120"},       {"Speed", "7"},       {"Houkou", "1"},          {"Jishin", "1"},
+    {"Korobu", "1"},        {"NupeColor", "clRed"}, {"IbikiColor", "0x00123456"}, {"Fuchi", "1"},
+    {"FuchiColor", "clLime"}, {"BackColor", "clNavy"}, {"ModeIndex", "3"},  {"Desktop", "1"},
+    {"NowMode", "0"},       {"D_Width", "800"},   {"D_Height", "600"},      {"D_Bit", "16"}};
+
+// One stored value the dialog cannot read, and what it then shows.
+struct ReadingErrorCase {
+  const char* name;
+  const char* data;   // as the file holds it
+  const char* error;  // the text shown
+  int modeLine;       // the line the list shows, -1 for none
+};
+
+// kEveryValueStored with `failing` held as `data` instead.
+void StoreEveryValueBut(const std::string& failing, const std::string& data) {
+  std::vector<std::string> lines;
+  for (const auto& [name, text] : kEveryValueStored)
+    lines.push_back("\"" + name + "\"=" + (name == failing ? data : "\"" + text + "\""));
+  WriteHiveLines(lines);
+}
+
+class ReadingErrorTest : public DialogTest, public ::testing::WithParamInterface<ReadingErrorCase> {};
+
+TEST_P(ReadingErrorTest, OkKeepsEveryValueTheDialogDidNotReadAsStored) {
+  const ReadingErrorCase& c = GetParam();
+  StoreEveryValueBut(c.name, c.data);
+  const std::vector<std::string> stored = StoredValues();
+  Open();
+  EXPECT_THAT(errors, ElementsAre(c.error));
+  EXPECT_EQ(Control<QComboBox>("ComboBoxMode")->currentIndex(), c.modeLine);
+  Click("BitBtn1");
+  ASSERT_TRUE(Closed());
+  EXPECT_THAT(errors, ElementsAre(c.error));
+  // The values read go back as they were stored (they are in their written
+  // form), the chosen line's index with them when the stored mode was read;
+  // every other value is untouched.
+  std::vector<std::string> expected = stored;
+  if (c.modeLine >= 0) std::replace(expected.begin(), expected.end(), std::string("ModeIndex=3"),
+                                    "ModeIndex=" + std::to_string(c.modeLine));
+  EXPECT_EQ(StoredValues(), expected);
+}
+
+TEST_F(DialogTest, AfterAReadingErrorOkWritesWhatTheUserChanged) {
+  StoreEveryValueBut("Speed", "dword:00000003");
+  Open();
+  ASSERT_THAT(errors, ElementsAre("'Speed' のデータ型が不正です"));
+  QTest::mouseClick(Control<QRadioButton>("RadioGroup1Item2"), Qt::LeftButton);
+  colorDialog.answers = {TColor{0x000080FF}};
+  Click("ButtonColorNupe");
+  Control<QComboBox>("ComboBoxMode")->setCurrentIndex(0);
+  Click("BitBtn1");
+  ASSERT_TRUE(Closed());
+  EXPECT_THAT(StoredValues(),
+              ElementsAre("Count=120", "\"Speed\"=dword:00000003", "Houkou=2", "Jishin=1",
+                          "Korobu=1", "NupeColor=0x000080FF", "IbikiColor=0x00123456", "Fuchi=1",
+                          "FuchiColor=clLime", "BackColor=clNavy", "ModeIndex=0", "Desktop=1",
+                          "NowMode=0", "D_Width=1920", "D_Height=1080", "D_Bit=32"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingErrorTest,
+    ::testing::Values(
+        ReadingErrorCase{"Speed", "dword:00000003", "'Speed' のデータ型が不正です", -1},
+        ReadingErrorCase{"NupeColor", "\"pink\"", "'pink' は整数ではありません", -1},
+        ReadingErrorCase{"IbikiColor", "\"\"", "'' は整数ではありません", -1},
+        ReadingErrorCase{"FuchiColor", "hex:01", "'FuchiColor' のデータ型が不正です", -1},
+        ReadingErrorCase{"BackColor", "\"0x100000000\"", "'0x100000000' は整数ではありません", -1},
+        // Read last, after the mode: the list shows the stored line.
+        ReadingErrorCase{"Desktop", "dword:00000001", "'Desktop' のデータ型が不正です", 4}),
+    [](const ::testing::TestParamInfo<ReadingErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, TheInformationButtonShowsAFreshModalCardEachTime) {
   Open();
