@@ -175,6 +175,9 @@ bool TForm2::RunColorDialog(TColor& color) {
   if (!ColorDialog1) {
     ColorDialog1 = new QColorDialog(this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    // Qt's own chooser speaks the program's language; a desktop's native one
+    // would speak the desktop's.
+    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
   }
   ColorDialog1->setCurrentColor(ToQColor(color));
   if (ColorDialog1->exec() != QDialog::Accepted) return false;

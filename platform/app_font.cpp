@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace nupe {
 
@@ -11,6 +13,16 @@ void ApplyApplicationFont() {
   QFont font(QString::fromUtf8(kApplicationFontFamily));
   font.setPixelSize(12);
   QApplication::setFont(font);
+}
+
+bool ApplyApplicationLanguage() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QStringLiteral("qtbase_ja"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 }  // namespace nupe

@@ -1,5 +1,5 @@
 #pragma once
-// The font every form and message box is drawn in.
+// The font and the language every form and message box is drawn in.
 namespace nupe {
 
 // The family the forms ask for. Linux has no such font; it is mapped to
@@ -9,5 +9,12 @@ inline constexpr const char* kApplicationFontFamily = "ＭＳ Ｐゴシック";
 // Maps kApplicationFontFamily to IPAPGothic and makes it the application
 // font, 12 pixels high as the forms were designed. Needs a QApplication.
 void ApplyApplicationFont();
+
+// Makes Qt's own texts (the colour chooser, standard buttons) Japanese like
+// the program's, whatever the user's locale, from Qt's translations
+// (qtbase_ja.qm, Debian's qt6-translations-l10n). False, and Qt's English
+// texts, when they are not installed. Needs a QApplication, which then owns
+// the translator.
+bool ApplyApplicationLanguage();
 
 }  // namespace nupe

@@ -53,6 +53,7 @@ void EnsureQtApplication() {
   }
   OwnApplication() = std::make_unique<Application>(argc, argv);
   ApplyApplicationFont();
+  ApplyApplicationLanguage();
 }
 
 void EndQtApplication() { OwnApplication().reset(); }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The configuration dialog on a real X server: it shows, Enter saves, Escape
 # leaves the hive alone, the information button opens the credits card and a
-# click closes it. Screenshots go to $NUPE_BINARY_DIR/tests/dialog/screens/.
+# click closes it, the colour chooser speaks Japanese. Screenshots go to $NUPE_BINARY_DIR/tests/dialog/screens/.
 #
 #   dialog_xvfb_test.sh program [args...]     (the dialog's command line)
 set -u
@@ -103,6 +103,30 @@ before=$(cat "$hive")
 key_to_dialog Escape
 wait_end
 [ "$(cat "$hive")" = "$before" ] || fail "Escape after the card changed the hive"
+
+# 4. The figure colour button opens Qt's colour chooser, in Japanese;
+#    Escape cancels it and the dialog stays.
+start_dialog "$@" || exit 1
+xdotool mousemove $((dx + 168)) $((dy + 180)) click 1
+chooser=$(timeout 20 xdotool search --sync --onlyvisible --name '^色を選択$' 2>/dev/null | head -n1)
+if [ -z "$chooser" ]; then
+  fail "no colour chooser titled 色を選択"
+else
+  sleep 0.5
+  import -window root "$shots/color-chooser.png"
+  xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+  xdotool key Escape
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^色を選択$' >/dev/null || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^色を選択$' >/dev/null && fail "Escape left the chooser up"
+fi
+kill -0 "$app_pid" 2>/dev/null || fail "the dialog ended with the chooser"
+before=$(cat "$hive")
+key_to_dialog Escape
+wait_end
+[ "$(cat "$hive")" = "$before" ] || fail "a cancelled colour changed the hive"
 
 [ -s "$NUPE_MESSAGE_LOG" ] && fail "message boxes: $(cat "$NUPE_MESSAGE_LOG")"
 [ "$failures" = 0 ] && echo "dialog on X: all good; screenshots in $shots"

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -503,6 +504,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Read last, after the mode: the list shows the stored line.
         ReadingErrorCase{"Desktop", "dword:00000001", "'Desktop' のデータ型が不正です", 4}),
     [](const ::testing::TestParamInfo<ReadingErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, TheColourChooserIsQtsOwnSpeakingJapanese) {
+  DialogServices services;
+  services.EnumDisplaySettings = Modes(TypicalModes());
+  services.LoadSample = [] { return SyntheticSample(); };
+  services.ShowError = [this](const std::string& text) { errors.push_back(text); };
+  form = std::make_unique<TForm2>(std::move(services));
+  form->show();
+  QString title;
+  QStringList texts;
+  QTimer::singleShot(0, [&] {
+    auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(chooser, nullptr);
+    title = chooser->windowTitle();
+    for (const QPushButton* button : chooser->findChildren<QPushButton*>()) texts << button->text();
+    for (const QLabel* label : chooser->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(chooser->currentColor(), QColor(255, 255, 255));
+    chooser->reject();
+  });
+  Click("ButtonColorNupe");
+  EXPECT_EQ(title, QStringLiteral("色を選択"));
+  EXPECT_TRUE(texts.contains(QStringLiteral("キャンセル"))) << texts.join(u'|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("基本カラー(&B)"))) << texts.join(u'|').toStdString();
+  EXPECT_EQ(form->NupeColor, 0x00FFFFFFu);
+  EXPECT_THAT(errors, IsEmpty());
+}
 
 TEST_F(DialogTest, TheInformationButtonShowsAFreshModalCardEachTime) {
   Open();
