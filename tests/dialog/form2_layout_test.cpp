@@ -1,11 +1,20 @@
-// The dialog's layout: every control where the form puts it, with its
-// caption, hint and place in the tab order.
+// The dialog's layout as a user meets it: every control in its group with its
+// caption, hint and place in the tab order; each one whole inside its group,
+// below the group's caption, clear of its neighbours and wide enough for its
+// text; the groups in even columns and rows. The places themselves are
+// Form2.ui's: what is checked here is what makes them right.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -15,50 +24,49 @@
 namespace nupe::test {
 namespace {
 
-struct Place {
+struct Control {
   const char* name;
   const char* parent;
-  int left, top, width, height;
   const char* caption;  // text or title; null for none
   const char* hint;     // tool tip; "" for none
 };
 
-const Place kPlaces[] = {
-    {"BitBtn1", "Form2", 320, 280, 81, 25, "OK", "設定を保存して終了します"},
-    {"BitBtn2", "Form2", 408, 280, 81, 25, "キャンセル", "設定を保存せずに終了します"},
-    {"BitBtn3", "Form2", 232, 280, 81, 25, "情報", "クレジットを表示します"},
-    {"GroupBox1", "Form2", 8, 8, 481, 65, "人数 [50人]", ""},
-    {"Label3", "GroupBox1", 8, 16, 18, 12, "1人", ""},
-    {"Label4", "GroupBox1", 440, 16, 30, 12, "500人", ""},
-    {"TrackBar1", "GroupBox1", 8, 32, 465, 25, nullptr, "人数の設定です"},
-    {"GroupBox2", "Form2", 8, 80, 153, 65, "速度", ""},
-    {"Label1", "GroupBox2", 8, 16, 23, 12, "早い", ""},
-    {"Label2", "GroupBox2", 120, 16, 23, 12, "遅い", ""},
-    {"TrackBar2", "GroupBox2", 8, 32, 137, 25, nullptr, "移動速度の設定です"},
-    {"RadioGroup1", "Form2", 168, 80, 89, 65, "進む方向", "全ての人が移動する方向の設定です"},
-    {"RadioGroup1Item0", "RadioGroup1", 8, 13, 79, 16, "両方向", ""},
-    {"RadioGroup1Item1", "RadioGroup1", 8, 29, 79, 16, "左から右", ""},
-    {"RadioGroup1Item2", "RadioGroup1", 8, 45, 79, 16, "右から左", ""},
-    {"GroupBox5", "Form2", 264, 80, 225, 65, "特殊操作", ""},
-    {"CheckBoxJishin", "GroupBox5", 8, 16, 169, 17, "マウスの移動で地震を起こす",
+const Control kControls[] = {
+    {"BitBtn1", "Form2", "OK", "設定を保存して終了します"},
+    {"BitBtn2", "Form2", "キャンセル", "設定を保存せずに終了します"},
+    {"BitBtn3", "Form2", "情報", "クレジットを表示します"},
+    {"GroupBox1", "Form2", "人数 [50人]", ""},
+    {"Label3", "GroupBox1", "1人", ""},
+    {"Label4", "GroupBox1", "500人", ""},
+    {"TrackBar1", "GroupBox1", nullptr, "人数の設定です"},
+    {"GroupBox2", "Form2", "速度", ""},
+    {"Label1", "GroupBox2", "早い", ""},
+    {"Label2", "GroupBox2", "遅い", ""},
+    {"TrackBar2", "GroupBox2", nullptr, "移動速度の設定です"},
+    {"RadioGroup1", "Form2", "進む方向", "全ての人が移動する方向の設定です"},
+    {"RadioGroup1Item0", "RadioGroup1", "両方向", ""},
+    {"RadioGroup1Item1", "RadioGroup1", "左から右", ""},
+    {"RadioGroup1Item2", "RadioGroup1", "右から左", ""},
+    {"GroupBox5", "Form2", "特殊操作", ""},
+    {"CheckBoxJishin", "GroupBox5", "マウスの移動で地震を起こす",
      "地震中は転んだり起き上がったりする確率が上昇します"},
-    {"CheckBoxKorobu", "GroupBox5", 8, 40, 209, 17, "左クリックで転ぶ、右クリックで起きる",
+    {"CheckBoxKorobu", "GroupBox5", "左クリックで転ぶ、右クリックで起きる",
      "全員が一斉に転んだり起きたりします"},
-    {"GroupBox3", "Form2", 8, 152, 217, 153, "色", ""},
-    {"Image1", "GroupBox3", 13, 21, 90, 120, nullptr, "これが「ぬぺ」です"},
-    {"ButtonColorNupe", "GroupBox3", 120, 16, 81, 25, "人の色", "人の色の設定です"},
-    {"ButtonColorIbiki", "GroupBox3", 120, 44, 81, 25, "いびきの色", "いびきの色の設定です"},
-    {"CheckBoxFuchi", "GroupBox3", 120, 72, 81, 17, "縁取りする", ""},
-    {"ButtonColorFuchi", "GroupBox3", 120, 92, 81, 25, "縁の色", ""},
-    {"ButtonColorBack", "GroupBox3", 120, 120, 81, 25, "背景色", ""},
-    {"GroupBox4", "Form2", 232, 152, 257, 105, "画面モード", ""},
-    {"RadioButtonNowMode", "GroupBox4", 8, 16, 177, 17, "画面モードを変更しないで実行",
+    {"GroupBox3", "Form2", "色", ""},
+    {"Image1", "GroupBox3", nullptr, "これが「ぬぺ」です"},
+    {"ButtonColorNupe", "GroupBox3", "人の色", "人の色の設定です"},
+    {"ButtonColorIbiki", "GroupBox3", "いびきの色", "いびきの色の設定です"},
+    {"CheckBoxFuchi", "GroupBox3", "縁取りする", ""},
+    {"ButtonColorFuchi", "GroupBox3", "縁の色", ""},
+    {"ButtonColorBack", "GroupBox3", "背景色", ""},
+    {"GroupBox4", "Form2", "画面モード", ""},
+    {"RadioButtonNowMode", "GroupBox4", "画面モードを変更しないで実行",
      "画面モードを変更しないで実行します"},
-    {"CheckBoxBack", "GroupBox4", 40, 32, 153, 17, "デスクトップを背景にする",
+    {"CheckBoxBack", "GroupBox4", "デスクトップを背景にする",
      "デスクトップ上を人が歩くようになります"},
-    {"RadioButtonAnotherMode", "GroupBox4", 8, 56, 177, 17, "実行時に画面モードを変更する",
+    {"RadioButtonAnotherMode", "GroupBox4", "実行時に画面モードを変更する",
      "解像度を変更することで高速化することが可能です"},
-    {"ComboBoxMode", "GroupBox4", 32, 72, 209, 20, nullptr, "現在使用可能な画面モードの一覧です"},
+    {"ComboBoxMode", "GroupBox4", nullptr, "現在使用可能な画面モードの一覧です"},
 };
 
 QString Caption(QWidget* w) {
@@ -78,6 +86,46 @@ class LayoutTest : public ::testing::Test {
     services.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
     form = std::make_unique<TForm2>(std::move(services));
   }
+
+  QWidget* Widget(const char* name) const {
+    return form->findChild<QWidget*>(QString::fromLatin1(name));
+  }
+  QRect Place(const char* name) const {
+    QWidget* w = Widget(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w ? w->geometry() : QRect();
+  }
+
+  // Where the group box draws its caption.
+  static QRect CaptionRect(QGroupBox* box) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+  }
+
+  // The width a control's text needs in the form's font: a label its text's,
+  // a check box or radio button its indicator, the gap and the text, a button
+  // its frame, its glyph and the text.
+  static int NeededWidth(QWidget* w) {
+    const QStyle* style = w->style();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      return label->pixmap().isNull() ? label->fontMetrics().horizontalAdvance(label->text()) : 0;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button) return 0;
+    const int text = button->fontMetrics().horizontalAdvance(button->text());
+    if (qobject_cast<QRadioButton*>(w))
+      return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+             style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + text;
+    if (qobject_cast<QCheckBox*>(w))
+      return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + text;
+    const int glyph = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    return 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + glyph + text;
+  }
+
   std::unique_ptr<TForm2> form;
 };
 
@@ -96,25 +144,117 @@ TEST_F(LayoutTest, TheWindow) {
   EXPECT_EQ(form->font().pointSize(), 9);
 }
 
-TEST_F(LayoutTest, EveryControlInItsPlace) {
-  for (const Place& p : kPlaces) {
-    QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(p.name));
-    ASSERT_NE(w, nullptr) << p.name;
-    EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(p.parent)) << p.name;
-    if (qobject_cast<QLabel*>(w) && std::string(p.name) != "Image1") {
-      // Labels take at least the width of their text.
-      EXPECT_EQ(w->pos(), QPoint(p.left, p.top)) << p.name;
-      EXPECT_EQ(w->height(), p.height) << p.name;
-      EXPECT_GE(w->width(), p.width) << p.name;
-      EXPECT_GE(w->width(), w->sizeHint().width()) << p.name;
-    } else {
-      EXPECT_EQ(w->geometry(), QRect(p.left, p.top, p.width, p.height)) << p.name;
+TEST_F(LayoutTest, EveryControlInItsGroupWithItsTexts) {
+  for (const Control& c : kControls) {
+    QWidget* w = Widget(c.name);
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent)) << c.name;
+    if (c.caption) {
+      EXPECT_EQ(Caption(w), QString::fromUtf8(c.caption)) << c.name;
     }
-    if (p.caption) {
-      EXPECT_EQ(Caption(w), QString::fromUtf8(p.caption)) << p.name;
-    }
-    EXPECT_EQ(w->toolTip(), QString::fromUtf8(p.hint)) << p.name;
+    EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint)) << c.name;
   }
+}
+
+TEST_F(LayoutTest, NothingIsCutCoveredOrCrowded) {
+  for (const Control& c : kControls) {
+    QWidget* w = Widget(c.name);
+    ASSERT_NE(w, nullptr) << c.name;
+    QWidget* parent = w->parentWidget();
+    EXPECT_TRUE(parent->rect().contains(w->geometry())) << c.name << " is cut by " << c.parent;
+    if (auto* box = qobject_cast<QGroupBox*>(parent)) {
+      EXPECT_GE(w->y(), CaptionRect(box).center().y()) << c.name << " covers the caption";
+    }
+    // Neighbours may share the edge row of their boxes, nothing more.
+    for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == w || other->objectName().isEmpty()) continue;
+      const QRect shared = w->geometry() & other->geometry();
+      EXPECT_TRUE(shared.isEmpty() || shared.height() == 1 || shared.width() == 1)
+          << c.name << " covers " << other->objectName().toStdString();
+    }
+    EXPECT_GE(w->width(), NeededWidth(w)) << c.name << " cuts its text";
+  }
+}
+
+TEST_F(LayoutTest, TheGroupsStandInEvenColumnsAndRows) {
+  const QRect count = Place("GroupBox1"), speed = Place("GroupBox2"),
+              direction = Place("RadioGroup1"), special = Place("GroupBox5"),
+              colours = Place("GroupBox3"), mode = Place("GroupBox4"), info = Place("BitBtn3"),
+              ok = Place("BitBtn1"), cancel = Place("BitBtn2");
+  // One left edge, one right edge, and the window's margin around them.
+  for (const QRect& left : {speed, colours}) EXPECT_EQ(left.left(), count.left());
+  for (const QRect& right : {special, mode, cancel}) EXPECT_EQ(right.right(), count.right());
+  const int margin = count.left();
+  EXPECT_EQ(count.top(), margin);
+  EXPECT_GE(form->width() - 1 - count.right(), margin);
+  EXPECT_GE(form->height() - 1 - colours.bottom(), margin);
+  // The second row: three groups of one height with one gutter between them.
+  const int gutter = speed.top() - count.bottom() - 1;
+  EXPECT_GT(gutter, 0);
+  for (const QRect& r : {direction, special}) {
+    EXPECT_EQ(r.top(), speed.top());
+    EXPECT_EQ(r.height(), speed.height());
+  }
+  EXPECT_EQ(direction.left() - speed.right() - 1, gutter);
+  EXPECT_EQ(special.left() - direction.right() - 1, gutter);
+  // The third row: the colours beside the mode group, the buttons under it
+  // ending with the colours.
+  EXPECT_EQ(colours.top() - speed.bottom() - 1, gutter);
+  EXPECT_EQ(mode.top(), colours.top());
+  EXPECT_EQ(mode.left() - colours.right() - 1, gutter);
+  EXPECT_GT(info.top(), mode.bottom());
+  EXPECT_EQ(info.left(), mode.left());
+  // 情報, OK, キャンセル: one size, one row, left to right.
+  for (const QRect& b : {ok, cancel}) {
+    EXPECT_EQ(b.size(), info.size());
+    EXPECT_EQ(b.top(), info.top());
+  }
+  EXPECT_EQ(info.bottom(), colours.bottom());
+  EXPECT_LT(info.right(), ok.left());
+  EXPECT_LT(ok.right(), cancel.left());
+}
+
+TEST_F(LayoutTest, EachGroupReadsTopDown) {
+  // The radio group's items share the area under its caption in equal rows.
+  const QRect items[] = {Place("RadioGroup1Item0"), Place("RadioGroup1Item1"),
+                         Place("RadioGroup1Item2")};
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(items[i].left(), items[0].left());
+    EXPECT_EQ(items[i].size(), items[0].size());
+    EXPECT_EQ(items[i].top(), items[i - 1].bottom() + 1);
+  }
+  // The track bars under their end labels, which sit at either end.
+  for (const auto& [bar, low, high] : {std::tuple{"TrackBar1", "Label3", "Label4"},
+                                       std::tuple{"TrackBar2", "Label1", "Label2"}}) {
+    EXPECT_GT(Place(bar).top(), Place(low).bottom()) << bar;
+    EXPECT_EQ(Place(low).left(), Place(bar).left()) << bar;
+    EXPECT_GT(Place(high).left(), Place(bar).center().x()) << bar;
+  }
+  // The colour buttons and the outline switch in one column right of the
+  // sample, in the order of the preview's roles.
+  const char* column[] = {"ButtonColorNupe", "ButtonColorIbiki", "CheckBoxFuchi",
+                          "ButtonColorFuchi", "ButtonColorBack"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_GT(Place(column[i]).left(), Place("Image1").right()) << column[i];
+    EXPECT_EQ(Place(column[i]).left(), Place(column[0]).left()) << column[i];
+    EXPECT_EQ(Place(column[i]).width(), Place(column[0]).width()) << column[i];
+    if (i > 0) {
+      EXPECT_GT(Place(column[i]).top(), Place(column[i - 1]).bottom()) << column[i];
+    }
+  }
+  // The desktop switch indented under the radio button that keeps the mode,
+  // the list under the one that changes it.
+  const QRect now = Place("RadioButtonNowMode"), back = Place("CheckBoxBack"),
+              another = Place("RadioButtonAnotherMode"), list = Place("ComboBoxMode");
+  EXPECT_GT(back.left(), now.left());
+  EXPECT_GE(back.top(), now.bottom());
+  EXPECT_LT(back.bottom(), another.top());
+  EXPECT_GT(list.left(), another.left());
+  EXPECT_GE(list.top(), another.bottom());
+}
+
+TEST_F(LayoutTest, TheSampleShowsEachPixelAsAThreeByThreeBlock) {
+  EXPECT_EQ(Place("Image1").size(), QSize(3 * 30, 3 * 40));
 }
 
 TEST_F(LayoutTest, TheTrackBarsAndTheList) {
