@@ -53,7 +53,8 @@ Form2Presenter::Form2Presenter(Form2View& view, Form2Services services)
   if (!services_.LoadSample) services_.LoadSample = &LoadSamplePicture;
   if (!services_.ShowError) services_.ShowError = &ShowExceptionMessage;
   for (const SettingRow& row : kSettingsTable)
-    if (const auto color = WorkingColor(row.Id)) this->*color = static_cast<TColor>(row.Dialog.Value);
+    if (const auto color = WorkingColor(row.Id))
+      this->*color = static_cast<TColor>(row.Dialog.Value);
 }
 
 template <class Step>
@@ -75,7 +76,8 @@ void Form2Presenter::FormCreate() {
     RedrawPreview();
     // Checking the button raises the enabling rule, for the list and the
     // desktop check box alike.
-    view_.SetValue(Form2Control::RadioButtonAnotherMode, !Checked(Form2Control::RadioButtonNowMode));
+    view_.SetValue(Form2Control::RadioButtonAnotherMode,
+                   !Checked(Form2Control::RadioButtonNowMode));
     RadioButtonNowModeClick();
     view_.SetEnabled(Form2Control::ComboBoxMode, Checked(Form2Control::RadioButtonAnotherMode));
     ChooseMode();
@@ -103,11 +105,13 @@ void Form2Presenter::LoadOptions() {
 void Form2Presenter::Show(SettingId id, SettingValue value) {
   switch (id) {
     case SettingId::Count:
-      view_.SetValue(Form2Control::TrackBar1, static_cast<int>(std::clamp(value, kFewestFigures, kMostFigures)));
+      view_.SetValue(Form2Control::TrackBar1,
+                     static_cast<int>(std::clamp(value, kFewestFigures, kMostFigures)));
       TrackBar1Change();
       return;
     case SettingId::Speed:
-      view_.SetValue(Form2Control::TrackBar2, static_cast<int>(std::clamp(value, kFastest, kSlowest)));
+      view_.SetValue(Form2Control::TrackBar2,
+                     static_cast<int>(std::clamp(value, kFastest, kSlowest)));
       return;
     case SettingId::Houkou:
       view_.SetValue(Form2Control::RadioGroup1,
@@ -194,10 +198,18 @@ void Form2Presenter::ChooseColorFor(SettingId id) {
   RedrawPreview();
 }
 
-void Form2Presenter::ButtonColorNupeClick() { Guarded([this] { ChooseColorFor(SettingId::NupeColor); }); }
-void Form2Presenter::ButtonColorIbikiClick() { Guarded([this] { ChooseColorFor(SettingId::IbikiColor); }); }
-void Form2Presenter::ButtonColorFuchiClick() { Guarded([this] { ChooseColorFor(SettingId::FuchiColor); }); }
-void Form2Presenter::ButtonColorBackClick() { Guarded([this] { ChooseColorFor(SettingId::BackColor); }); }
+void Form2Presenter::ButtonColorNupeClick() {
+  Guarded([this] { ChooseColorFor(SettingId::NupeColor); });
+}
+void Form2Presenter::ButtonColorIbikiClick() {
+  Guarded([this] { ChooseColorFor(SettingId::IbikiColor); });
+}
+void Form2Presenter::ButtonColorFuchiClick() {
+  Guarded([this] { ChooseColorFor(SettingId::FuchiColor); });
+}
+void Form2Presenter::ButtonColorBackClick() {
+  Guarded([this] { ChooseColorFor(SettingId::BackColor); });
+}
 
 void Form2Presenter::CheckBoxFuchiClick() { Guarded([this] { RedrawPreview(); }); }
 

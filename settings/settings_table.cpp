@@ -17,7 +17,8 @@ SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth
 
 SettingValue ReadSetting(SettingsStore& store, const SettingRow& row, SettingValue defaultValue) {
   switch (row.Form) {
-    case SettingForm::Integer: return store.ReadInt(row.Name, static_cast<std::int32_t>(defaultValue));
+    case SettingForm::Integer:
+      return store.ReadInt(row.Name, static_cast<std::int32_t>(defaultValue));
     case SettingForm::Flag: return store.ReadFlag(row.Name, defaultValue != 0) ? 1 : 0;
     case SettingForm::Color:
       // The default goes through the colour rule as its stored text would.

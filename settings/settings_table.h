@@ -97,7 +97,8 @@ inline constexpr std::array<SettingRow, kSettingCount> kSettingsTable = {{
     {SettingId::ModeIndex, "ModeIndex", SettingForm::Integer, kNotRead, kNotRead, {}},
     {SettingId::Desktop, "Desktop", SettingForm::Flag, Default(0), Default(0), &Settings::Desktop},
     {SettingId::NowMode, "NowMode", SettingForm::Flag, Default(1), Default(1), &Settings::NowMode},
-    {SettingId::D_Width, "D_Width", SettingForm::Integer, kScreenWidth, Default(0), &Settings::D_Width},
+    {SettingId::D_Width, "D_Width", SettingForm::Integer, kScreenWidth, Default(0),
+     &Settings::D_Width},
     {SettingId::D_Height, "D_Height", SettingForm::Integer, kScreenHeight, Default(0),
      &Settings::D_Height},
     {SettingId::D_Bit, "D_Bit", SettingForm::Integer, Default(0), Default(0), &Settings::D_Bit},
@@ -140,15 +141,17 @@ constexpr bool ReadsEveryReadRowOnce(const std::array<SettingId, kSettingCount -
                                      Reader reader) {
   std::array<int, kSettingCount> seen{};
   for (SettingId id : order) ++seen[static_cast<std::size_t>(id)];
-  for (const SettingRow& row : kSettingsTable)
-    if (seen[static_cast<std::size_t>(row.Id)] != (reader(row).From == SettingDefault::NotRead ? 0 : 1))
-      return false;
+  for (const SettingRow& row : kSettingsTable) {
+    const int reads = reader(row).From == SettingDefault::NotRead ? 0 : 1;
+    if (seen[static_cast<std::size_t>(row.Id)] != reads) return false;
+  }
   return true;
 }
 
 static_assert(RowsInIdOrderWithFieldsOfTheirForm());
 static_assert(ReadsEveryReadRowOnce(kSaverReadOrder, [](const SettingRow& r) { return r.Saver; }));
-static_assert(ReadsEveryReadRowOnce(kDialogReadOrder, [](const SettingRow& r) { return r.Dialog; }));
+static_assert(ReadsEveryReadRowOnce(kDialogReadOrder,
+                                    [](const SettingRow& r) { return r.Dialog; }));
 
 }  // namespace settings_table_checks
 
