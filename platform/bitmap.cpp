@@ -127,7 +127,11 @@ void Fill(PixelBuffer& dest, const RECT& rect, COLORREF color) {
   }
 }
 
-// BMP reading.
+// ---- BMP files ----
+// Little-endian fields; the file header is 14 bytes, then the information
+// header (12 bytes in the old core form, 40 and more since), bit fields,
+// the colour table and the rows, each padded to whole 32-bit words.
+
 std::uint32_t Le32(const std::uint8_t* p) {
   return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
@@ -157,6 +161,176 @@ std::uint32_t MaskedChannel(std::uint32_t pixel, std::uint32_t mask) {
 bool Fail(std::string* error, const char* why) {
   if (error) *error = why;
   return false;
+}
+
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+
+// Where a checked BMP file keeps what.
+struct BmpLayout {
+  BmpHeader Header;
+  std::size_t DataOffset = 0;
+  std::size_t RowBytes = 0;
+  std::size_t PaletteAt = 0;
+  std::size_t EntryBytes = 4;  // 3 in the core form
+  std::size_t Entries = 0;     // colour table entries, up to 8 bits
+  std::uint32_t Masks[3] = {0, 0, 0};  // red, green, blue, 16 and 32 bits
+};
+
+bool ParseBmp(std::span<const std::uint8_t> bytes, BmpLayout& out, std::string* error) {
+  const std::uint8_t* d = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size < 14 + 12 || d[0] != 'B' || d[1] != 'M') return Fail(error, "not a BMP file");
+  BmpLayout l;
+  l.DataOffset = Le32(d + 10);
+  const std::uint32_t headerSize = Le32(d + 14);
+  if (headerSize < 12 || 14 + static_cast<std::size_t>(headerSize) > size) return Fail(error, "truncated BMP header");
+  std::int64_t width, height;
+  std::uint32_t colorsUsed = 0;
+  BmpHeader& h = l.Header;
+  l.PaletteAt = 14 + headerSize;
+  if (headerSize == 12) {  // the old core header
+    width = Le16(d + 18);
+    height = static_cast<std::int16_t>(Le16(d + 20));
+    h.BitCount = Le16(d + 24);
+    l.EntryBytes = 3;
+  } else {
+    if (headerSize < 40) return Fail(error, "unknown BMP header");
+    width = static_cast<std::int32_t>(Le32(d + 18));
+    height = static_cast<std::int32_t>(Le32(d + 22));
+    h.BitCount = Le16(d + 28);
+    h.Compression = Le32(d + 30);
+    colorsUsed = Le32(d + 46);
+    if (h.Compression == 3 || h.Compression == 6) {
+      std::size_t at = 54;
+      if (headerSize < 52) {
+        if (l.PaletteAt + 12 > size) return Fail(error, "truncated BMP bit fields");
+        at = l.PaletteAt;
+        l.PaletteAt += 12;
+      }
+      for (int i = 0; i < 3; ++i) l.Masks[i] = Le32(d + at + 4 * i);
+    } else if (h.Compression != 0 && h.Compression != kRle8 && h.Compression != kRle4) {
+      return Fail(error, "compressed BMP files are not supported");
+    }
+  }
+  h.TopDown = height < 0;
+  if (h.TopDown) height = -height;
+  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return Fail(error, "bad BMP size");
+  h.Width = static_cast<std::int32_t>(width);
+  h.Height = static_cast<std::int32_t>(height);
+  const std::uint32_t bits = h.BitCount;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    return Fail(error, "unsupported BMP bit count");
+  const bool rle = h.Compression == kRle8 || h.Compression == kRle4;
+  if ((h.Compression == 3 || h.Compression == 6) && bits != 16 && bits != 32) return Fail(error, "bad BMP bit fields");
+  if ((h.Compression == kRle8 && bits != 8) || (h.Compression == kRle4 && bits != 4) || (rle && h.TopDown))
+    return Fail(error, "bad BMP run-length coding");
+
+  l.RowBytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+  if (l.DataOffset > size || (!rle && l.RowBytes * static_cast<std::size_t>(height) > size - l.DataOffset))
+    return Fail(error, "truncated BMP pixels");
+  if (bits <= 8) {
+    const std::size_t maxEntries = std::size_t{1} << bits;
+    l.Entries = colorsUsed == 0 ? maxEntries : std::min<std::size_t>(colorsUsed, maxEntries);
+    if (l.PaletteAt + l.Entries * l.EntryBytes > l.DataOffset) return Fail(error, "truncated BMP colour table");
+  } else if (h.Compression == 0 && bits == 16) {
+    l.Masks[0] = 0x7C00; l.Masks[1] = 0x03E0; l.Masks[2] = 0x001F;
+  } else if (h.Compression == 0) {
+    l.Masks[0] = 0xFF0000; l.Masks[1] = 0x00FF00; l.Masks[2] = 0x0000FF;
+  }
+  out = l;
+  return true;
+}
+
+// Run-length coded rows, bottom-up: a count and a value (at 4 bits, two
+// pixels taking turns), or after a count of 0 the end of a row (0), of the
+// picture (1), a move right and up (2, then dx, dy) or that many pixels as
+// they are, padded to 16 bits. Pixels the codes pass over stay 0; codes
+// cut short by the end of the file end the picture there.
+void ReadRle(const std::uint8_t* d, std::size_t size, const BmpLayout& l, PixelBuffer& out) {
+  const bool four = l.Header.Compression == kRle4;
+  auto put = [&](int x, int y, std::uint32_t v) {
+    if (out.Contains(x, y)) out.SetValue(x, y, v);
+  };
+  int x = 0, y = l.Header.Height - 1;
+  std::size_t at = l.DataOffset;
+  while (at + 2 <= size && y >= 0) {
+    const int count = d[at], value = d[at + 1];
+    at += 2;
+    if (count > 0) {
+      for (int i = 0; i < count; ++i) put(x + i, y, four ? (i % 2 ? value & 0x0F : value >> 4) : value);
+      x += count;
+    } else if (value == 0) {
+      x = 0;
+      --y;
+    } else if (value == 1) {
+      return;
+    } else if (value == 2) {
+      if (at + 2 > size) return;
+      x += d[at];
+      y -= d[at + 1];
+      at += 2;
+    } else {
+      const std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
+      if (at + bytes > size) return;
+      for (int i = 0; i < value; ++i) {
+        const std::uint8_t b = d[at + (four ? i / 2 : i)];
+        put(x + i, y, four ? (i % 2 ? b & 0x0F : b >> 4) : b);
+      }
+      x += value;
+      at += (bytes + 1) & ~std::size_t{1};
+    }
+  }
+}
+
+// The pixels of a checked file: colour tables and 24 bits as they are, 16
+// bits of the two usual layouts in their formats, anything else through its
+// masks into 32 bits.
+PixelBuffer BmpPixels(const std::uint8_t* d, std::size_t size, const BmpLayout& l) {
+  const int w = l.Header.Width, h = l.Header.Height, bits = l.Header.BitCount;
+  auto sourceRow = [&](int y) {
+    const int fileRow = l.Header.TopDown ? y : h - 1 - y;
+    return d + l.DataOffset + static_cast<std::size_t>(fileRow) * l.RowBytes;
+  };
+  if (bits <= 8) {
+    PixelBuffer out(w, h, bits == 1 ? pf1bit : bits == 4 ? pf4bit : pf8bit);
+    out.PaletteSize = static_cast<std::int32_t>(l.Entries);
+    out.Palette.fill(0);
+    for (std::size_t i = 0; i < l.Entries; ++i) {
+      const std::uint8_t* e = d + l.PaletteAt + i * l.EntryBytes;
+      out.Palette[i] = e[2] | (std::uint32_t{e[1]} << 8) | (std::uint32_t{e[0]} << 16);
+    }
+    if (l.Header.Compression != 0) {
+      ReadRle(d, size, l, out);
+      return out;
+    }
+    const std::size_t copy = std::min<std::size_t>(l.RowBytes, static_cast<std::size_t>(out.Pitch));
+    for (int y = 0; y < h; ++y) std::memcpy(out.Row(y), sourceRow(y), copy);
+    return out;
+  }
+  if (bits == 24) {
+    PixelBuffer out(w, h, pf24bit);
+    for (int y = 0; y < h; ++y) std::memcpy(out.Row(y), sourceRow(y), static_cast<std::size_t>(w) * 3);
+    return out;
+  }
+  const std::uint32_t* m = l.Masks;
+  TPixelFormat format = pf32bit;
+  if (bits == 16 && m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F) format = pf15bit;
+  else if (bits == 16 && m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F) format = pf16bit;
+  PixelBuffer out(w, h, format);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = sourceRow(y);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = bits == 16 ? Le16(row + 2 * x) : Le32(row + 4 * x);
+      if (format != pf32bit) {
+        out.SetValue(x, y, p);
+      } else {
+        const std::uint32_t r = MaskedChannel(p, m[0]), g = MaskedChannel(p, m[1]), b = MaskedChannel(p, m[2]);
+        out.SetValue(x, y, (r << 16) | (g << 8) | b);
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -248,102 +422,9 @@ void TBitmap::SetPalette(std::span<const COLORREF> colors) {
 }
 
 bool TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes, std::string* error) {
-  const std::uint8_t* d = bytes.data();
-  const std::size_t size = bytes.size();
-  if (size < 14 + 12 || d[0] != 'B' || d[1] != 'M') return Fail(error, "not a BMP file");
-  const std::uint32_t dataOffset = Le32(d + 10);
-  const std::uint32_t headerSize = Le32(d + 14);
-  if (headerSize < 12 || 14 + static_cast<std::size_t>(headerSize) > size) return Fail(error, "truncated BMP header");
-  std::int64_t width, height;
-  std::uint32_t bits, compression = 0, colorsUsed = 0;
-  std::uint32_t masks[3] = {0, 0, 0};
-  std::size_t paletteAt = 14 + headerSize;
-  std::size_t entryBytes = 4;
-  if (headerSize == 12) {  // the old core header
-    width = Le16(d + 18);
-    height = static_cast<std::int16_t>(Le16(d + 20));
-    bits = Le16(d + 24);
-    entryBytes = 3;
-  } else {
-    if (headerSize < 40) return Fail(error, "unknown BMP header");
-    width = static_cast<std::int32_t>(Le32(d + 18));
-    height = static_cast<std::int32_t>(Le32(d + 22));
-    bits = Le16(d + 28);
-    compression = Le32(d + 30);
-    colorsUsed = Le32(d + 46);
-    if (compression == 3 || compression == 6) {
-      if (headerSize >= 52) {
-        masks[0] = Le32(d + 54); masks[1] = Le32(d + 58); masks[2] = Le32(d + 62);
-      } else {
-        if (paletteAt + 12 > size) return Fail(error, "truncated BMP bit fields");
-        masks[0] = Le32(d + paletteAt); masks[1] = Le32(d + paletteAt + 4); masks[2] = Le32(d + paletteAt + 8);
-        paletteAt += 12;
-      }
-    } else if (compression != 0) {
-      return Fail(error, "compressed BMP files are not supported");
-    }
-  }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return Fail(error, "bad BMP size");
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    return Fail(error, "unsupported BMP bit count");
-  if ((compression == 3 || compression == 6) && bits != 16 && bits != 32) return Fail(error, "bad BMP bit fields");
-
-  const std::size_t rowBytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-  if (dataOffset > size || rowBytes * static_cast<std::size_t>(height) > size - dataOffset)
-    return Fail(error, "truncated BMP pixels");
-  auto sourceRow = [&](std::int64_t y) {
-    const std::int64_t fileRow = topDown ? y : height - 1 - y;
-    return d + dataOffset + static_cast<std::size_t>(fileRow) * rowBytes;
-  };
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
-
-  if (bits <= 8) {
-    const std::size_t maxEntries = std::size_t{1} << bits;
-    std::size_t entries = colorsUsed == 0 ? maxEntries : std::min<std::size_t>(colorsUsed, maxEntries);
-    if (paletteAt + entries * entryBytes > dataOffset) return Fail(error, "truncated BMP colour table");
-    TPixelFormat format = bits == 1 ? pf1bit : bits == 4 ? pf4bit : pf8bit;
-    PixelBuffer out(w, h, format);
-    out.PaletteSize = static_cast<std::int32_t>(entries);
-    out.Palette.fill(0);
-    for (std::size_t i = 0; i < entries; ++i) {
-      const std::uint8_t* e = d + paletteAt + i * entryBytes;
-      out.Palette[i] = e[2] | (std::uint32_t{e[1]} << 8) | (std::uint32_t{e[0]} << 16);
-    }
-    const std::size_t copy = std::min<std::size_t>(rowBytes, static_cast<std::size_t>(out.Pitch));
-    for (int y = 0; y < h; ++y) std::memcpy(out.Row(y), sourceRow(y), copy);
-    *pixels_ = std::move(out);
-    return true;
-  }
-  if (bits == 24) {
-    PixelBuffer out(w, h, pf24bit);
-    for (int y = 0; y < h; ++y) std::memcpy(out.Row(y), sourceRow(y), static_cast<std::size_t>(w) * 3);
-    *pixels_ = std::move(out);
-    return true;
-  }
-  if (compression == 0) {
-    if (bits == 16) { masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F; }
-    else { masks[0] = 0xFF0000; masks[1] = 0x00FF00; masks[2] = 0x0000FF; }
-  }
-  TPixelFormat format = pf32bit;
-  if (bits == 16 && masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) format = pf15bit;
-  else if (bits == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F) format = pf16bit;
-  PixelBuffer out(w, h, format);
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = sourceRow(y);
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = bits == 16 ? Le16(row + 2 * x) : Le32(row + 4 * x);
-      if (format != pf32bit) {
-        out.SetValue(x, y, p);
-      } else {
-        const std::uint32_t r = MaskedChannel(p, masks[0]), g = MaskedChannel(p, masks[1]),
-                            b = MaskedChannel(p, masks[2]);
-        out.SetValue(x, y, (r << 16) | (g << 8) | b);
-      }
-    }
-  }
-  *pixels_ = std::move(out);
+  BmpLayout layout;
+  if (!ParseBmp(bytes, layout, error)) return false;
+  *pixels_ = BmpPixels(bytes.data(), bytes.size(), layout);
   return true;
 }
 
@@ -390,6 +471,13 @@ std::vector<std::uint8_t> TBitmap::SaveToBytes() const {
     out.insert(out.end(), row, row + p.Pitch);
   }
   return out;
+}
+
+bool ReadBmpHeader(std::span<const std::uint8_t> bytes, BmpHeader& header, std::string* error) {
+  BmpLayout layout;
+  if (!ParseBmp(bytes, layout, error)) return false;
+  header = layout.Header;
+  return true;
 }
 
 // ---- GDI ----

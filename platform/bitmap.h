@@ -112,10 +112,13 @@ class TBitmap {
   const std::uint8_t* ScanLine(std::int32_t y) const { return pixels_->Row(y); }
 
   // A BMP file: 1, 4, 8, 16, 24 or 32 bits, uncompressed or with bit
-  // fields, rows bottom-up or top-down. False, with the reason in `error`,
-  // for anything else; the bitmap is then unchanged.
+  // fields, rows bottom-up or top-down, or 4 and 8 bits run-length coded.
+  // False, with the reason in `error`, for anything else; the bitmap is then
+  // unchanged.
   bool LoadFromBytes(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
-  // The picture as a BMP file (15-bit pictures as 16-bit with bit fields).
+  // The picture as a BMP file, rows bottom-up, with a 40-byte header: the
+  // colour table up to 8 bits, 15-bit pictures as plain 16-bit, 16-bit ones
+  // with 5-6-5 bit fields, 24 and 32 bits as they are.
   std::vector<std::uint8_t> SaveToBytes() const;
 
   PixelBuffer& Pixels() { return *pixels_; }
@@ -125,6 +128,19 @@ class TBitmap {
   std::unique_ptr<PixelBuffer> pixels_;
   std::unique_ptr<TCanvas> canvas_;
 };
+
+// What the headers of a BMP file that LoadFromBytes reads say.
+struct BmpHeader {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;        // rows, whatever their order
+  bool TopDown = false;           // rows stored from the top (a negative height in the file)
+  std::uint16_t BitCount = 0;     // 1, 4, 8, 16, 24 or 32
+  std::uint32_t Compression = 0;  // 0 plain, 1 and 2 run-length coded, 3 and 6 bit fields
+};
+
+// The headers of a BMP file, checked as LoadFromBytes checks the whole file.
+// False, with the reason in `error`, for a file that LoadFromBytes refuses.
+bool ReadBmpHeader(std::span<const std::uint8_t> bytes, BmpHeader& header, std::string* error = nullptr);
 
 // GDI on device contexts. Results follow GDI: nonzero for success.
 int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 namespace nupe {
 namespace {
@@ -160,6 +162,98 @@ TEST(Bitmap, BmpLoadingRefusesBrokenFiles) {
   EXPECT_FALSE(loaded.LoadFromBytes(compressed, &error));
   EXPECT_FALSE(loaded.LoadFromBytes(std::vector<std::uint8_t>{'B', 'M'}, &error));
   EXPECT_EQ(loaded.Width(), 2);  // unchanged
+}
+
+// A BMP file of 4 or 8 bits with the given compression and pixel data, a
+// 40-byte header and a colour table of 16 entries.
+std::vector<std::uint8_t> BmpFileOf(std::int32_t w, std::int32_t h, std::uint16_t bits, std::uint32_t compression,
+                                    const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> out;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const std::uint32_t offset = 14 + 40 + 16 * 4;
+  out.push_back('B');
+  out.push_back('M');
+  put(offset + static_cast<std::uint32_t>(data.size()), 4);
+  put(0, 4);
+  put(offset, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(w), 4);
+  put(static_cast<std::uint32_t>(h), 4);
+  put(1, 2);
+  put(bits, 2);
+  put(compression, 4);
+  put(static_cast<std::uint32_t>(data.size()), 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(16, 4);
+  put(0, 4);
+  for (std::uint32_t i = 0; i < 16; ++i) put(i * 0x111111u, 4);  // greys
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+TEST(Bitmap, RunLengthCodedBmpFilesGiveTheirPixels) {
+  struct Case {
+    const char* what;
+    std::uint16_t bits;
+    std::uint32_t compression;
+    std::vector<std::uint8_t> data;
+    std::vector<std::string> rows;  // top row first, one hex digit per pixel
+  };
+  const Case cases[] = {
+      {"8 bits: runs, a row as it is, rows left short",
+       8, 1, {3, 0x5, 2, 0x7, 0, 0, 0, 3, 0x1, 0x2, 0x3, 0, 0, 0, 1, 0xF, 0, 1},
+       {"F0000", "12300", "55577"}},
+      {"8 bits: a move right and up, the end before the last row",
+       8, 1, {2, 0x9, 0, 2, 2, 1, 1, 0xA, 0, 1},
+       {"00000", "0000A", "99000"}},
+      {"4 bits: runs take turns, rows as they are pad to 16 bits",
+       4, 2, {5, 0x12, 0, 0, 0, 3, 0x45, 0x60, 2, 0x77, 0, 0, 0, 5, 0xAB, 0xCD, 0xE0, 0, 0, 1},
+       {"ABCDE", "45677", "12121"}},
+      {"8 bits: codes cut short by the end of the file",
+       8, 1, {5, 0x3, 0, 0, 0, 4, 0x1},
+       {"00000", "00000", "33333"}},
+  };
+  for (const Case& c : cases) {
+    TBitmap picture;
+    std::string error;
+    ASSERT_TRUE(picture.LoadFromBytes(BmpFileOf(5, 3, c.bits, c.compression, c.data), &error)) << c.what << ": " << error;
+    ASSERT_EQ(picture.PixelFormat(), c.bits == 4 ? pf4bit : pf8bit);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(picture.Pixels().Value(x, y), std::stoul(c.rows[y].substr(x, 1), nullptr, 16))
+            << c.what << " at " << x << "," << y;
+    BmpHeader header;
+    ASSERT_TRUE(ReadBmpHeader(BmpFileOf(5, 3, c.bits, c.compression, c.data), header));
+    EXPECT_EQ(header.Compression, c.compression);
+    EXPECT_EQ(header.BitCount, c.bits);
+  }
+  TBitmap picture;
+  std::string error;
+  EXPECT_FALSE(picture.LoadFromBytes(BmpFileOf(5, 3, 4, 1, {0, 1}), &error)) << "RLE8 of 4 bits";
+  EXPECT_FALSE(picture.LoadFromBytes(BmpFileOf(5, 3, 8, 2, {0, 1}), &error)) << "RLE4 of 8 bits";
+  EXPECT_FALSE(picture.LoadFromBytes(BmpFileOf(5, -3, 8, 1, {0, 1}), &error)) << "top-down RLE";
+  EXPECT_EQ(error, "bad BMP run-length coding");
+}
+
+TEST(Bitmap, BmpHeadersSayWhatTheFileHolds) {
+  TBitmap picture(7, 3, pf16bit);
+  BmpHeader header;
+  ASSERT_TRUE(ReadBmpHeader(picture.SaveToBytes(), header));
+  EXPECT_EQ(header.Width, 7);
+  EXPECT_EQ(header.Height, 3);
+  EXPECT_FALSE(header.TopDown);
+  EXPECT_EQ(header.BitCount, 16);
+  EXPECT_EQ(header.Compression, 3u);  // 5-6-5 bit fields
+  std::vector<std::uint8_t> file = BmpFileOf(5, -3, 4, 0, std::vector<std::uint8_t>(12, 0x12));
+  ASSERT_TRUE(ReadBmpHeader(file, header));
+  EXPECT_TRUE(header.TopDown);
+  EXPECT_EQ(header.Height, 3);
+  std::string error;
+  EXPECT_FALSE(ReadBmpHeader(std::vector<std::uint8_t>(file.begin(), file.end() - 1), header, &error));
+  EXPECT_EQ(error, "truncated BMP pixels");
 }
 
 TEST(Bitmap, DeviceContextsAnswerGdiCalls) {
