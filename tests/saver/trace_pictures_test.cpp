@@ -14,7 +14,7 @@
 #include "display/display_setup.h"
 #include "platform/app.h"
 #include "platform/ddraw_offscreen.h"
-#include "platform/picture_file.h"
+#include "picture_file.h"
 
 namespace nupe::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "display/atlas.h"
 #include "display/display_setup.h"
 #include "platform/ddraw_offscreen.h"
-#include "platform/picture_file.h"
+#include "picture_file.h"
 
 namespace nupe::trace {
 

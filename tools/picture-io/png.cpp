@@ -3,125 +3,378 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace nupe::picture {
 namespace {
 
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint32_t kPixelsPerMetre = 3937;  // 100 dots per inch
+constexpr std::size_t kChunkData = 8192;         // IDAT data per chunk
+constexpr int kMaxSide = 32768;
+
+enum Filter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xFF);
 }
 
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-  Put32(out, static_cast<std::uint32_t>(data.size()));
+std::uint32_t Get32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
+  Put32(out, static_cast<std::uint32_t>(size));
   const std::size_t start = out.size();
   out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
+  out.insert(out.end(), data, data + size);
   const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
   Put32(out, static_cast<std::uint32_t>(crc));
 }
 
-// Rows of `channels` bytes a pixel, each behind its filter byte 0, packed
-// into a PNG of colour type 2 (RGB) or 6 (RGBA).
-std::vector<std::uint8_t> PackPng(int width, int height, int channels, const std::vector<std::uint8_t>& raw) {
-  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-    throw std::runtime_error("PNG compression failed");
-  packed.resize(packed_size);
+std::uint8_t Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
 
-  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  Put32(header, static_cast<std::uint32_t>(width));
-  Put32(header, static_cast<std::uint32_t>(height));
-  const std::uint8_t colour_type = channels == 4 ? 6 : 2;
-  header.insert(header.end(), {8, colour_type, 0, 0, 0});  // 8 bits a channel, no interlace
-  Chunk(out, "IHDR", header);
-  Chunk(out, "IDAT", packed);
-  Chunk(out, "IEND", {});
+// What filter f predicts for byte i of a row, from the bytes to its left
+// (`row`, `bpp` bytes per pixel) and above (`above`).
+std::uint8_t Predict(Filter f, const std::uint8_t* row, const std::uint8_t* above, std::size_t i, std::size_t bpp) {
+  const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+  switch (f) {
+    case kSub: return static_cast<std::uint8_t>(a);
+    case kUp: return static_cast<std::uint8_t>(b);
+    case kAverage: return static_cast<std::uint8_t>((a + b) / 2);
+    case kPaeth: return Paeth(a, b, c);
+    default: return 0;
+  }
+}
+
+// The filtered rows, each led by its filter byte. Each row takes the filter
+// whose bytes, read as signed, sum smallest in absolute value, the earlier
+// of equals in the order none, sub, up, average, Paeth; a picture of one row
+// leaves out the filters that look up, one of one column those that look
+// left. These are libpng's choices.
+std::vector<std::uint8_t> FilterRows(const std::vector<std::uint8_t>& rgb, int width, int height,
+                                     bool& filtered) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3, bpp = 3;
+  std::vector<Filter> tried{kNone, kSub, kUp, kAverage, kPaeth};
+  if (height == 1) std::erase_if(tried, [](Filter f) { return f == kUp || f == kAverage || f == kPaeth; });
+  if (width == 1) std::erase_if(tried, [](Filter f) { return f == kSub || f == kAverage || f == kPaeth; });
+  filtered = tried.size() > 1;
+  std::vector<std::uint8_t> out;
+  out.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
+  const std::vector<std::uint8_t> zeros(rowBytes, 0);
+  std::vector<std::uint8_t> best(rowBytes), trial(rowBytes);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = rgb.data() + rowBytes * static_cast<std::size_t>(y);
+    const std::uint8_t* above = y > 0 ? row - rowBytes : zeros.data();
+    Filter chosen = kNone;
+    std::uint64_t least = ~std::uint64_t{0};
+    for (Filter f : tried) {
+      std::uint64_t sum = 0;
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        const std::uint8_t v = static_cast<std::uint8_t>(row[i] - Predict(f, row, above, i, bpp));
+        trial[i] = v;
+        sum += v < 128 ? v : 256 - v;
+        if (sum > least) break;  // worse already
+      }
+      if (sum < least) {
+        least = sum;
+        chosen = f;
+        best.swap(trial);
+      }
+    }
+    out.push_back(chosen);
+    out.insert(out.end(), best.begin(), best.end());
+  }
   return out;
 }
 
-std::uint32_t Get32(const std::vector<std::uint8_t>& in, std::size_t at) {
-  if (at + 4 > in.size()) throw std::runtime_error("PNG file is cut short");
-  return (std::uint32_t{in[at]} << 24) | (std::uint32_t{in[at + 1]} << 16) |
-         (std::uint32_t{in[at + 2]} << 8) | in[at + 3];
+// zlib at its default level with a window no larger than the data needs;
+// the header then names the least window that covers the data.
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& data, bool filtered) {
+  int windowBits = 15;
+  if (data.size() <= 16384) {
+    std::size_t half = std::size_t{1} << (windowBits - 1);
+    while (data.size() + 262 <= half) {
+      half >>= 1;
+      --windowBits;
+    }
+  }
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, filtered ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
+      Z_OK)
+    throw std::runtime_error("PNG compression failed");
+  std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(data.size())));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (result != Z_STREAM_END) throw std::runtime_error("PNG compression failed");
+
+  if (data.size() <= 16384 && (out[0] & 0x0F) == 8 && (out[0] & 0xF0) <= 0x70) {
+    unsigned info = out[0] >> 4;
+    std::size_t half = std::size_t{1} << (info + 7);
+    if (data.size() <= half) {
+      do {
+        half >>= 1;
+        --info;
+      } while (info > 0 && data.size() <= half);
+      out[0] = static_cast<std::uint8_t>((out[0] & 0x0F) | (info << 4));
+      const unsigned level = out[1] & 0xE0u;
+      out[1] = static_cast<std::uint8_t>(level + 0x1F - ((out[0] << 8) + level) % 0x1F);
+    }
+  }
+  return out;
+}
+
+// ---- reading ----
+
+[[noreturn]] void Refuse(const std::string& why) { throw std::runtime_error(why); }
+
+struct Header {
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  int colourType = 0;
+  int channels = 0;
+};
+
+Header ReadHeader(const std::uint8_t* d, std::size_t size) {
+  if (size != 13) Refuse("damaged PNG header");
+  Header h;
+  const std::uint32_t width = Get32(d), height = Get32(d + 4);
+  h.depth = d[8];
+  h.colourType = d[9];
+  if (d[10] != 0 || d[11] != 0) Refuse("unknown PNG compression or filter method");
+  if (d[12] == 1) Refuse("interlaced PNG files are not supported");
+  if (d[12] != 0) Refuse("unknown PNG interlace method");
+  if (width == 0 || height == 0) Refuse("PNG picture of no size");
+  if (width > kMaxSide || height > kMaxSide) Refuse("PNG picture larger than 32768 x 32768");
+  h.width = static_cast<int>(width);
+  h.height = static_cast<int>(height);
+  const int d8 = h.depth;
+  switch (h.colourType) {
+    case 0: h.channels = 1; if (d8 == 1 || d8 == 2 || d8 == 4 || d8 == 8 || d8 == 16) return h; break;
+    case 2: h.channels = 3; if (d8 == 8 || d8 == 16) return h; break;
+    case 3: h.channels = 1; if (d8 == 1 || d8 == 2 || d8 == 4 || d8 == 8) return h; break;
+    case 4: h.channels = 2; if (d8 == 8 || d8 == 16) return h; break;
+    case 6: h.channels = 4; if (d8 == 8 || d8 == 16) return h; break;
+    default: Refuse("unknown PNG colour type " + std::to_string(h.colourType));
+  }
+  Refuse("PNG colour type " + std::to_string(h.colourType) + " cannot have " + std::to_string(d8) + "-bit samples");
+}
+
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& packed, std::size_t expected) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) Refuse("PNG decompression failed");
+  // Grown as the data comes, so that a file claiming a huge picture fails
+  // before it has all the memory.
+  std::vector<std::uint8_t> out(std::min<std::size_t>(expected, std::size_t{1} << 20));
+  z.next_in = const_cast<Bytef*>(packed.data());
+  z.avail_in = static_cast<uInt>(packed.size());
+  int result = Z_OK;
+  while (result == Z_OK) {
+    if (z.total_out == out.size()) {
+      if (out.size() == expected) {
+        // All the pixels are in: the stream must end without another byte.
+        std::uint8_t spare = 0;
+        z.next_out = &spare;
+        z.avail_out = 1;
+        result = inflate(&z, Z_NO_FLUSH);
+        if (z.total_out > expected) result = Z_DATA_ERROR;
+        break;
+      }
+      out.resize(std::min(expected, out.size() * 2));
+    }
+    z.next_out = out.data() + z.total_out;
+    z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+    result = inflate(&z, Z_NO_FLUSH);
+  }
+  const std::size_t made = z.total_out;
+  inflateEnd(&z);
+  if (made > expected) Refuse("PNG pixels run past the picture");
+  // A stream that stops short of its end after the last pixel is let pass.
+  const bool stopped = result == Z_STREAM_END || result == Z_BUF_ERROR;
+  if (stopped && made == expected) return out;
+  Refuse(stopped ? "truncated PNG pixels" : "damaged PNG pixels");
+}
+
+// Undoes the filters in place; `bpp` is the bytes per pixel, at least 1.
+void Unfilter(std::vector<std::uint8_t>& data, std::size_t rowBytes, int height, std::size_t bpp) {
+  const std::vector<std::uint8_t> zeros(rowBytes, 0);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* line = data.data() + (rowBytes + 1) * static_cast<std::size_t>(y);
+    const std::uint8_t filter = line[0];
+    std::uint8_t* row = line + 1;
+    const std::uint8_t* above = y > 0 ? row - (rowBytes + 1) : zeros.data();
+    if (filter > kPaeth) Refuse("unknown PNG filter " + std::to_string(filter));
+    for (std::size_t i = 0; i < rowBytes; ++i)
+      row[i] = static_cast<std::uint8_t>(row[i] + Predict(static_cast<Filter>(filter), row, above, i, bpp));
+  }
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const RgbRaster& picture) {
-  std::vector<std::uint8_t> raw;
-  raw.reserve(static_cast<std::size_t>(picture.width * 3 + 1) * picture.height);
-  for (int y = 0; y < picture.height; ++y) {
-    raw.push_back(0);  // no filter
-    for (int x = 0; x < picture.width; ++x) {
-      const Rgb& c = picture.at(x, y);
-      raw.insert(raw.end(), {c.r, c.g, c.b});
-    }
-  }
-  return PackPng(picture.width, picture.height, 3, raw);
+  if (picture.width <= 0 || picture.height <= 0) throw std::runtime_error("a PNG picture needs a size");
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(picture.pixels.size() * 3);
+  for (const Rgb& c : picture.pixels) rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  bool filtered = false;
+  const std::vector<std::uint8_t> rows = FilterRows(rgb, picture.width, picture.height, filtered);
+  const std::vector<std::uint8_t> packed = Compress(rows, filtered);
+
+  std::vector<std::uint8_t> out(std::begin(kSignature), std::end(kSignature));
+  std::vector<std::uint8_t> header;
+  Put32(header, static_cast<std::uint32_t>(picture.width));
+  Put32(header, static_cast<std::uint32_t>(picture.height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, not interlaced
+  Chunk(out, "IHDR", header.data(), header.size());
+  std::vector<std::uint8_t> density;
+  Put32(density, kPixelsPerMetre);
+  Put32(density, kPixelsPerMetre);
+  density.push_back(1);  // per metre
+  Chunk(out, "pHYs", density.data(), density.size());
+  for (std::size_t at = 0; at < packed.size(); at += kChunkData)
+    Chunk(out, "IDAT", packed.data() + at, std::min(kChunkData, packed.size() - at));
+  Chunk(out, "IEND", nullptr, 0);
+  return out;
 }
 
 std::vector<std::uint8_t> EncodePng(const RgbaRaster& picture) {
+  if (picture.width <= 0 || picture.height <= 0) throw std::runtime_error("a PNG picture needs a size");
   std::vector<std::uint8_t> raw;
   raw.reserve(static_cast<std::size_t>(picture.width * 4 + 1) * picture.height);
   for (int y = 0; y < picture.height; ++y) {
-    raw.push_back(0);  // no filter
+    raw.push_back(kNone);
     for (int x = 0; x < picture.width; ++x) {
       const Rgba& c = picture.at(x, y);
       raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
     }
   }
-  return PackPng(picture.width, picture.height, 4, raw);
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("PNG compression failed");
+  packed.resize(packedSize);
+
+  std::vector<std::uint8_t> out(std::begin(kSignature), std::end(kSignature));
+  std::vector<std::uint8_t> header;
+  Put32(header, static_cast<std::uint32_t>(picture.width));
+  Put32(header, static_cast<std::uint32_t>(picture.height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+  Chunk(out, "IHDR", header.data(), header.size());
+  Chunk(out, "IDAT", packed.data(), packed.size());
+  Chunk(out, "IEND", nullptr, 0);
+  return out;
 }
 
 RgbaRaster DecodePng(const std::vector<std::uint8_t>& bytes) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin()))
-    throw std::runtime_error("not a PNG file");
-  int width = 0, height = 0, channels = 0;
+  if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    Refuse("not a PNG file");
+  Header h;
+  bool haveHeader = false, ended = false;
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> transparency;  // the tRNS chunk
   std::vector<std::uint8_t> packed;
-  for (std::size_t at = 8; at < bytes.size();) {
-    const std::uint32_t length = Get32(bytes, at);
-    if (length > bytes.size() || at + 12 + length > bytes.size())
-      throw std::runtime_error("PNG chunk runs past the end of the file");
-    const std::string type(bytes.begin() + at + 4, bytes.begin() + at + 8);
-    const auto data = bytes.begin() + at + 8;
-    if (type == "IHDR") {
-      if (length != 13) throw std::runtime_error("PNG header of the wrong size");
-      width = static_cast<int>(Get32(bytes, at + 8));
-      height = static_cast<int>(Get32(bytes, at + 12));
-      const std::uint8_t depth = data[8], colour = data[9], interlace = data[12];
-      if (depth != 8 || (colour != 2 && colour != 6) || interlace != 0 || width <= 0 || height <= 0 ||
-          width > 16384 || height > 16384)
-        throw std::runtime_error("PNG of a kind not read here (only 8-bit RGB or RGBA)");
-      channels = colour == 6 ? 4 : 3;
-    } else if (type == "IDAT") {
+  std::size_t at = 8;
+  while (!ended) {
+    if (bytes.size() - at < 12) Refuse("truncated PNG file");
+    const std::uint32_t length = Get32(bytes.data() + at);
+    if (length > bytes.size() - at - 12) Refuse("truncated PNG file");
+    const std::uint8_t* type = bytes.data() + at + 4;
+    const std::uint8_t* data = type + 4;
+    const std::string name(type, type + 4);
+    const uLong crc = crc32(0, type, static_cast<uInt>(length + 4));
+    if (Get32(data + length) != static_cast<std::uint32_t>(crc)) Refuse("damaged PNG file: chunk " + name + " fails its check");
+    at += 12 + static_cast<std::size_t>(length);
+    if (!haveHeader && name != "IHDR") Refuse("damaged PNG file: no header first");
+    if (name == "IHDR") {
+      if (haveHeader) Refuse("damaged PNG file: two headers");
+      h = ReadHeader(data, length);
+      haveHeader = true;
+    } else if (name == "PLTE") {
+      if (length % 3 != 0 || length == 0 || length > 3 * 256) Refuse("damaged PNG colour table");
+      palette.clear();
+      for (std::uint32_t i = 0; i < length; i += 3) palette.push_back({data[i], data[i + 1], data[i + 2]});
+    } else if (name == "tRNS") {
+      transparency.assign(data, data + length);
+    } else if (name == "IDAT") {
       packed.insert(packed.end(), data, data + length);
-    } else if (type == "IEND") {
-      break;
-    }
-    at += 12 + length;
-  }
-  if (channels == 0) throw std::runtime_error("PNG file without a header");
-  const std::size_t row_bytes = static_cast<std::size_t>(width) * channels + 1;
-  std::vector<std::uint8_t> raw(row_bytes * height);
-  uLongf raw_size = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &raw_size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
-      raw_size != raw.size())
-    throw std::runtime_error("PNG pixel data does not unpack to its size");
-  RgbaRaster picture(width, height);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = raw.data() + row_bytes * y;
-    if (row[0] != 0) throw std::runtime_error("PNG row filter not read here (only filter 0)");
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* p = row + 1 + static_cast<std::size_t>(x) * channels;
-      picture.at(x, y) = {p[0], p[1], p[2], channels == 4 ? p[3] : std::uint8_t{255}};
+    } else if (name == "IEND") {
+      ended = true;
+    } else if ((type[0] & 0x20) == 0) {
+      Refuse("unsupported PNG chunk " + name);  // one a reader must understand
     }
   }
-  return picture;
+  if (h.colourType == 3 && palette.empty()) Refuse("PNG colour table missing");
+
+  const int bits = h.channels * h.depth;
+  const std::size_t rowBytes = (static_cast<std::size_t>(h.width) * bits + 7) / 8;
+  std::vector<std::uint8_t> data = Inflate(packed, (rowBytes + 1) * static_cast<std::size_t>(h.height));
+  Unfilter(data, rowBytes, h.height, std::max(1, bits / 8));
+
+  // The one clear grey or colour of a tRNS chunk, as raw samples.
+  std::array<int, 3> clear{-1, -1, -1};
+  if (h.colourType == 0 && transparency.size() >= 2) clear[0] = (transparency[0] << 8) | transparency[1];
+  if (h.colourType == 2 && transparency.size() >= 6)
+    for (int c = 0; c < 3; ++c) clear[c] = (transparency[2 * c] << 8) | transparency[2 * c + 1];
+
+  RgbaRaster out(h.width, h.height);
+  const int top = (1 << std::min(h.depth, 8)) - 1;
+  for (int y = 0; y < h.height; ++y) {
+    const std::uint8_t* row = data.data() + (rowBytes + 1) * static_cast<std::size_t>(y) + 1;
+    // Raw sample k of the row, and the same in 8 bits (small ones scaled up,
+    // 16-bit ones rounded).
+    auto raw = [&](std::size_t k) -> int {
+      if (h.depth == 16) return (row[2 * k] << 8) | row[2 * k + 1];
+      if (h.depth == 8) return row[k];
+      const std::size_t bit = k * static_cast<std::size_t>(h.depth);
+      return (row[bit / 8] >> (8 - h.depth - static_cast<int>(bit % 8))) & top;
+    };
+    auto eight = [&](int v) {
+      return static_cast<std::uint8_t>(h.depth == 16 ? (v * 255 + 32767) / 65535 : h.depth == 8 ? v : v * 255 / top);
+    };
+    for (int x = 0; x < h.width; ++x) {
+      const std::size_t k = static_cast<std::size_t>(x) * h.channels;
+      Rgba& c = out.at(x, y);
+      switch (h.colourType) {
+        case 3: {
+          const std::size_t index = static_cast<std::size_t>(raw(k));
+          if (index >= palette.size()) Refuse("PNG pixel outside the colour table");
+          const Rgb& e = palette[index];
+          c = {e.r, e.g, e.b, index < transparency.size() ? transparency[index] : std::uint8_t{255}};
+          break;
+        }
+        case 0:
+        case 4: {
+          const int v = raw(k);
+          const std::uint8_t grey = eight(v);
+          const std::uint8_t alpha = h.colourType == 4 ? eight(raw(k + 1)) : v == clear[0] ? 0 : 255;
+          c = {grey, grey, grey, alpha};
+          break;
+        }
+        default: {
+          const int r = raw(k), g = raw(k + 1), b = raw(k + 2);
+          const std::uint8_t alpha =
+              h.colourType == 6 ? eight(raw(k + 3)) : (r == clear[0] && g == clear[1] && b == clear[2]) ? 0 : 255;
+          c = {eight(r), eight(g), eight(b), alpha};
+          break;
+        }
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace nupe::picture
