@@ -9,6 +9,7 @@
 #include "display/atlas.h"
 #include "platform/ddraw.h"
 #include "platform/ddraw_offscreen.h"
+#include "platform/ddraw_undo.h"
 
 namespace nupe {
 namespace {
@@ -82,6 +83,25 @@ void BM_KeyedCells1000(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedCells1000);
 
+
+// The same cells taken off again, back to a still picture of the frame's
+// size: what a frame built on its buffer does instead of two full copies.
+void BM_UndoKeyedCells1000(benchmark::State& state) {
+  Scene& s = TheScene();
+  DDSURFACEDESC plain;
+  plain.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  plain.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  plain.dwWidth = kW;
+  plain.dwHeight = kH;
+  IDirectDrawSurface* still = nullptr;
+  s.dd->CreateSurface(&plain, &still, nullptr);
+  for (auto _ : state) {
+    for (Scene::Cell& c : s.cells) UndoKeyedCopy(s.back, c.x, c.y, still, s.atlas, &c.source);
+    benchmark::ClobberMemory();
+  }
+  still->Release();
+}
+BENCHMARK(BM_UndoKeyedCells1000);
 
 // The pixel-by-pixel rule, for scale: what a keyed copy costs without runs.
 void BM_KeyedCells1000PixelByPixel(benchmark::State& state) {
