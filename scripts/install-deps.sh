@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-ipafont-gothic
   xvfb xdotool x11-utils x11-xserver-utils imagemagick python3
-  desktop-file-utils libxml2-utils librsvg2-bin dpkg-dev groff-base
+  desktop-file-utils libxml2-utils librsvg2-bin dpkg-dev file groff-base
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
 )
