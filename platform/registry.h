@@ -2,14 +2,14 @@
 // The current user's registry, in the shape of the Win32 advapi calls the
 // program makes. Keys exist or not; values have a type number and bytes.
 //
-// On Linux the hive is one REGEDIT4 text file (UTF-8): $NUPE_REGISTRY, else
+// On Linux the hive is one REGEDIT4 text file (UTF-8; a registry editor's
+// UTF-16 export is read too): $NUPE_REGISTRY, else
 // $XDG_CONFIG_HOME/nupe/registry.reg (~/.config when unset). Every call reads
-// it afresh; every change is on disk before the call returns, written whole
-// to a temporary file and renamed over the hive under an exclusive lock, so
-// two processes never lose each other's values and a crash leaves the old
-// file or the new one. A hive that does not parse is never overwritten: the
-// call fails with ERROR_REGISTRY_CORRUPT and RegLastErrorText() names the file
-// and the line.
+// it as it is now; every change is on disk before the call returns, so two
+// processes never lose each other's values and a crash leaves the old file
+// or the new one (platform/hive_file.h). A hive that does not parse is never
+// overwritten: the call fails with ERROR_REGISTRY_CORRUPT and
+// RegLastErrorText() names the file and the line.
 #include <cstdint>
 #include <string>
 
@@ -29,7 +29,7 @@ inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t{0x80
 // Result codes.
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;      // no such key or value
-constexpr LONG ERROR_ACCESS_DENIED = 5;       // the handle lacks the access asked for
+constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_OUTOFMEMORY = 14;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
@@ -46,7 +46,7 @@ constexpr DWORD REG_EXPAND_SZ = 2;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
 
-// Access rights.
+// Access rights. Every handle may do everything its hive file allows.
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
 constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
@@ -84,8 +84,10 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, cons
 
 LONG RegCloseKey(HKEY key);
 
-// Why the last failed call of this thread failed, for a person to read; for
-// a hive that does not parse "<file>: line <n>: <what is wrong>".
+// Why the last failed call failed, for a person to read, naming the file and
+// the cause: for a hive that does not parse "'<file>' の <n> 行目を読めません:
+// <what is wrong>", for one that cannot be written "'<file>' に書き込めません:
+// <cause>".
 std::string RegLastErrorText();
 
 // The hive file the calls use now.

@@ -88,8 +88,11 @@ try() {
 unparsable() {  # unparsable NAME: the hive file is already written
   local name=$1
   cp "$HIVE" "$WORK/before"
-  try "$name" /s box "$HIVE: line"
-  try "$name" /c box "$HIVE: line"
+  for mode in /s /c; do
+    try "$name" $mode box "'$HIVE' の "
+    grep -qE "'.*' の [0-9]+ 行目を読めません: " "$NUPE_MESSAGE_LOG" ||
+      fail "$name ($mode): the box does not name the line"
+  done
   cmp -s "$HIVE" "$WORK/before" && pass "$name: hive left byte for byte" || fail "$name: hive was changed"
 }
 

@@ -266,7 +266,8 @@ TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
     LoadSaverSettings(800, 600, mode);
     FAIL() << "no RegistryError";
   } catch (const RegistryError& error) {
-    EXPECT_EQ(std::string(error.what()), path_ + ": line 4: a quoted text is not closed");
+    EXPECT_EQ(std::string(error.what()),
+              "'" + path_ + "' の 4 行目を読めません: テキストを囲む \" が閉じていません");
   }
   EXPECT_THROW(SettingsStore(), RegistryError);
   EXPECT_EQ(ReadBytes(path_), bad);
@@ -280,7 +281,8 @@ TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
     store.WriteInt("Speed", 2);
     FAIL() << "no RegistryError";
   } catch (const RegistryError& error) {
-    EXPECT_EQ(std::string(error.what()), path_ + ": line 4: a quoted text is not closed");
+    EXPECT_EQ(std::string(error.what()),
+              "'" + path_ + "' の 4 行目を読めません: テキストを囲む \" が閉じていません");
   }
   EXPECT_EQ(ReadBytes(path_), bad);
 }
