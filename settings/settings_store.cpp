@@ -17,6 +17,13 @@ constexpr const char* kSectionPath = "Software\\Tamvek\\NupeScr";
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
+// A failed fetch, create or set: the value's (or key's) text, then on a line
+// of its own what the registry says of it (the file and the cause).
+RegistryError Failed(std::string text) {
+  if (std::string cause = RegLastErrorText(); !cause.empty()) text += "\n" + cause;
+  return RegistryError(text);
+}
+
 // A hive that cannot be read at all is reported with the file's own text
 // (for a file that does not parse, its name and line).
 bool HiveUnreadable(LONG status) {
@@ -56,14 +63,14 @@ struct SettingsStore::Impl {
     LONG status = RegOpenKeyExA(Base(), SectionPath(), 0, KEY_ALL_ACCESS, section.Out());
     if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
     if (HiveUnreadable(status)) throw RegistryError(RegLastErrorText());
-    if (status != ERROR_SUCCESS) throw RegistryError(Quoted(name) + " の取得に失敗しました");
+    if (status != ERROR_SUCCESS) throw Failed(Quoted(name) + " の取得に失敗しました");
 
     DWORD type = 0;
     DWORD size = 0;
     status = RegQueryValueExA(section.Get(), valueName.c_str(), nullptr, &type, nullptr, &size);
     if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
     if (HiveUnreadable(status)) throw RegistryError(RegLastErrorText());
-    if (status != ERROR_SUCCESS) throw RegistryError(Quoted(name) + " の取得に失敗しました");
+    if (status != ERROR_SUCCESS) throw Failed(Quoted(name) + " の取得に失敗しました");
     if (type != REG_SZ && type != REG_EXPAND_SZ) {
       throw RegistryError(Quoted(name) + " のデータ型が不正です");
     }
@@ -80,7 +87,7 @@ struct SettingsStore::Impl {
         continue;
       }
       if (HiveUnreadable(status)) throw RegistryError(RegLastErrorText());
-      if (status != ERROR_SUCCESS) throw RegistryError(Quoted(name) + " の取得に失敗しました");
+      if (status != ERROR_SUCCESS) throw Failed(Quoted(name) + " の取得に失敗しました");
       if (type != REG_SZ && type != REG_EXPAND_SZ) {
         throw RegistryError(Quoted(name) + " のデータ型が不正です");
       }
@@ -99,14 +106,12 @@ struct SettingsStore::Impl {
     // A hive that stopped parsing (edited by hand meanwhile) is named with
     // its line, as at opening; it is left as it is.
     if (status == ERROR_REGISTRY_CORRUPT) throw RegistryError(RegLastErrorText());
-    if (status != ERROR_SUCCESS) {
-      throw RegistryError(std::string("キー ") + kSection + " の作成に失敗しました");
-    }
+    if (status != ERROR_SUCCESS) throw Failed(std::string("キー ") + kSection + " の作成に失敗しました");
     status = RegSetValueExA(section.Get(), valueName.c_str(), 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(text.c_str()),
                             static_cast<DWORD>(text.size() + 1));
     if (status == ERROR_REGISTRY_CORRUPT) throw RegistryError(RegLastErrorText());
-    if (status != ERROR_SUCCESS) throw RegistryError(Quoted(name) + " の設定に失敗しました");
+    if (status != ERROR_SUCCESS) throw Failed(Quoted(name) + " の設定に失敗しました");
   }
 };
 

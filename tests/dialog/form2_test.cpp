@@ -382,7 +382,8 @@ TEST_F(DialogTest, AWriteErrorHalfWayKeepsWhatWasWrittenAndTheDialogOpen) {
   }
   EXPECT_FALSE(Closed());
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "'IbikiColor' の設定に失敗しました");
+  EXPECT_EQ(errors[0], "'IbikiColor' の設定に失敗しました\n'" + HivePath() +
+                           "' に書き込めません: ファイルが大きすぎます");
   EXPECT_THAT(StoredValues(), ElementsAre("Count=50", "Speed=2", "Houkou=0", "Jishin=0",
                                           "Korobu=0", "NupeColor=clWhite"));
   // Pressing OK again, with room on the disk, writes everything.

@@ -308,7 +308,10 @@ TEST_F(SettingsStoreTest, AWriteStoppedByAnErrorKeepsTheValuesBeforeIt) {
       store.WriteInt("Houkou", 1);
       store.WriteFlag("Jishin", true);
     } catch (const RegistryError& error) {
-      return std::string(error.what()) == "'Houkou' の設定に失敗しました" ? 0 : 2;
+      return std::string(error.what()) ==
+                     "'Houkou' の設定に失敗しました\n'" + path_ + "' に書き込めません: ファイルが大きすぎます"
+                 ? 0
+                 : 2;
     }
     return 1;
   });
@@ -320,12 +323,14 @@ TEST_F(SettingsStoreTest, AWriteStoppedByAnErrorKeepsTheValuesBeforeIt) {
 }
 
 // A hive in a folder we may not write can still be read (the saver runs);
-// saving fails by name and loses nothing. Root may write anywhere, so as root
+// saving fails by name and cause and loses nothing. Root may write anywhere, so as root
 // the store runs in a child that has become the unprivileged "nobody".
 TEST_F(SettingsStoreTest, AReadOnlyFolderReadsButFailsTheSave) {
   std::string folder = (std::filesystem::temp_directory_path() / "nupe-readonly.XXXXXX").string();
   ASSERT_NE(::mkdtemp(folder.data()), nullptr);
   const bool root = ::geteuid() == 0;
+  const std::string hive = folder + "/registry.reg";
+  const std::string cause = "\n'" + hive + "' に書き込めません: アクセスが許可されていません";
   struct Case {
     const char* what;
     std::string hive;
@@ -334,12 +339,11 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderReadsButFailsTheSave) {
   const std::vector<Case> cases = {
       {"section exists",
        std::string("REGEDIT4\n\n") + kSectionLine + "\"Count\"=\"42\"\n",
-       "'Count' の設定に失敗しました"},
-      {"nothing stored yet", "", "キー NupeScr の作成に失敗しました"},
+       "'Count' の設定に失敗しました" + cause},
+      {"nothing stored yet", "", "キー NupeScr の作成に失敗しました" + cause},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string hive = folder + "/registry.reg";
     ::chmod(folder.c_str(), 0755);
     std::remove(hive.c_str());
     if (!c.hive.empty()) WriteBytes(hive, c.hive);
