@@ -46,29 +46,46 @@ int OpenFolder(const std::string& folder, std::string& failure) {
 
 }  // namespace
 
-std::string InstanceMarkerFolder() {
+std::vector<std::string> InstanceMarkerFolders() {
+  std::vector<std::string> folders;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/nupe";
-  return "/tmp/nupe-" + std::to_string(::geteuid());
+  if (runtime != nullptr && runtime[0] == '/') folders.push_back(std::string(runtime) + "/nupe");
+  folders.push_back("/tmp/nupe-" + std::to_string(::geteuid()));
+  return folders;
 }
 
-InstanceMarker::InstanceMarker(std::string_view name) {
+InstanceMarker::InstanceMarker(std::string_view name) : InstanceMarker(name, InstanceMarkerFolders()) {}
+
+InstanceMarker::InstanceMarker(std::string_view name, const std::vector<std::string>& folders) {
   if (name.empty() || name.find('/') != std::string_view::npos) {
     failure_ = "bad marker name";
     return;
   }
-  const std::string folder = InstanceMarkerFolder();
-  const int dir = OpenFolder(folder, failure_);
-  if (dir < 0) return;
   const std::string file = std::string(name) + ".lock";
+  for (const std::string& folder : folders) {
+    if (TryFolder(folder, file)) {
+      folder_ = folder;
+      return;
+    }
+  }
+}
+
+// True when the folder could answer: the marker is ours, or another's.
+bool InstanceMarker::TryFolder(const std::string& folder, const std::string& file) {
+  std::string why;
+  const int dir = OpenFolder(folder, why);
+  if (dir < 0) {
+    failure_ += (failure_.empty() ? "" : "; ") + why;
+    return false;
+  }
   // Close-on-exec: a program we start (a browser, say) must not inherit the
   // lock and keep every later start out after we have ended.
   fd_ = ::openat(dir, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   const int open_error = errno;
   ::close(dir);
   if (fd_ < 0) {
-    failure_ = Explain("cannot open " + folder + "/" + file, open_error);
-    return;
+    failure_ += (failure_.empty() ? "" : "; ") + Explain("cannot open " + folder + "/" + file, open_error);
+    return false;
   }
   int result;
   do {
@@ -76,16 +93,19 @@ InstanceMarker::InstanceMarker(std::string_view name) {
   } while (result != 0 && errno == EINTR);
   if (result == 0) {
     state_ = InstanceMarkerState::Created;
-    return;
+    failure_.clear();
+    return true;
   }
   const int lock_error = errno;
   ::close(fd_);
   fd_ = -1;
   if (lock_error == EWOULDBLOCK) {
     state_ = InstanceMarkerState::AlreadyExists;
-  } else {
-    failure_ = Explain("cannot lock " + folder + "/" + file, lock_error);
+    failure_.clear();
+    return true;
   }
+  failure_ += (failure_.empty() ? "" : "; ") + Explain("cannot lock " + folder + "/" + file, lock_error);
+  return false;
 }
 
 InstanceMarker::~InstanceMarker() {

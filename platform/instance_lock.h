@@ -5,6 +5,7 @@
 // drops the lock when the holder ends, so a crashed instance blocks nothing.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nupe {
 
@@ -16,24 +17,32 @@ enum class InstanceMarkerState {
 
 class InstanceMarker {
  public:
-  // Creates (or opens) the marker `name`; see state() for the outcome.
+  // Creates (or opens) the marker `name` in the first of
+  // InstanceMarkerFolders() that can hold it; see state() for the outcome.
   explicit InstanceMarker(std::string_view name);
+  // The same in the given folders, tried in order.
+  InstanceMarker(std::string_view name, const std::vector<std::string>& folders);
   ~InstanceMarker();  // closes the handle, giving the marker up
   InstanceMarker(const InstanceMarker&) = delete;
   InstanceMarker& operator=(const InstanceMarker&) = delete;
 
   InstanceMarkerState state() const { return state_; }
-  // For Unavailable: why, in one sentence (for diagnostics only).
+  // The folder that holds the marker (empty when Unavailable).
+  const std::string& folder() const { return folder_; }
+  // For Unavailable: why, folder by folder (for diagnostics only).
   const std::string& failure() const { return failure_; }
 
  private:
+  bool TryFolder(const std::string& folder, const std::string& file);
+
   int fd_ = -1;
   InstanceMarkerState state_ = InstanceMarkerState::Unavailable;
+  std::string folder_;
   std::string failure_;
 };
 
-// The folder that holds the markers: $XDG_RUNTIME_DIR/nupe, or
-// /tmp/nupe-<uid> when the runtime folder is not set.
-std::string InstanceMarkerFolder();
+// Where the markers may live: $XDG_RUNTIME_DIR/nupe when the runtime folder
+// is set, then /tmp/nupe-<uid> for when it is missing or cannot be used.
+std::vector<std::string> InstanceMarkerFolders();
 
 }  // namespace nupe

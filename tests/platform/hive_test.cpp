@@ -1,0 +1,191 @@
+// The hive's text, without a file: what parses, what prints back, what an
+// edit changes, and the error texts.
+#include "platform/hive.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/hive_errors.h"
+
+namespace nupe::hive {
+namespace {
+
+Hive MustParse(const std::string& text) {
+  ParseError error;
+  std::optional<Hive> hive = Hive::Parse(text, error);
+  EXPECT_TRUE(hive.has_value()) << "line " << error.line << ": " << error.what;
+  return hive ? std::move(*hive) : Hive();
+}
+
+std::string TextOf(const Hive& hive, const char* path, const char* name) {
+  std::optional<Hive::KeyId> key = hive.FindKey(path);
+  if (!key) return "<no key>";
+  const Value* value = hive.FindValue(*key, name);
+  if (!value) return "<no value>";
+  return std::string(value->data.begin(), value->data.end());
+}
+
+Bytes Text(const std::string& text) {
+  Bytes bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return bytes;
+}
+
+std::string Levels(int count) {
+  std::string path;
+  for (int i = 0; i < count; ++i) path += "\\a";
+  return path;
+}
+
+// A file that is not edited prints back byte for byte, whatever its layout.
+TEST(HiveTest, AnUneditedFilePrintsBackByteForByte) {
+  const std::vector<std::string> files = {
+      "REGEDIT4\n",
+      "REGEDIT4",
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"1\"",
+      "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=\"1\"\r\n",
+      "REGEDIT4  \n; comment\n\n  [HKEY_CURRENT_USER\\X]  \n  \"A\" =  dword:1  \n@=\"d\"\n\t\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\X]\n\"B\"=hex:01,\\\n  02,\\\r\n03\n[HKEY_CURRENT_USER\\X]\n\"B\"=\"again\"\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER]\n\"Root\"=\"r\"\n[hkey_current_user\\a\\b\\c]\n[HKEY_CURRENT_USER\\A]\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\X]\n\"mixed\"=\"endings\"\r\n\n",
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(MustParse(file).Print(), file);
+  }
+}
+
+TEST(HiveTest, KeysAboveAKeyExistWithoutALineOfTheirOwn) {
+  Hive hive = MustParse("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n");
+  for (const char* path : {"", "Software", "SOFTWARE\\tamvek", "Software\\Tamvek\\NupeScr"}) {
+    EXPECT_TRUE(hive.FindKey(path).has_value()) << path;
+  }
+  EXPECT_FALSE(hive.FindKey("Software\\Other").has_value());
+  bool created = true;
+  ASSERT_TRUE(hive.CreateKey("Software\\Tamvek", created));
+  EXPECT_FALSE(created);
+  EXPECT_FALSE(hive.Changed());
+}
+
+// The line that counts for a value is the last one of its name; an edit
+// changes that line, and the earlier ones stay as they were.
+TEST(HiveTest, AnEditChangesTheLineThatCounts) {
+  Hive hive = MustParse(
+      "REGEDIT4\n"
+      "[HKEY_CURRENT_USER\\X]\n"
+      "\"Count\"=\"1\"\n"
+      "[HKEY_CURRENT_USER\\Y]\n"
+      "[HKEY_CURRENT_USER\\x]\n"
+      "\"COUNT\"=\"2\"\n"
+      "; end\n");
+  EXPECT_EQ(TextOf(hive, "X", "count"), std::string("2\0", 2));
+  std::optional<Hive::KeyId> key = hive.FindKey("X");
+  ASSERT_TRUE(key);
+  hive.SetValue(*key, "Count", 1, Text("3"));
+  hive.SetValue(*key, "New", 1, Text("n"));
+  EXPECT_TRUE(hive.Changed());
+  const std::string printed = hive.Print();
+  EXPECT_EQ(printed,
+            "REGEDIT4\n"
+            "[HKEY_CURRENT_USER\\X]\n"
+            "\"Count\"=\"1\"\n"
+            "[HKEY_CURRENT_USER\\Y]\n"
+            "[HKEY_CURRENT_USER\\x]\n"
+            "\"Count\"=\"3\"\n"
+            "\"New\"=\"n\"\n"
+            "; end\n");
+  Hive again = MustParse(printed);
+  EXPECT_EQ(TextOf(again, "X", "Count"), std::string("3\0", 2));
+  EXPECT_EQ(TextOf(again, "X", "New"), std::string("n\0", 2));
+}
+
+// Values of a key that has no line of its own go into a new key line at the end.
+TEST(HiveTest, AValueOfAKeyWithoutALineGetsOne) {
+  Hive hive = MustParse("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n\"A\"=\"1\"\n");
+  std::optional<Hive::KeyId> key = hive.FindKey("software\\tamvek");
+  ASSERT_TRUE(key);
+  hive.SetValue(*key, "B", 4, {1, 0, 0, 0});
+  EXPECT_EQ(hive.Print(),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n\"A\"=\"1\"\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\"B\"=dword:00000001\n\n");
+}
+
+// The registry editor's format in its encodings: the text types' hex data
+// are UTF-16 there and read as the A functions see them.
+TEST(HiveTest, VersionFiveIsReadInEveryEncoding) {
+  const std::string body =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\X]\n"
+      "\"E\"=hex(2):34,00,32,00,00,00\n\"Odd\"=hex(1):41,00,00,d8,42\n\"Bin\"=hex:34,00\n";
+  auto utf16 = [&](bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : body) {
+      out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+  };
+  for (const std::string& file : {body, utf16(false), utf16(true)}) {
+    Hive hive = MustParse(file);
+    EXPECT_EQ(TextOf(hive, "X", "E"), std::string("42\0", 3));
+    // A lone surrogate reads as U+FFFD, a byte left over is dropped.
+    EXPECT_EQ(TextOf(hive, "X", "Odd"), "A\xEF\xBF\xBD");
+    EXPECT_EQ(TextOf(hive, "X", "Bin"), std::string("4\0", 2));  // not text: as it is
+    EXPECT_EQ(hive.Print(),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\X]\n"
+              "\"E\"=hex(2):34,32,00\n\"Odd\"=hex(1):41,ef,bf,bd\n\"Bin\"=hex:34,00\n");
+  }
+}
+
+TEST(HiveTest, BadFilesNameTheirLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"512 levels is the most", "REGEDIT4\n[HKEY_CURRENT_USER" + Levels(512) + "]\n[x", 3,
+       "キーの行が \"]\" で終わっていません"},
+      {"513 levels", "REGEDIT4\n\n\n[HKEY_CURRENT_USER" + Levels(513) + "]\n", 4,
+       "キーの階層が 512 段を超えています"},
+      {"40,000 levels", "REGEDIT4\n[HKEY_CURRENT_USER" + Levels(40000) + "]\n", 2,
+       "キーの階層が 512 段を超えています"},
+      {"empty part", "REGEDIT4\n[HKEY_CURRENT_USER\\a\\\\b]\n", 2, "キーの名前に空の部分があります"},
+      {"control character", "REGEDIT4\n[HKEY_CURRENT_USER\\a\tb]\n", 2, "キーの名前に制御文字があります"},
+      {"UTF-16 without its last byte", std::string("\xFF\xFER\0E\0\n\0X", 9), 2,
+       "UTF-16 のテキストとして正しくありません"},
+      {"not a header", "REGEDIT5\n", 1,
+       "先頭の行が \"REGEDIT4\" でも \"Windows Registry Editor Version 5.00\" でもありません"},
+      {"zero byte", std::string("REGEDIT4\n\"a\0\n", 13), 2, "ゼロのバイト (NUL) があります"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParseError error;
+    EXPECT_FALSE(Hive::Parse(c.text, error).has_value());
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.what, c.says);
+  }
+}
+
+TEST(HiveErrorsTest, CausesAreTheProgramsOwnWords) {
+  struct Case {
+    int error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENOSPC, "ディスクの空きが足りません"},       {EACCES, "アクセスが許可されていません"},
+      {EPERM, "アクセスが許可されていません"},      {EROFS, "読み取り専用のファイル システムです"},
+      {EDQUOT, "ディスク クォータを超えています"},  {EIO, "入出力エラーが起きました"},
+      {EISDIR, "通常のファイルではありません"},     {EXDEV, std::strerror(EXDEV)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CauseText(c.error), c.text) << c.error;
+  EXPECT_EQ(UnparsableText("/h/r.reg", 4, "なにか"), "'/h/r.reg' の 4 行目を読めません: なにか");
+  EXPECT_EQ(UnreadableText("/h/r.reg", "なにか"), "'/h/r.reg' を読めません: なにか");
+  EXPECT_EQ(UnwritableText("/h/r.reg", "なにか"), "'/h/r.reg' に書き込めません: なにか");
+}
+
+}  // namespace
+}  // namespace nupe::hive
