@@ -73,6 +73,12 @@ class Hive {
   // holds already leaves its line as it is.
   void SetValue(KeyId key, std::string_view name, Type type, Bytes data);
 
+  // Every key, as ids 0 (the root) to KeyCount() - 1, parents before their
+  // children, with its path and its values in the order they first came.
+  std::size_t KeyCount() const { return keys_.size(); }
+  std::string PathOf(KeyId key) const;
+  const std::vector<Value>& ValuesOf(KeyId key) const { return keys_[key].values; }
+
   // Whether an edit changed anything since the hive was read.
   bool Changed() const { return changed_; }
 
@@ -111,7 +117,6 @@ class Hive {
 
   std::optional<KeyId> Child(KeyId parent, std::string_view name) const;
   KeyId AddChild(KeyId parent, std::string_view name);
-  std::string PathOf(KeyId key) const;
   std::uint32_t AddSection(KeyId key);
   // Adds or replaces a value and points it at (section, item).
   void PutValue(KeyId key, Value value, std::uint32_t section, std::uint32_t item);

@@ -179,12 +179,12 @@ std::string LockCause(const std::string& lock, int error) {
   return "ロック ファイル '" + lock + "' を使えません: " + cause;
 }
 
-// The bytes of the regular file `target`, or nothing when there is no file.
+// The bytes of the regular file `target` and what fstat said of the file
+// they came from, or nothing when there is no file.
 FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& exists,
-                     std::string& bytes, std::string& why) {
+                     std::string& bytes, struct stat& st, std::string& why) {
   exists = false;
   bytes.clear();
-  struct stat st;
   if (::stat(target.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return FileStatus::Ok;
     why = UnreadableText(shown, CauseText(errno));
@@ -234,11 +234,10 @@ FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& 
   return FileStatus::Ok;
 }
 
-FileStatus ReadHive(const std::string& shown, const std::string& target, Hive& hive,
-                    std::string& why) {
-  bool exists = false;
+FileStatus ReadHive(const std::string& shown, const std::string& target, Hive& hive, bool& exists,
+                    struct stat& st, std::string& why) {
   std::string bytes;
-  if (FileStatus status = ReadBytes(shown, target, exists, bytes, why); status != FileStatus::Ok) {
+  if (FileStatus status = ReadBytes(shown, target, exists, bytes, st, why); status != FileStatus::Ok) {
     return status;
   }
   if (!exists) {
@@ -396,20 +395,21 @@ FileStatus LoadHive(const std::string& path, std::shared_ptr<const Hive>& hive, 
     why = UnreadableText(path, CauseText(error));
     return FileStatus::Unreadable;
   }
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && Loaded().Is(target, st)) {
+    hive = Loaded().hive;
+    return FileStatus::Ok;
+  }
   // Readers need no lock (writers replace the file by renaming, never in
   // place) but take a shared one when it is there, and never make it.
   HiveLock lock;
   std::string lockPath;
   if (LockPathOf(target, lockPath, error)) lock.Take(lockPath, false, false, error);
-
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (exists && Loaded().Is(target, st)) {
-    hive = Loaded().hive;
-    return FileStatus::Ok;
-  }
   auto fresh = std::make_shared<Hive>();
-  if (FileStatus status = ReadHive(path, target, *fresh, why); status != FileStatus::Ok) return status;
+  bool exists = false;
+  if (FileStatus status = ReadHive(path, target, *fresh, exists, st, why); status != FileStatus::Ok) {
+    return status;
+  }
   hive = fresh;
   if (exists) Loaded() = LoadedHive{target, st.st_dev, st.st_ino, st.st_size, st.st_mtim, fresh};
   return FileStatus::Ok;
@@ -437,7 +437,11 @@ FileStatus ChangeHive(const std::string& path, const std::function<bool(Hive&, s
     return FileStatus::Unwritable;
   }
   Hive hive;
-  if (FileStatus status = ReadHive(path, target, hive, why); status != FileStatus::Ok) return status;
+  bool exists = false;
+  struct stat st;
+  if (FileStatus status = ReadHive(path, target, hive, exists, st, why); status != FileStatus::Ok) {
+    return status;
+  }
   if (FileStatus status = CheckFileWritable(path, target, why); status != FileStatus::Ok) {
     return status;
   }

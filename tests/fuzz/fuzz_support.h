@@ -12,23 +12,26 @@
 
 namespace nupe::fuzz {
 
-// A property that must hold for every input: a failure is a finding.
-inline void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "fuzz check failed: %s\n", what);
-    std::abort();
-  }
-}
-
 inline std::string& PrivateFolder() {
   static std::string folder;
   return folder;
 }
 
-// The folder goes when the process ends normally, as a corpus replay does.
+// The folder goes when the process ends normally, as a corpus replay does,
+// and when a check fails.
 inline void RemovePrivateFolder() {
+  if (PrivateFolder().empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(PrivateFolder(), ignored);
+}
+
+// A property that must hold for every input: a failure is a finding.
+inline void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    RemovePrivateFolder();
+    std::abort();
+  }
 }
 
 inline std::string PrivateHivePath() {
