@@ -3,7 +3,7 @@
 # private X server: the saver and the dialog either run (with the values
 # brought into range) or show one clear error box and end with exit code 0.
 # They never crash or hang, and a hive they could not parse is left byte for
-# byte as it was.
+# byte as it was. Reads and saves that must be quick print their time.
 . "$NUPE_SOURCE_DIR/tests/host/lib.sh"
 NUPE="$NUPE_BINARY_DIR/host/nupe"
 HIVE=$NUPE_REGISTRY
@@ -35,6 +35,8 @@ wait_long() {
 }
 has_window() { [ -n "$(window_named "$1")" ]; }
 wait_window() { wait_long has_window "$1"; }
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f s", b - a }'; }
 
 # try NAME MODE WANT [BOX_TEXT]: runs "nupe MODE" on the hive as it stands.
 # WANT is "runs" (its window comes up and stays, then a key ends it) or "box"
@@ -45,6 +47,7 @@ try() {
   local own=メイン
   [ "$mode" = /c ] && own=設定
   : >"$NUPE_MESSAGE_LOG"
+  local start; start=$(now)
   "$NUPE" "$mode" >/dev/null 2>"$WORK/stderr" &
   local pid=$!
   if [ "$want" = box ]; then
@@ -53,7 +56,7 @@ try() {
       kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
       return
     fi
-    grep -qF -- "$text" "$NUPE_MESSAGE_LOG" && pass "$name ($mode): box says '$text'" ||
+    grep -qF -- "$text" "$NUPE_MESSAGE_LOG" && pass "$name ($mode): box after $(since "$start") says '$text'" ||
       fail "$name ($mode): box was '$(cat "$NUPE_MESSAGE_LOG")'"
     xdotool windowfocus --sync "$(logged_box)" key Return
   fi
@@ -148,6 +151,179 @@ for w in 0 100000; do
   try "D_Width $w" /s box "DirectDrawの初期化に失敗しました。"
   try "D_Width $w" /c runs
 done
+
+# save NAME LOAD_TEXT WANT [SAVE_TEXT]: opens the dialog on the hive as it
+# stands (LOAD_TEXT: the error box its load must show, "" for none) and
+# presses OK. WANT is "saves" (the dialog closes) or "box" (an error box
+# holding SAVE_TEXT, then Enter; the dialog stays and Esc closes it).
+save() {
+  local name=$1 load_text=$2 want=$3 text=${4:-}
+  : >"$NUPE_MESSAGE_LOG"
+  local start; start=$(now)
+  "$NUPE" /c >/dev/null 2>"$WORK/stderr" &
+  local pid=$!
+  if [ -n "$load_text" ]; then
+    if wait_long have_logged_box && grep -qF -- "$load_text" "$NUPE_MESSAGE_LOG"; then
+      pass "$name: read in $(since "$start"), box says '$load_text'"
+      xdotool windowfocus --sync "$(logged_box)" key Return
+    else
+      fail "$name: no load box with '$load_text'; log '$(cat "$NUPE_MESSAGE_LOG")'"
+    fi
+    : >"$NUPE_MESSAGE_LOG"
+  fi
+  if ! wait_window 設定; then
+    fail "$name: the dialog never came up; log '$(cat "$NUPE_MESSAGE_LOG")'"
+    kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    return
+  fi
+  [ -z "$load_text" ] && pass "$name: dialog up in $(since "$start")"
+  start=$(now)
+  xdotool windowfocus --sync "$(window_named 設定)" key Return
+  if [ "$want" = box ]; then
+    if wait_long have_logged_box && grep -qF -- "$text" "$NUPE_MESSAGE_LOG"; then
+      pass "$name: OK answered in $(since "$start") by a box saying '$text'"
+    else
+      fail "$name: no save box with '$text'; log '$(cat "$NUPE_MESSAGE_LOG")'"
+    fi
+    xdotool windowfocus --sync "$(logged_box)" key Return
+    sleep 0.5
+    xdotool windowfocus --sync "$(window_named 設定)" key Escape
+  fi
+  if wait_exit "$pid"; then
+    [ "$want" = saves ] && pass "$name: saved in $(since "$start")"
+    [ "$exit_code" = 0 ] && pass "$name: exit code 0" || fail "$name: exit code $exit_code"
+  else
+    fail "$name: the dialog did not end (hung)"
+  fi
+}
+
+same_bytes() {  # same_bytes NAME FILE BEFORE
+  cmp -s "$2" "$3" && pass "$1: file left byte for byte" || fail "$1: file was changed"
+}
+
+# Deep keys: one key line of LEVELS levels above the settings. Up to 512
+# levels they read and save like any hive, the deep line kept as it is and
+# no line added for the keys above it; deeper ones are refused, named with
+# their line, and left as they are.
+deep_hive() {
+  python3 - "$HIVE" "$1" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("REGEDIT4\n\n[HKEY_CURRENT_USER" + "\\a" * int(sys.argv[2]) + "]\n\n")
+    f.write('[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"Count"="42"\n')
+PY
+}
+for levels in 512 1000 3000 40000; do
+  deep_hive "$levels"
+  cp "$HIVE" "$WORK/before"
+  size=$(stat -c %s "$HIVE")
+  if [ "$levels" = 512 ]; then
+    try "deep key, $levels levels, $size bytes" /s runs
+    save "deep key, $levels levels" "" saves
+    grown=$(($(stat -c %s "$HIVE") - size))
+    if cmp -s -n "$size" "$HIVE" "$WORK/before" && [ "$grown" -lt 400 ]; then
+      pass "deep key, $levels levels: file kept, $grown bytes added for the values"
+    else
+      fail "deep key, $levels levels: file grew by $grown bytes"
+    fi
+  else
+    try "deep key, $levels levels, $size bytes" /s box "の 3 行目を読めません: キーの階層が 512 段を超えています"
+    save "deep key, $levels levels" "キーの階層が 512 段を超えています" box "キーの階層が 512 段を超えています"
+    same_bytes "deep key, $levels levels" "$HIVE" "$WORK/before"
+  fi
+done
+
+# Not a regular file: refused at once, never waited on.
+mkfifo "$WORK/fifo.reg"
+for file in /dev/zero "$WORK/fifo.reg"; do
+  export NUPE_REGISTRY=$file
+  try "$file as settings" /s box "'$file' を読めません: 通常のファイルではありません"
+  try "$file as settings" /c box "'$file' を読めません: 通常のファイルではありません"
+  save "$file as settings" "通常のファイルではありません" box "通常のファイルではありません"
+done
+export NUPE_REGISTRY=$HIVE
+[ -p "$WORK/fifo.reg" ] && pass "the FIFO is still a FIFO" || fail "the FIFO was replaced"
+
+# Symbolic links: the save goes through the link, to a file that exists or
+# one it makes; the link stays.
+section '"Count"="42"' >"$WORK/real.reg"
+ln -s "$WORK/real.reg" "$WORK/to-real.reg"
+ln -s "not/made/yet.reg" "$WORK/to-new.reg"
+for link in to-real.reg to-new.reg; do
+  export NUPE_REGISTRY=$WORK/$link
+  save "link $link" "" saves
+  target=$(readlink "$WORK/$link")
+  case $target in /*) ;; *) target=$WORK/$target ;; esac
+  if [ -L "$WORK/$link" ] && grep -q '"D_Bit"=' "$target"; then
+    pass "link $link: still a link, values written to $(basename "$target")"
+  else
+    fail "link $link: the link was replaced or its target not written"
+  fi
+done
+export NUPE_REGISTRY=$HIVE
+grep -q '"Count"="42"' "$WORK/real.reg" && pass "link to-real.reg: Count kept" || fail "link to-real.reg: Count lost"
+
+# A read-only file reads, and a save is refused with the file and the cause.
+section '"Count"="42"' >"$HIVE"
+chmod 0444 "$HIVE"
+cp "$HIVE" "$WORK/before"
+try "read-only file" /s runs
+save "read-only file" "" box "'Count' の設定に失敗しました\n'$HIVE' に書き込めません: 読み取り専用のファイルです"
+same_bytes "read-only file" "$HIVE" "$WORK/before"
+[ "$(stat -c %a "$HIVE")" = 444 ] && pass "read-only file: still 0444" || fail "read-only file: mode changed"
+chmod 0644 "$HIVE"
+
+# An empty file is an empty hive: the saver runs, the dialog saves.
+: >"$HIVE"
+try "empty file" /s runs
+save "empty file" "" saves
+head -n1 "$HIVE" | grep -q '^REGEDIT4$' && grep -q '"Count"="50"' "$HIVE" &&
+  pass "empty file: now a hive with the values" || fail "empty file: '$(head -c 200 "$HIVE")'"
+
+# The registry editor's export, UTF-16 with its byte order mark: read as
+# stored (hex(2) text as the A functions see it), saved back as REGEDIT4.
+python3 - "$HIVE" <<'PY'
+import sys
+text = ('Windows Registry Editor Version 5.00\r\n\r\n'
+        '[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\r\n'
+        '"Count"="7"\r\n"NupeColor"="clRed"\r\n"Speed"=hex(2):35,00,00,00\r\n')
+open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+PY
+cp "$HIVE" "$WORK/before"
+loaded=$("$NUPE_BINARY_DIR/tools/crowd-trace/crowd-trace" --size 640x480 --seed 1 --frames 0 | head -n1)
+case $loaded in
+  *"Count=7 Speed=5 "*"NupeColor=0x000000FF"*) pass "UTF-16 export: read as '$(echo "$loaded" | cut -c1-60)…'" ;;
+  *) fail "UTF-16 export: read as '$loaded'" ;;
+esac
+same_bytes "UTF-16 export, read" "$HIVE" "$WORK/before"
+try "UTF-16 export" /s runs
+save "UTF-16 export" "" saves
+if head -n1 "$HIVE" | grep -q $'^REGEDIT4\r$' && grep -q '"Count"="7"' "$HIVE" &&
+  grep -q '"NupeColor"="clRed"' "$HIVE" && grep -q '"Speed"="5"' "$HIVE"; then
+  pass "UTF-16 export: saved as REGEDIT4 with its values"
+else
+  fail "UTF-16 export: saved as '$(head -c 300 "$HIVE")'"
+fi
+
+# A runtime folder that cannot hold the instance marker: the marker goes to
+# /tmp/nupe-<uid>, so a second start still ends at once.
+saved_runtime=$XDG_RUNTIME_DIR
+export XDG_RUNTIME_DIR=$WORK/no/such/runtime
+: >"$NUPE_MESSAGE_LOG"
+"$NUPE" /c >/dev/null 2>&1 &
+first=$!
+if wait_window 設定; then
+  start=$(now)
+  timeout 10 "$NUPE" /s >/dev/null 2>&1
+  code=$?
+  [ "$code" = 0 ] && ! has_window メイン && pass "unusable runtime folder: a second start ended in $(since "$start")" ||
+    fail "unusable runtime folder: a second start ran (exit code $code)"
+  xdotool windowfocus --sync "$(window_named 設定)" key Escape
+else
+  fail "unusable runtime folder: the first start never came up"
+fi
+wait_exit "$first"
+export XDG_RUNTIME_DIR=$saved_runtime
 
 # Preview handles that name nothing usable.
 for handle in 0 -1 4294967296; do
