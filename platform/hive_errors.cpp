@@ -36,7 +36,9 @@ std::string CauseText(int error) {
     case EFBIG: return "ファイルが大きすぎます";
     case ENOTDIR: return "パスの途中にフォルダーでないものがあります";
     case EISDIR: return std::string(kNotRegularFile);
+#ifdef ELOOP
     case ELOOP: return "シンボリック リンクが多すぎるか、循環しています";
+#endif
     case ENAMETOOLONG: return "名前が長すぎます";
     case ENOMEM: return "メモリが足りません";
     case EMFILE:

@@ -419,7 +419,16 @@ FileStatus ChangeHive(const std::string& path, const std::function<bool(Hive&, s
                       std::string& why) {
   std::string target;
   int error = 0;
-  if (!FollowLinks(path, target, error) || !MakeFolders(FolderOf(target), error)) {
+  if (!FollowLinks(path, target, error)) {
+    why = UnwritableText(path, CauseText(error));
+    return FileStatus::Unwritable;
+  }
+  // Nothing is made beside what is not a regular file (no lock beside a device).
+  if (struct stat st; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = UnreadableText(path, kNotRegularFile);
+    return FileStatus::Unreadable;
+  }
+  if (!MakeFolders(FolderOf(target), error)) {
     why = UnwritableText(path, CauseText(error));
     return FileStatus::Unwritable;
   }

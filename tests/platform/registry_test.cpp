@@ -789,6 +789,25 @@ TEST_F(RegistryTest, OnlyARegularFileOfSensibleSizeIsRead) {
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t{300} << 20);
+
+  // A file that turns into a FIFO under an open key: the set is refused and
+  // nothing (not even a lock) is made beside it.
+  WriteBytes(path_, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  std::filesystem::remove(path_);
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  int status = RunInChild([&] {
+    ::alarm(10);
+    return Set(key, "Count", REG_SZ, Text("1")) == ERROR_CANTREAD &&
+                   RegLastErrorText() == "'" + path_ + "' を読めません: 通常のファイルではありません"
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(status, 0);
+  RegCloseKey(key);
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".lock"));
+  std::filesystem::remove(path_);
 }
 
 // The lock file is made private and never followed through a link, which
