@@ -5,20 +5,21 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/ddraw_view.h"
 #include "platform/exception.h"
 #include "platform/sdl_video.h"
+#include "platform/x11_connection.h"
 
 namespace nupe {
 
 namespace {
 
-// Our own connection for the pointer: SDL's global mouse state is only as
-// fresh as the last motion event it saw, XQueryPointer asks the server.
+// The pointer is read on our own connection: SDL's global mouse state is
+// only as fresh as the last motion event it saw, XQueryPointer asks the
+// server.
 struct PointerConnection {
   Display* display = nullptr;
   Window root = 0;
@@ -28,11 +29,8 @@ struct PointerConnection {
 PointerConnection& Pointer() {
   static PointerConnection connection;
   if (connection.display == nullptr) {
-    const char* name = std::getenv("DISPLAY");
-    if (name != nullptr && *name != '\0') {
-      connection.display = XOpenDisplay(name);
-      if (connection.display != nullptr) connection.root = DefaultRootWindow(connection.display);
-    }
+    connection.display = platform_detail::XConnection();
+    if (connection.display != nullptr) connection.root = DefaultRootWindow(connection.display);
   }
   return connection;
 }

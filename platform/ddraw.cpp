@@ -25,7 +25,7 @@ struct DisplayState {
   std::unique_ptr<Presenter> presenter;
   bool released = false;
   bool exclusive = false;
-  HWND_DD window = 0;
+  HWND window = 0;
   bool modeSet = false;
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -253,7 +253,7 @@ class DirectDrawObject final : public IDirectDraw {
     return 0;
   }
 
-  HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
     const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0, fullscreen = (flags & DDSCL_FULLSCREEN) != 0;
     if (exclusive != fullscreen) return DDERR_INVALIDPARAMS;
     display_->exclusive = exclusive;
@@ -347,7 +347,7 @@ class OffscreenPresenter final : public Presenter {
       : desktop_(desktop), modes_(std::move(modes)) {}
   DisplaySetting Desktop() const override { return desktop_; }
   std::vector<DisplaySetting> Modes() const override { return modes_; }
-  HRESULT Enter(HWND_DD, std::int32_t, std::int32_t, TPixelFormat) override { return DD_OK; }
+  HRESULT Enter(HWND, std::int32_t, std::int32_t, TPixelFormat) override { return DD_OK; }
   HRESULT Present(const PixelBuffer&) override { return DD_OK; }
   bool Lost() const override { return lost_; }
   HRESULT Restore() override {

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "platform/gdi.h"
+#include "platform/window_handle.h"
 
 namespace nupe {
 
 using HRESULT = std::int32_t;
-using HWND_DD = std::uintptr_t;  // the cooperative window: an X window id or 0
 
 constexpr HRESULT DD_OK = 0;
 constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
@@ -105,7 +105,7 @@ class IDirectDrawSurface {
 class IDirectDraw {
  public:
   virtual std::uint32_t Release() = 0;
-  virtual HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) = 0;
+  virtual HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) = 0;
   virtual HRESULT SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel) = 0;
   virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** surface, void* outer) = 0;
 

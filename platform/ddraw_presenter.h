@@ -21,7 +21,7 @@ class Presenter {
 
   // Takes the display for frames of width × height in `format`
   // (SetDisplayMode). `window` is the cooperative window (an X id or 0).
-  virtual HRESULT Enter(HWND_DD window, std::int32_t width, std::int32_t height, TPixelFormat format) = 0;
+  virtual HRESULT Enter(HWND window, std::int32_t width, std::int32_t height, TPixelFormat format) = 0;
   // Shows one frame of the size and format entered.
   virtual HRESULT Present(const PixelBuffer& frame) = 0;
   // The render device was lost since the last Restore.

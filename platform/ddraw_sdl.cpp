@@ -73,7 +73,7 @@ class SdlPresenter final : public Presenter {
     return list;
   }
 
-  HRESULT Enter(HWND_DD /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
+  HRESULT Enter(HWND /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) != 0) return DDERR_GENERIC;
     if (!window_) {

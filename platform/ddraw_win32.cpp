@@ -174,7 +174,7 @@ class SystemDirectDraw final : public IDirectDraw {
     return left;
   }
 
-  HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
     // Full screen needs a window: the saver's own unless one is given.
     ::HWND handle = window ? reinterpret_cast<::HWND>(window) : platform_detail::SaverWindow();
     if (!handle) return DDERR_GENERIC;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace nupe {
+#include "platform/window_handle.h"
 
-using HWND = std::uintptr_t;  // an X window id; 0 = no owner
+namespace nupe {
 
 constexpr unsigned MB_OK = 0x00000000u;
 constexpr unsigned MB_ICONERROR = 0x00000010u;

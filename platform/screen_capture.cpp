@@ -3,17 +3,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "platform/x11_connection.h"
 
 namespace nupe {
 
 namespace {
 
-struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
 struct ImageDestroyer {
   void operator()(XImage* i) const { XDestroyImage(i); }
 };
@@ -60,11 +58,9 @@ bool Fail(std::string* error, std::string why) {
 }  // namespace
 
 bool CaptureScreen(TBitmap& picture, std::string* error) {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) return Fail(error, "No X display found: DISPLAY is not set.");
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name));
-  if (!display) return Fail(error, std::string("Cannot open the X display ") + name + ".");
-  Display* d = display.get();
+  std::string why;
+  Display* d = platform_detail::XConnection(&why);
+  if (!d) return Fail(error, why);
   const int screen = DefaultScreen(d);
   const Window root = RootWindow(d, screen);
   XWindowAttributes attributes;

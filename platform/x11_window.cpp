@@ -8,22 +8,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "platform/x11_connection.h"
 
 namespace nupe {
 
 namespace {
 
-// Our own connection for looking at other clients' windows. It is kept for
-// the run.
-Display* g_display = nullptr;
-
-Display* OwnDisplay() {
-  if (g_display == nullptr) g_display = XOpenDisplay(nullptr);
-  return g_display;
-}
+// The process's own connection, kept for the run.
+Display* OwnDisplay() { return platform_detail::XConnection(); }
 
 // Qt's own connection, where requests about Qt's windows must go so that
 // they reach the server after the window's creation.
@@ -36,37 +31,7 @@ Display* QtDisplay() {
   return nullptr;
 }
 
-// Xlib's default error handler ends the process, and a handle from outside
-// may name nothing. Errors are counted instead while a trap is set.
-int g_errors = 0;
-int CountError(Display*, XErrorEvent*) {
-  ++g_errors;
-  return 0;
-}
-
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* display) : display_(display) {
-    XSync(display_, False);  // earlier errors belong to whoever made them
-    g_errors = 0;
-    previous_ = XSetErrorHandler(CountError);
-  }
-  ~ErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-  bool Failed() {
-    XSync(display_, False);
-    return g_errors != 0;
-  }
-
- private:
-  Display* display_;
-  XErrorHandler previous_ = nullptr;
-};
+using ErrorTrap = platform_detail::XErrorTrap;  // windows from outside may name nothing
 
 // A window id is 32 bits on the wire; anything wider names nothing.
 bool ToWindow(HWND handle, Window* window) {
@@ -165,19 +130,7 @@ Window SearchClientList(Display* display, Window root, const char* class_name,
 
 }  // namespace
 
-bool OpenXDisplay(std::string* error) {
-  if (g_display != nullptr) return true;
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
-    if (error) *error = "nupe needs an X11 display, but DISPLAY is not set.";
-    return false;
-  }
-  if (OwnDisplay() == nullptr) {
-    if (error) *error = std::string("nupe needs an X11 display, but cannot open ") + name + ".";
-    return false;
-  }
-  return true;
-}
+bool OpenXDisplay(std::string* error) { return platform_detail::XConnection(error) != nullptr; }
 
 HWND FindWindowA(const char* class_name, const char* window_name) {
   Display* display = OwnDisplay();

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "platform/gdi.h"
+#include "platform/window_handle.h"
 
 namespace nupe {
-
-using HWND = std::uintptr_t;  // an X window id; 0 = none (as in message_box.h)
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;

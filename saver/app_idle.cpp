@@ -13,7 +13,6 @@ namespace {
 constexpr std::int32_t kLastCountedFrame = 50;
 constexpr std::int32_t kSteadyFrameCount = 100;
 constexpr std::int32_t kFirstDrawnFrame = 3;    // frames are drawn while FrameCount > 2
-constexpr std::int32_t kFirstEndingFrame = 11;  // movement ends the saver while FrameCount > 10
 constexpr std::int32_t kStillMovement = 2;      // a Quake up to this never ends the saver
 
 // Step 2: the pin is taken once, at the centre of the screen with Jishin.

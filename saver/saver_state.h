@@ -15,6 +15,9 @@
 
 namespace nupe {
 
+// Movement, keys and clicks end the saver only once FrameCount is past 10.
+constexpr std::int32_t kFirstEndingFrame = 11;
+
 struct SaverState {
   Settings Options;          // as LoadSaverSettings read them (colours made key-safe)
   DisplayMode Mode;          // W, H, Depth of the display mode in use

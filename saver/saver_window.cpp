@@ -6,10 +6,6 @@
 
 namespace nupe {
 
-namespace {
-constexpr std::int32_t kFirstEndingFrame = 11;  // keys and clicks end the saver while FrameCount > 10
-}
-
 TForm1::TForm1(TApplication& app, DisplayServices services) : app_(app), services_(std::move(services)) {
   services_.ProcessMessages = [this] { app_.ProcessMessages(); };
   services_.Terminate = [this] { app_.Terminate(); };

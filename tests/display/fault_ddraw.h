@@ -88,7 +88,7 @@ class FaultDirectDraw final : public IDirectDraw {
     Log.Releases.push_back("ddraw");
     return Inner->Release();
   }
-  HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
     if (Log.Fails("SetCooperativeLevel")) return Log.Failure;
     return Inner->SetCooperativeLevel(window, flags);
   }

@@ -276,7 +276,7 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
 class ForeignDirectDraw : public IDirectDraw {
  public:
   std::uint32_t Release() override { return 0; }
-  HRESULT SetCooperativeLevel(HWND_DD, std::uint32_t) override { return DD_OK; }
+  HRESULT SetCooperativeLevel(HWND, std::uint32_t) override { return DD_OK; }
   HRESULT SetDisplayMode(std::uint32_t, std::uint32_t, std::uint32_t) override { return DD_OK; }
   HRESULT CreateSurface(DDSURFACEDESC*, IDirectDrawSurface**, void*) override { return DDERR_GENERIC; }
 };

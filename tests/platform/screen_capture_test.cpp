@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -67,14 +68,20 @@ TEST(ScreenCapture, RootPictureComesBackThroughTheVisualsMasks) {
   EXPECT_LE(worst, tolerance);
 }
 
-TEST(ScreenCapture, NoDisplayIsSaidPlainly) {
-  const std::string display = std::getenv("DISPLAY");
-  unsetenv("DISPLAY");
-  TBitmap shot;
-  std::string error;
-  EXPECT_FALSE(CaptureScreen(shot, &error));
-  EXPECT_NE(error.find("DISPLAY"), std::string::npos);
-  setenv("DISPLAY", display.c_str(), 1);
+// The process keeps the connection it opened first, so this runs in a fresh
+// one that never had a display.
+TEST(ScreenCaptureDeathTest, NoDisplayIsSaidPlainly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        TBitmap shot;
+        std::string error;
+        const bool taken = CaptureScreen(shot, &error);
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(taken ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "nupe needs an X11 display, but DISPLAY is not set.");
 }
 
 }  // namespace

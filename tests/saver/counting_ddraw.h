@@ -60,7 +60,7 @@ class CountingDirectDraw : public IDirectDraw {
     Log.Add("ddraw");
     return Inner->Release();
   }
-  HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
     return Inner->SetCooperativeLevel(window, flags);
   }
   HRESULT SetDisplayMode(std::uint32_t w, std::uint32_t h, std::uint32_t bpp) override {

@@ -101,7 +101,7 @@ class FakeDirectDraw : public IDirectDraw {
     Log.Calls.push_back("ddraw.Release");
     return 0;
   }
-  HRESULT SetCooperativeLevel(HWND_DD, std::uint32_t) override { return DD_OK; }
+  HRESULT SetCooperativeLevel(HWND, std::uint32_t) override { return DD_OK; }
   HRESULT SetDisplayMode(std::uint32_t, std::uint32_t, std::uint32_t) override { return DD_OK; }
   HRESULT CreateSurface(DDSURFACEDESC*, IDirectDrawSurface**, void*) override { return DDERR_GENERIC; }
   CallLog& Log;

@@ -64,7 +64,7 @@ class ForwardingDirectDraw : public IDirectDraw {
     delete this;  // the saver has released every surface before
     return left;
   }
-  HRESULT SetCooperativeLevel(HWND_DD window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
     return Inner->SetCooperativeLevel(window, flags);
   }
   HRESULT SetDisplayMode(std::uint32_t w, std::uint32_t h, std::uint32_t bpp) override {

@@ -1,0 +1,62 @@
+#include "platform/x11_connection.h"
+
+#include <cstdlib>
+
+namespace nupe::platform_detail {
+
+namespace {
+
+Display* g_display = nullptr;
+XErrorTrap* g_trap = nullptr;  // the innermost trap set
+
+}  // namespace
+
+std::string NoDisplayText(const char* display) {
+  if (display == nullptr || *display == '\0') return "nupe needs an X11 display, but DISPLAY is not set.";
+  return std::string("nupe needs an X11 display, but cannot open ") + display + ".";
+}
+
+Display* XConnection(std::string* error) {
+  if (g_display == nullptr) {
+    const char* name = std::getenv("DISPLAY");
+    if (name != nullptr && *name != '\0') g_display = XOpenDisplay(name);
+    if (g_display == nullptr) {
+      if (error) *error = NoDisplayText(name);
+      return nullptr;
+    }
+  }
+  return g_display;
+}
+
+XErrorTrap::XErrorTrap(Display* display) : display_(display), outer_(g_trap) {
+  XSync(display_, False);  // earlier errors belong to whoever made them
+  previous_ = XSetErrorHandler(&XErrorTrap::Count);
+  g_trap = this;
+}
+
+XErrorTrap::~XErrorTrap() {
+  XSync(display_, False);
+  g_trap = outer_;
+  XSetErrorHandler(previous_);
+}
+
+bool XErrorTrap::Failed() {
+  XSync(display_, False);
+  return errors_ != 0;
+}
+
+int XErrorTrap::Count(Display* display, XErrorEvent* event) {
+  for (XErrorTrap* t = g_trap; t != nullptr; t = t->outer_) {
+    if (t->display_ == display) {
+      ++t->errors_;
+      return 0;
+    }
+  }
+  // Not ours: whoever handled errors before the outermost trap.
+  XErrorTrap* outermost = g_trap;
+  while (outermost != nullptr && outermost->outer_ != nullptr) outermost = outermost->outer_;
+  if (outermost != nullptr && outermost->previous_ != nullptr) return outermost->previous_(display, event);
+  return 0;
+}
+
+}  // namespace nupe::platform_detail

@@ -1,0 +1,41 @@
+#pragma once
+// Internal to platform/: the process's one connection to the X server (SDL
+// and Qt keep their own), what the user is told when there is none, and a
+// guard that counts X errors instead of letting Xlib end the process.
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace nupe::platform_detail {
+
+// The connection to the server $DISPLAY names, opened on first use and kept
+// for the run. Null when there is none; `error` then holds the sentence for
+// the user.
+Display* XConnection(std::string* error = nullptr);
+
+// "nupe needs an X11 display, but …": why the program cannot run, for a
+// DISPLAY that is not set or names `display`, a server that is not there.
+std::string NoDisplayText(const char* display);
+
+// While one exists, X errors on `display` are counted, not fatal: a window
+// id from outside may name nothing, and Xlib's default handler exits.
+// Errors on other connections go to the handler that was there before.
+class XErrorTrap {
+ public:
+  explicit XErrorTrap(Display* display);
+  ~XErrorTrap();
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+
+  // Whether any request made since the trap was set failed (a round trip).
+  bool Failed();
+
+ private:
+  Display* display_;
+  XErrorTrap* outer_;
+  int errors_ = 0;
+  XErrorHandler previous_ = nullptr;
+  static int Count(Display* display, XErrorEvent* event);
+};
+
+}  // namespace nupe::platform_detail
