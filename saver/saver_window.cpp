@@ -19,22 +19,21 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-  State.Options = LoadSaverSettings(ScreenWidth(), ScreenHeight(), State.Mode);  // 1, 2
-  State.Rng.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));        // 3
-  State.FrameCount = 0;                                                         // 4
+  State.Options = LoadSaverSettings(ScreenWidth(), ScreenHeight(), State.Mode);
+  State.Rng.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+  State.FrameCount = 0;
   State.Active = false;
-  StartCrowd(State.Figures, State.Params(), State.Rng);                         // 5
-  Width = 0;                                                                    // 6
-  Height = 0;
-  WINNLSEnableIME(0, false);                                                    // 7
-  ShowCursor(false);                                                            // 8
-  State.Display.DirectDrawObject = nullptr;                                     // 9
-  SetUpSaverDisplay(State, 0, services_);  // 10
-  app_.ProcessMessages();                                                       // 11
-  if (State.Active) {                                                           // 12
+  StartCrowd(State.Figures, State.Params(), State.Rng);
+  // No keyboard text input and no pointer over the saver, ever.
+  WINNLSEnableIME(0, false);
+  ShowCursor(false);
+  State.Display.DirectDrawObject = nullptr;
+  SetUpSaverDisplay(State, 0, services_);
+  app_.ProcessMessages();
+  if (State.Active) {
     AttachIdle();
   } else {
-    app_.Terminate();
+    app_.Terminate();  // the set-up has shown its error box
   }
 }
 
@@ -48,11 +47,7 @@ void TForm1::FormMouseDown(TMouseButton, std::uint32_t, std::int32_t, std::int32
 }
 
 void TForm1::FormClose() {
-  State.Active = false;
-  Top = 0;
-  Left = 0;
-  Width = 0;
-  Height = 0;
+  State.Active = false;  // a frame running the messages below draws nothing more
   app_.ProcessMessages();
   ReleaseDisplay();
 }

@@ -32,8 +32,6 @@ class TForm1 : public TSaverWindowEvents, private FrameHost {
 
   // The saver window's fields: settings, mode, crowd, frame fields, surfaces.
   SaverState State;
-  // Form geometry (the window is made zero by zero at creation).
-  std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
 
  private:
   // TSaverWindowEvents: the application's messages.

@@ -48,8 +48,6 @@ TEST(TForm1, StartsUpAndInstallsTheFrameRoutine) {
   h.form->FormCreate();
   EXPECT_TRUE(h.form->State.Active);
   EXPECT_EQ(h.form->State.FrameCount, 0);
-  EXPECT_EQ(h.form->Width, 0);
-  EXPECT_EQ(h.form->Height, 0);
   EXPECT_EQ(h.form->State.Mode.W, 1024);
   EXPECT_EQ(h.form->State.Mode.Depth, 32) << "the screen's depth replaces 0";
   EXPECT_TRUE(static_cast<bool>(h.app.OnIdle));
