@@ -34,35 +34,52 @@ void ReportDisplayFailure(HWND window, const DisplayServices& services) {
   if (services.Terminate) services.Terminate();
 }
 
-void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces, bool& active,
-                  const DisplayServices& services) {
-  const std::int32_t W = mode.W, H = mode.H;
-  // Any step that is not DD_OK reports once and ends the set-up.
-  auto failed = [&](HRESULT hr) {
+namespace {
+
+// The set-up's DirectDraw results: the first that is not DD_OK reports the
+// failure once, and the set-up ends there.
+class Steps {
+ public:
+  Steps(HWND window, const DisplayServices& services) : window_(window), services_(services) {}
+  bool Failed(HRESULT hr) const {
     if (hr == DD_OK) return false;
-    ReportDisplayFailure(window, services);
+    ReportDisplayFailure(window_, services_);
     return true;
-  };
-
-  // 1-6: the desktop as it is now, scaled to the mode, in the mode's format.
-  TBitmap desktopCopy;
-  {
-    TBitmap screen = services.CaptureScreen ? services.CaptureScreen() : TBitmap();
-    HDC screenDC = screen.Canvas().Handle();
-    if (mode.Depth == 0) mode.Depth = GetDeviceCaps(screenDC, PLANES) * GetDeviceCaps(screenDC, BITSPIXEL);
-    if (PlausibleSize(W, H)) desktopCopy = TBitmap(W, H, screen.PixelFormat());
-    else desktopCopy = TBitmap(1, 1, screen.PixelFormat());
-    StretchBlt(desktopCopy.Canvas().Handle(), 0, 0, W, H, screenDC, 0, 0, screen.Width(), screen.Height(), SRCCOPY);
-    TPixelFormat format;
-    if (PixelFormatOfDepth(mode.Depth, format)) desktopCopy.SetPixelFormat(format);
   }
+  HWND Window() const { return window_; }
+  const DisplayServices& Services() const { return services_; }
 
-  // 7: no drawing colour may turn into the transparent value.
-  settings.NupeColor = KeySafeColor(ColorToRGB(settings.NupeColor), desktopCopy);
-  settings.IbikiColor = KeySafeColor(ColorToRGB(settings.IbikiColor), desktopCopy);
-  settings.FuchiColor = KeySafeColor(ColorToRGB(settings.FuchiColor), desktopCopy);
+ private:
+  HWND window_;
+  const DisplayServices& services_;
+};
 
-  // 8-11: the display, exclusively, at the mode in use.
+// The desktop as it is now, scaled to the mode and in the mode's format: the
+// picture for the desktop surface and the probe of the mode's colours. A
+// Depth of 0 becomes the screen's.
+TBitmap TakeDesktopCopy(DisplayMode& mode, const DisplayServices& services) {
+  TBitmap screen = services.CaptureScreen ? services.CaptureScreen() : TBitmap();
+  HDC screenDC = screen.Canvas().Handle();
+  if (mode.Depth == 0) mode.Depth = GetDeviceCaps(screenDC, PLANES) * GetDeviceCaps(screenDC, BITSPIXEL);
+  TBitmap copy = PlausibleSize(mode.W, mode.H) ? TBitmap(mode.W, mode.H, screen.PixelFormat())
+                                               : TBitmap(1, 1, screen.PixelFormat());
+  StretchBlt(copy.Canvas().Handle(), 0, 0, mode.W, mode.H, screenDC, 0, 0, screen.Width(), screen.Height(), SRCCOPY);
+  TPixelFormat format;
+  if (PixelFormatOfDepth(mode.Depth, format)) copy.SetPixelFormat(format);
+  return copy;
+}
+
+// No drawing colour may turn into the atlas's transparent value in the
+// mode's format (system colours are resolved first).
+void MakeColoursKeySafe(Settings& settings, TBitmap& probe) {
+  settings.NupeColor = KeySafeColor(ColorToRGB(settings.NupeColor), probe);
+  settings.IbikiColor = KeySafeColor(ColorToRGB(settings.IbikiColor), probe);
+  settings.FuchiColor = KeySafeColor(ColorToRGB(settings.FuchiColor), probe);
+}
+
+// The DirectDraw object, holding the display exclusively at the mode in use.
+bool TakeDisplay(const DisplayMode& mode, DisplaySurfaces& surfaces, const Steps& steps) {
+  const DisplayServices& services = steps.Services();
   IDirectDraw* dd = nullptr;
   const HRESULT created = services.CreateDirectDraw ? services.CreateDirectDraw(&dd) : DDERR_GENERIC;
   if (created != DD_OK && dd) {
@@ -70,59 +87,74 @@ void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySur
     dd = nullptr;
   }
   surfaces.DirectDrawObject = dd;
-  if (failed(created)) return;
-  if (failed(dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN))) return;
-  if (failed(dd->SetDisplayMode(static_cast<std::uint32_t>(W), static_cast<std::uint32_t>(H),
-                                static_cast<std::uint32_t>(mode.Depth))))
-    return;
+  if (steps.Failed(created)) return false;
+  if (steps.Failed(dd->SetCooperativeLevel(steps.Window(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN))) return false;
+  if (steps.Failed(dd->SetDisplayMode(static_cast<std::uint32_t>(mode.W), static_cast<std::uint32_t>(mode.H),
+                                      static_cast<std::uint32_t>(mode.Depth))))
+    return false;
+  // The messages the mode change caused.
   if (services.ProcessMessages) services.ProcessMessages();
+  return true;
+}
 
-  // 12-16: the surfaces.
+// The flipping chain, then the atlas, desktop and background surfaces.
+bool CreateSurfaces(const DisplayMode& mode, const TBitmap& atlasPicture, DisplaySurfaces& surfaces,
+                    const Steps& steps) {
+  IDirectDraw* dd = surfaces.DirectDrawObject;
   DDSURFACEDESC primary;
   primary.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
   primary.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
   primary.dwBackBufferCount = 1;
-  if (failed(dd->CreateSurface(&primary, &surfaces.PrimarySurface, nullptr))) return;
+  if (steps.Failed(dd->CreateSurface(&primary, &surfaces.PrimarySurface, nullptr))) return false;
   DDSCAPS back;
   back.dwCaps = DDSCAPS_BACKBUFFER;
-  if (failed(surfaces.PrimarySurface->GetAttachedSurface(&back, &surfaces.BackBuffer))) return;
+  if (steps.Failed(surfaces.PrimarySurface->GetAttachedSurface(&back, &surfaces.BackBuffer))) return false;
+  DDSURFACEDESC atlas = PlainSurface(atlasPicture.Width(), atlasPicture.Height());
+  if (steps.Failed(dd->CreateSurface(&atlas, &surfaces.AtlasSurface, nullptr))) return false;
+  DDSURFACEDESC desktop = PlainSurface(mode.W, mode.H);
+  if (steps.Failed(dd->CreateSurface(&desktop, &surfaces.DesktopSurface, nullptr))) return false;
+  DDSURFACEDESC background = PlainSurface(mode.W, mode.H);
+  return !steps.Failed(dd->CreateSurface(&background, &surfaces.BackgroundSurface, nullptr));
+}
+
+// The desktop picture into its surface.
+bool FillDesktop(const DisplayMode& mode, TBitmap& desktopCopy, IDirectDrawSurface* surface, const Steps& steps) {
+  HDC dc = nullptr;
+  if (steps.Failed(surface->GetDC(&dc))) return false;
+  BitBlt(dc, 0, 0, mode.W, mode.H, desktopCopy.Canvas().Handle(), 0, 0, SRCCOPY);
+  return !steps.Failed(surface->ReleaseDC(dc));
+}
+
+// The solid background (never colour-keyed, so not made key-safe).
+bool FillBackground(const DisplayMode& mode, TColor color, IDirectDrawSurface* surface, const Steps& steps) {
+  HDC dc = nullptr;
+  if (steps.Failed(surface->GetDC(&dc))) return false;
+  const RECT all{0, 0, mode.W, mode.H};
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  return !steps.Failed(surface->ReleaseDC(dc));
+}
+
+}  // namespace
+
+void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces, bool& active,
+                  const DisplayServices& services) {
+  const Steps steps(window, services);
+  TBitmap desktopCopy = TakeDesktopCopy(mode, services);
+  MakeColoursKeySafe(settings, desktopCopy);
+  if (!TakeDisplay(mode, surfaces, steps)) return;
 
   TBitmap atlasPicture;
   if (!services.LoadAtlasPicture || !services.LoadAtlasPicture(atlasPicture))
     throw Exception("The picture resource BmpA is missing or unreadable.");
-  DDSURFACEDESC atlas = PlainSurface(atlasPicture.Width(), atlasPicture.Height());
-  if (failed(dd->CreateSurface(&atlas, &surfaces.AtlasSurface, nullptr))) return;
-  DDSURFACEDESC desktop = PlainSurface(W, H);
-  if (failed(dd->CreateSurface(&desktop, &surfaces.DesktopSurface, nullptr))) return;
-  DDSURFACEDESC background = PlainSurface(W, H);
-  if (failed(dd->CreateSurface(&background, &surfaces.BackgroundSurface, nullptr))) return;
+  if (!CreateSurfaces(mode, atlasPicture, surfaces, steps)) return;
 
-  // 17: the coloured atlas, its colour key 0.
   TPixelFormat format = pf32bit;
   PixelFormatOfDepth(mode.Depth, format);
-  if (failed(PaintAtlas(atlasPicture, settings, format, surfaces.AtlasSurface))) return;
-
-  // 18: the desktop picture.
-  if (settings.Desktop) {
-    HDC dc = nullptr;
-    if (failed(surfaces.DesktopSurface->GetDC(&dc))) return;
-    BitBlt(dc, 0, 0, W, H, desktopCopy.Canvas().Handle(), 0, 0, SRCCOPY);
-    if (failed(surfaces.DesktopSurface->ReleaseDC(dc))) return;
-  }
-
-  // 19: the solid background (never colour-keyed, so not made key-safe).
-  {
-    HDC dc = nullptr;
-    if (failed(surfaces.BackgroundSurface->GetDC(&dc))) return;
-    const RECT all{0, 0, W, H};
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(settings.BackColor));
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    if (failed(surfaces.BackgroundSurface->ReleaseDC(dc))) return;
-  }
-
-  // 20-21.
-  desktopCopy = TBitmap();
+  if (steps.Failed(PaintAtlas(atlasPicture, settings, format, surfaces.AtlasSurface))) return;
+  if (settings.Desktop && !FillDesktop(mode, desktopCopy, surfaces.DesktopSurface, steps)) return;
+  if (!FillBackground(mode, settings.BackColor, surfaces.BackgroundSurface, steps)) return;
   active = true;
 }
 

@@ -35,12 +35,14 @@ struct DisplayServices {
 // are left doing nothing: the saver window fills them in.
 DisplayServices DefaultDisplayServices();
 
-// The display set-up, its 21 steps in order. `mode` is the mode in use (its
-// Depth 0 is replaced by the screen's depth); NupeColor, IbikiColor and
-// FuchiColor of `settings` are made key-safe for this run (system colours
-// resolved first). The first DirectDraw result that is not DD_OK reports the
-// failure and ends the set-up at once, leaving `active` false and whatever
-// was made in `surfaces` for ReleaseDisplay. `active` is set as the last step.
+// The display set-up: a copy of the desktop (the probe of the mode's colours
+// too), the drawing colours made key-safe, the display taken exclusively at
+// `mode`, the five surfaces made and filled. `mode`'s Depth 0 is replaced by
+// the screen's depth; NupeColor, IbikiColor and FuchiColor of `settings` are
+// made key-safe for this run (system colours resolved first). The first
+// DirectDraw result that is not DD_OK reports the failure and ends the set-up
+// at once, leaving `active` false and whatever was made in `surfaces` for
+// ReleaseDisplay. `active` is set once everything is made.
 void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces,
                   bool& active, const DisplayServices& services);
 

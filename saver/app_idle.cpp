@@ -15,20 +15,20 @@ constexpr std::int32_t kSteadyFrameCount = 100;
 constexpr std::int32_t kFirstDrawnFrame = 3;    // frames are drawn while FrameCount > 2
 constexpr std::int32_t kStillMovement = 2;      // a Quake up to this never ends the saver
 
-// Step 2: the pin is taken once, at the centre of the screen with Jishin.
+// The pin is taken once, at the centre of the screen with Jishin.
 void PinPointer(SaverState& s, FrameHost& host) {
   if (s.Options.Jishin) host.SetCursorPos(s.Mode.W / 2, s.Mode.H / 2);
   s.MousePin = host.GetCursorPos();
 }
 
-// Step 4: the movement since the last drawn frame; the pointer goes back.
+// The movement since the last drawn frame; the pointer goes back to the pin.
 MouseShake ReadPointer(SaverState& s, FrameHost& host) {
   s.MouseNow = host.GetCursorPos();
   host.SetCursorPos(s.MousePin.x, s.MousePin.y);
   return ShakeOf(s.MouseNow, s.MousePin);
 }
 
-// Step 6: right button first, then left.
+// The buttons, right first, then left; they act only with Korobu.
 FrameInput ReadButtons(const SaverState& s, FrameHost& host, std::int32_t quake) {
   FrameInput input;
   input.Quake = quake;
@@ -41,7 +41,7 @@ bool DesktopCoversFrame(const SaverState& s, const MouseShake& shake) {
   return s.Options.Desktop && !(shake.Quake > 0 && s.Options.Jishin && (shake.ShakeX != 0 || shake.ShakeY != 0));
 }
 
-// The still picture that steps 7 and 8 lay down, if the frame's is one.
+// The still picture the frame lays down under its cells, if it is one.
 FrameBase StillBase(const SaverState& s, const MouseShake& shake) {
   if (!s.Options.Desktop) return FrameBase::Background;
   return DesktopCoversFrame(s, shake) ? FrameBase::Desktop : FrameBase::Unknown;
@@ -61,8 +61,8 @@ bool UndoCells(const SaverState& s, const BufferContents& back) {
   return true;
 }
 
-// Where step 8 puts the desktop copy: its source rectangle and the point it
-// lands on, shifted by the shake with Jishin.
+// Where the desktop copy goes: its source rectangle and the point it lands
+// on, shifted by the shake with Jishin.
 struct DesktopPlace {
   RECT Source;
   std::int32_t X = 0;
@@ -93,7 +93,7 @@ bool CopyBackgroundPart(const SaverState& s, RECT part) {
                                        s.Display.BackgroundSurface, &part, DDBLTFAST_WAIT) == DD_OK;
 }
 
-// Step 7. The background is laid down only where the desktop copy will not
+// The background is laid down only where the desktop copy will not
 // cover it: nowhere when the desktop is still, the strips it uncovers when
 // it is shaken. The frame comes out the same as with the whole background.
 bool CopyBackground(const SaverState& s, const MouseShake& shake) {
@@ -112,7 +112,7 @@ bool CopyBackground(const SaverState& s, const MouseShake& shake) {
   return ok;
 }
 
-// Step 8.
+// The desktop copy, shifted by the shake with Jishin.
 bool CopyDesktop(const SaverState& s, const MouseShake& shake) {
   if (!s.Options.Desktop) return true;
   DesktopPlace place = PlaceDesktop(s, shake);
@@ -120,7 +120,7 @@ bool CopyDesktop(const SaverState& s, const MouseShake& shake) {
                                        s.Display.DesktopSurface, &place.Source, DDBLTFAST_WAIT) == DD_OK;
 }
 
-// Step 18.
+// FrameCount counts the calls up to 50, then stays at 100.
 void CountFrame(SaverState& s) {
   if (s.FrameCount < kLastCountedFrame && s.Active) {
     ++s.FrameCount;
@@ -141,9 +141,9 @@ bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& inpu
   BufferContents& back = s.Frames.Back();
   const FrameBase base = StillBase(s, shake);
   bool ok = true;
-  // 7, 8: a buffer that holds this frame's still picture under the last
-  // frame's cells needs only those cells taken off, where the surfaces can
-  // take a keyed copy back; the result is the same.
+  // A buffer that holds this frame's still picture under the last frame's
+  // cells needs only those cells taken off, where the surfaces can take a
+  // keyed copy back; the result is the same.
   if (base == FrameBase::Unknown || back.Base != base || !HasUndoKeyedCopy(s.Display.DirectDrawObject) ||
       !UndoCells(s, back)) {
     ok = CopyBackground(s, shake);
@@ -152,11 +152,13 @@ bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& inpu
   back.Start(base);
   DrawTarget target = s.Target();
   target.Drawn = &back;
-  StepCrowd(s.Figures, s.Params(), input, s.Rng,         // 9–12
+  // The crowd's step draws each figure's snore glyph as it goes; the figures
+  // follow in the order the step leaves them.
+  StepCrowd(s.Figures, s.Params(), input, s.Rng,
             [&](const Figure& figure) {
               if (!DrawSnore(target, figure, shake.ShakeX, shake.ShakeY)) ok = false;
             });
-  if (!DrawFigures(target, s.Figures, s.Params().Count)) ok = false;  // 13
+  if (!DrawFigures(target, s.Figures, s.Params().Count)) ok = false;
   if (!ok) back.Start(FrameBase::Unknown);
   return ok;
 }
@@ -181,24 +183,25 @@ void PresentFrame(SaverState& s, FrameHost& host) {
 }
 
 void AppIdle(SaverState& s, FrameHost& host, bool& Done) {
-  host.DetachIdle();                                                    // 1
-  if (s.FrameCount == 1) PinPointer(s, host);                           // 2
-  if (s.FrameCount >= kFirstDrawnFrame && s.Active) {                   // 3
-    const MouseShake shake = ReadPointer(s, host);                      // 4
-    if (shake.Quake > kStillMovement && !s.Options.Jishin &&
-        s.FrameCount >= kFirstEndingFrame) {                            // 5
+  // No second frame can start inside this one's message processing.
+  host.DetachIdle();
+  if (s.FrameCount == 1) PinPointer(s, host);
+  if (s.FrameCount >= kFirstDrawnFrame && s.Active) {
+    const MouseShake shake = ReadPointer(s, host);
+    if (shake.Quake > kStillMovement && !s.Options.Jishin && s.FrameCount >= kFirstEndingFrame) {
+      // The mouse ended the saver: the handler stays detached, Done as given.
       host.Terminate();
       return;
     }
-    const FrameInput input = ReadButtons(s, host, shake.Quake);         // 6
-    if (!ComposeFrame(s, shake, input)) host.Terminate();               // 7–13
-    PresentFrame(s, host);                                              // 14, 15
+    const FrameInput input = ReadButtons(s, host, shake.Quake);
+    if (!ComposeFrame(s, shake, input)) host.Terminate();
+    PresentFrame(s, host);
   }
-  host.Sleep(static_cast<std::uint32_t>(SpeedInRange(s.Options.Speed)) * 10u);  // 16
-  host.ProcessMessages();                                               // 17
-  CountFrame(s);                                                        // 18
-  host.AttachIdle();                                                    // 19
-  Done = false;                                                         // 20
+  host.Sleep(static_cast<std::uint32_t>(SpeedInRange(s.Options.Speed)) * 10u);
+  host.ProcessMessages();  // the window's key, click and close handlers run here
+  CountFrame(s);
+  host.AttachIdle();
+  Done = false;  // called again at once
 }
 
 }  // namespace nupe
