@@ -13,11 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "saver/app_idle.h"
-#include "display/atlas.h"
-#include "display/display_setup.h"
-#include "platform/app.h"
+#include "display/headless_display.h"
 #include "platform/ddraw_offscreen.h"
+#include "saver/app_idle.h"
+#include "saver/still_host.h"
 
 namespace nupe {
 namespace {
@@ -35,23 +34,17 @@ void BM_FrameMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMemcpy);
 
-DisplayServices OffscreenServices(bool onScreen) {
-  DisplayServices s;
-  s.CreateDirectDraw = [onScreen](IDirectDraw** object) {
-    return onScreen ? DirectDrawCreate(nullptr, object, nullptr)
-                    : DirectDrawCreateOffscreen(kW, kH, 32, {{kW, kH, 32}}, object);
-  };
-  s.CaptureScreen = [] {
-    TBitmap desktop(kW, kH, pf32bit);
-    for (std::int32_t y = 0; y < kH; ++y)
-      for (std::int32_t x = 0; x < kW; ++x)
-        reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] = static_cast<std::uint32_t>(x * 7 + y * 13) & 0xFFFFFFu;
-    return desktop;
-  };
-  s.LoadAtlasPicture = [](TBitmap& p) { return LoadAtlasPicture(p); };
-  s.MessageBox = [](HWND, const std::string&, const std::string&, unsigned) { return 1; };
-  s.ProcessMessages = [] {};
-  s.Terminate = [] {};
+TBitmap DesktopPicture() {
+  TBitmap desktop(kW, kH, pf32bit);
+  for (std::int32_t y = 0; y < kH; ++y)
+    for (std::int32_t x = 0; x < kW; ++x)
+      reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] = static_cast<std::uint32_t>(x * 7 + y * 13) & 0xFFFFFFu;
+  return desktop;
+}
+
+DisplayServices Services(bool onScreen) {
+  DisplayServices s = HeadlessDisplayServices(DesktopPicture());
+  if (onScreen) s.CreateDirectDraw = [](IDirectDraw** object) { return DirectDrawCreate(nullptr, object, nullptr); };
   return s;
 }
 
@@ -71,23 +64,9 @@ bool SetUp(SaverState& s, bool onScreen) {
   s.Options.Desktop = true;
   s.Mode = DisplayMode{kW, kH, 32};
   s.Rng.SeedRandom(1);
-  SetUpSaverDisplay(s, 0, OffscreenServices(onScreen));
+  SetUpSaverDisplay(s, 0, Services(onScreen));
   return s.Active;
 }
-
-// Flips through the offscreen display, which shows nothing: the two buffers
-// change places as on the screen.
-class NoHost : public FrameHost {
- public:
-  void DetachIdle() override {}
-  void AttachIdle() override {}
-  POINT GetCursorPos() override { return POINT{0, 0}; }
-  void SetCursorPos(std::int32_t, std::int32_t) override {}
-  bool ButtonDown(std::int32_t) override { return false; }
-  void Sleep(std::uint32_t) override {}
-  void ProcessMessages() override {}
-  void Terminate() override {}
-};
 
 enum class Laying { FromBuffer, Whole };
 
@@ -98,7 +77,9 @@ void WholeFrame(benchmark::State& state, Laying laying, const MouseShake& shake)
     return;
   }
   s.Options.Jishin = shake.Quake > 0;
-  NoHost host;
+  // Flips through the offscreen display, which shows nothing: the two
+  // buffers change places as on the screen.
+  StillHost host;
   std::int64_t frames = 0;
   for (auto _ : state) {
     // Back to 500 dozers now and then (they wake up slowly); a 20 kB copy.

@@ -13,7 +13,6 @@
 #include "display/display_setup.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/screen.h"
-#include "platform/screen_capture.h"
 #include "synthetic_atlas.h"
 
 namespace nupe {
@@ -50,13 +49,9 @@ struct ScreenHarness {
   DisplaySurfaces surfaces;
   bool active = false;
 
+  // The real screen's services, with a mode list of the test's choosing.
   DisplayServices Services(std::vector<DisplaySetting> modes) {
-    DisplayServices s;
-    s.CaptureScreen = [] {
-      TBitmap picture;
-      EXPECT_TRUE(CaptureScreen(picture));
-      return picture;
-    };
+    DisplayServices s = DefaultDisplayServices();
     s.CreateDirectDraw = [modes](IDirectDraw** object) { return DirectDrawCreateWithModes(modes, object); };
     s.LoadAtlasPicture = [](TBitmap& picture) {
       picture = test::SyntheticAtlas();

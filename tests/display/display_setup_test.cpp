@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "display/atlas.h"
+#include "display/headless_display.h"
 #include "fault_ddraw.h"
 #include "platform/ddraw_offscreen.h"
 #include "synthetic_atlas.h"
@@ -40,20 +41,19 @@ struct Harness {
   bool active = false;
 
   DisplayServices Services() {
-    DisplayServices s;
-    s.CreateDirectDraw = [this](IDirectDraw** object) {
+    DisplayServices s = HeadlessDisplayServices(DesktopPicture(screenFormat), 32, {{800, 600, 32}, {640, 480, 16}});
+    s.CreateDirectDraw = [this, create = s.CreateDirectDraw](IDirectDraw** object) {
       if (log.Fails("DirectDrawCreate")) {
         *object = nullptr;
         return log.Failure;
       }
       IDirectDraw* inner = nullptr;
-      const HRESULT hr = DirectDrawCreateOffscreen(kScreenW, kScreenH, 32, {{800, 600, 32}, {640, 480, 16}}, &inner);
+      const HRESULT hr = create(&inner);
       if (hr != DD_OK) return hr;
       proxy = std::make_unique<test::FaultDirectDraw>(inner, log);
       *object = proxy.get();
       return DD_OK;
     };
-    s.CaptureScreen = [this] { return DesktopPicture(screenFormat); };
     s.LoadAtlasPicture = [](TBitmap& picture) {
       picture = test::SyntheticAtlas();
       return true;

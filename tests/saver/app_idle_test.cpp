@@ -9,53 +9,13 @@
 #include "saver/app_idle.h"
 #include "fake_surface.h"
 #include "platform/app.h"
+#include "scripted_host.h"
 
 namespace nupe::test {
 namespace {
 
 constexpr std::int32_t kW = 64;
 constexpr std::int32_t kH = 40;
-
-// The application and the input devices, scripted.
-class ScriptedHost : public FrameHost {
- public:
-  void DetachIdle() override {
-    Attached = false;
-    Log.push_back("detach");
-  }
-  void AttachIdle() override {
-    Attached = true;
-    Log.push_back("attach");
-  }
-  POINT GetCursorPos() override {
-    Log.push_back("get");
-    return Cursor;
-  }
-  void SetCursorPos(std::int32_t x, std::int32_t y) override {
-    Cursor = POINT{x, y};
-    Log.push_back("set " + std::to_string(x) + " " + std::to_string(y));
-  }
-  bool ButtonDown(std::int32_t key) override {
-    Log.push_back(key == VK_LBUTTON ? "left" : "right");
-    return key == VK_LBUTTON ? Left : Right;
-  }
-  void Sleep(std::uint32_t ms) override { Log.push_back("sleep " + std::to_string(ms)); }
-  void ProcessMessages() override { Log.push_back("messages"); }
-  void Terminate() override {
-    ++Terminates;
-    Log.push_back("terminate");
-  }
-  void Move(std::int32_t dx, std::int32_t dy) {
-    Cursor.x += dx;
-    Cursor.y += dy;
-  }
-
-  bool Attached = true;
-  POINT Cursor{300, 200};
-  bool Left = false, Right = false;
-  int Terminates = 0;
-  std::vector<std::string> Log;
-};
 
 struct Saver {
   CallLog log;

@@ -12,11 +12,10 @@
 #include <random>
 #include <string>
 
-#include "saver/app_idle.h"
-#include "display/atlas.h"
-#include "display/display_setup.h"
-#include "platform/app.h"
+#include "display/headless_display.h"
 #include "platform/ddraw_offscreen.h"
+#include "saver/app_idle.h"
+#include "saver/still_host.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -46,19 +45,6 @@ TBitmap DesktopPicture() {
   return desktop;
 }
 
-class QuietHost : public FrameHost {
- public:
-  void DetachIdle() override {}
-  void AttachIdle() override {}
-  POINT GetCursorPos() override { return POINT{0, 0}; }
-  void SetCursorPos(std::int32_t, std::int32_t) override {}
-  bool ButtonDown(std::int32_t) override { return false; }
-  void Sleep(std::uint32_t) override {}
-  void ProcessMessages() override {}
-  void Terminate() override { ++terminations; }
-  int terminations = 0;
-};
-
 struct Case {
   const char* name;
   bool desktop;
@@ -75,15 +61,7 @@ void StartSaver(SaverState& s, const Case& c, std::int32_t count) {
   s.Options.Korobu = true;
   s.Mode = DisplayMode{kW, kH, c.depth};
   s.Rng.SeedRandom(4242);
-  DisplayServices services;
-  services.CreateDirectDraw = [&](IDirectDraw** object) {
-    return DirectDrawCreateOffscreen(kW, kH, 32, {{kW, kH, c.depth}}, object);
-  };
-  services.CaptureScreen = [] { return DesktopPicture(); };
-  services.LoadAtlasPicture = [](TBitmap& p) { return LoadAtlasPicture(p); };
-  services.MessageBox = [](HWND, const std::string&, const std::string&, unsigned) { return 1; };
-  services.ProcessMessages = [] {};
-  services.Terminate = [] {};
+  const DisplayServices services = HeadlessDisplayServices(DesktopPicture(), 32, {{kW, kH, c.depth}});
   SetUpSaverDisplay(s, 0, services);
   StartCrowd(s.Figures, s.Params(), s.Rng);
 }
@@ -96,7 +74,7 @@ TEST_P(FrameHistoryCase, FramesBuiltOnTheirBufferMatchFramesComposedWhole) {
   StartSaver(fast, c, 160);
   StartSaver(whole, c, 160);
   ASSERT_TRUE(fast.Active && whole.Active);
-  QuietHost host;
+  StillHost host;
   std::mt19937 random(77);
   int builtOn = 0;
   TBitmap a, b;
@@ -149,7 +127,7 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
   static SaverState s;
   StartSaver(s, Case{"", true, false, true, 32}, 500);
   ASSERT_TRUE(s.Active);
-  QuietHost host;
+  StillHost host;
   // Each cell is prepared the first time it is copied, until the table of
   // them is full; the crowd walking over every edge gets there.
   for (int warm = 0; warm < 1500; ++warm) {
@@ -163,7 +141,7 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
     PresentFrame(s, host);
   }
   EXPECT_EQ(gAllocations.load() - before, 0);
-  EXPECT_EQ(host.terminations, 0);
+  EXPECT_EQ(host.Terminations, 0);
   ReleaseSaverDisplay(s);
 }
 

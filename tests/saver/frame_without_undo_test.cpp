@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "display/atlas.h"
-#include "display/display_setup.h"
+#include "display/headless_display.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/ddraw_undo.h"
 #include "saver/app_idle.h"
+#include "saver/still_host.h"
 
 namespace nupe::test {
 namespace {
@@ -105,19 +105,6 @@ TBitmap DesktopPicture() {
   return desktop;
 }
 
-class QuietHost : public FrameHost {
- public:
-  void DetachIdle() override {}
-  void AttachIdle() override {}
-  POINT GetCursorPos() override { return POINT{0, 0}; }
-  void SetCursorPos(std::int32_t, std::int32_t) override {}
-  bool ButtonDown(std::int32_t) override { return false; }
-  void Sleep(std::uint32_t) override {}
-  void ProcessMessages() override {}
-  void Terminate() override { ++terminations; }
-  int terminations = 0;
-};
-
 struct Case {
   const char* name;
   bool desktop;
@@ -135,17 +122,12 @@ void StartSaver(SaverState& s, const Case& c, CopyLog* forwarded) {
   s.Options.Korobu = true;
   s.Mode = DisplayMode{kW, kH, c.depth};
   s.Rng.SeedRandom(99);
-  DisplayServices services;
-  services.CreateDirectDraw = [&](IDirectDraw** object) {
-    const HRESULT r = DirectDrawCreateOffscreen(kW, kH, 32, {{kW, kH, c.depth}}, object);
+  DisplayServices services = HeadlessDisplayServices(DesktopPicture(), 32, {{kW, kH, c.depth}});
+  services.CreateDirectDraw = [forwarded, create = services.CreateDirectDraw](IDirectDraw** object) {
+    const HRESULT r = create(object);
     if (r == DD_OK && forwarded) *object = new ForwardingDirectDraw(*object, *forwarded);
     return r;
   };
-  services.CaptureScreen = [] { return DesktopPicture(); };
-  services.LoadAtlasPicture = [](TBitmap& p) { return LoadAtlasPicture(p); };
-  services.MessageBox = [](HWND, const std::string&, const std::string&, unsigned) { return 1; };
-  services.ProcessMessages = [] {};
-  services.Terminate = [] {};
   SetUpSaverDisplay(s, 0, services);
   StartCrowd(s.Figures, s.Params(), s.Rng);
   if (forwarded) forwarded->Back = s.Display.BackBuffer;
@@ -164,7 +146,7 @@ TEST_P(WithoutUndo, FramesAreLaidDownWholeAndMatchOursPixelForPixel) {
   ASSERT_FALSE(HasUndoKeyedCopy(theirs.Display.DirectDrawObject));
   IDirectDrawSurface* theirBack = static_cast<ForwardingSurface*>(theirs.Display.BackBuffer)->Inner;
   IDirectDraw* theirObject = static_cast<ForwardingDirectDraw*>(theirs.Display.DirectDrawObject)->Inner;
-  QuietHost host;
+  StillHost host;
   std::mt19937 random(31);
   int builtOn = 0;
   TBitmap a, b;

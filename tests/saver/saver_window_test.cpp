@@ -4,40 +4,32 @@
 
 #include <memory>
 
-#include "counting_ddraw.h"
+#include "display/headless_display.h"
 #include "saver/saver_window.h"
-#include "platform/ddraw_offscreen.h"
+#include "tests/display/fault_ddraw.h"
 
 namespace nupe::test {
 namespace {
 
 struct Harness {
   TApplication app;
-  Releases releases;
+  CallLog log;  // every DirectDraw call and release
   int boxes = 0;
   HRESULT createResult = DD_OK;
-  std::unique_ptr<CountingDirectDraw> ddraw;
+  std::unique_ptr<FaultDirectDraw> ddraw;
   std::unique_ptr<TForm1> form;
 
   Harness() {
-    DisplayServices s;
-    s.CreateDirectDraw = [this](IDirectDraw** object) -> HRESULT {
+    DisplayServices s = HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {},
+                                                [this](const std::string&) { ++boxes; });
+    s.CreateDirectDraw = [this, create = s.CreateDirectDraw](IDirectDraw** object) -> HRESULT {
       if (createResult != DD_OK) return createResult;
       IDirectDraw* inner = nullptr;
-      const HRESULT r = DirectDrawCreateOffscreen(1024, 768, 32, {}, &inner);
+      const HRESULT r = create(&inner);
       if (r != DD_OK) return r;
-      ddraw = std::make_unique<CountingDirectDraw>(inner, releases);
+      ddraw = std::make_unique<FaultDirectDraw>(inner, log);
       *object = ddraw.get();
       return DD_OK;
-    };
-    s.CaptureScreen = [] { return TBitmap(1024, 768, pf32bit); };
-    s.LoadAtlasPicture = [](TBitmap& picture) {
-      picture = TBitmap(1000, 408, pf1bit);
-      return true;
-    };
-    s.MessageBox = [this](HWND, const std::string&, const std::string&, unsigned) {
-      ++boxes;
-      return 1;
     };
     form = std::make_unique<TForm1>(app, std::move(s));
   }
@@ -101,7 +93,7 @@ TEST(TForm1, CloseThenDestroyReleasesEveryObjectOnceInOrder) {
   h.form->FormClose();
   EXPECT_FALSE(h.form->State.Active);
   h.form->FormDestroy();
-  EXPECT_EQ(h.releases.Order, (std::vector<std::string>{"primary", "atlas", "desktop", "background", "ddraw"}));
+  EXPECT_EQ(h.log.Releases, (std::vector<std::string>{"primary", "atlas", "desktop", "background", "ddraw"}));
   EXPECT_EQ(h.form->State.Display.DirectDrawObject, nullptr);
   EXPECT_EQ(h.form->State.Display.PrimarySurface, nullptr);
   // The frame routine still attached after the close touches nothing released.
@@ -121,7 +113,7 @@ TEST(TForm1, FailedDirectDrawCreateReleasesNothing) {
   EXPECT_FALSE(static_cast<bool>(h.app.OnIdle)) << "no frame routine";
   h.form->FormClose();
   h.form->FormDestroy();
-  EXPECT_TRUE(h.releases.Order.empty());
+  EXPECT_TRUE(h.log.Releases.empty());
 }
 
 }  // namespace

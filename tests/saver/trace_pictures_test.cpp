@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "saver/app_idle.h"
-#include "display/atlas.h"
-#include "display/display_setup.h"
-#include "platform/app.h"
+#include "display/headless_display.h"
 #include "platform/ddraw_offscreen.h"
 #include "picture_file.h"
+#include "saver/app_idle.h"
+#include "scripted_host.h"
 
 namespace nupe::test {
 namespace {
@@ -25,40 +24,6 @@ constexpr std::int32_t kH = 200;
 struct Move {
   std::int32_t dx, dy;
   bool left, right;
-};
-
-// The pointer moved by the recorded input before each drawn frame.
-class RecordedHost : public FrameHost {
- public:
-  RecordedHost(SaverState& s, const std::vector<Move>& moves) : s_(s), moves_(moves) {}
-  void DetachIdle() override {}
-  void AttachIdle() override {}
-  POINT GetCursorPos() override {
-    // The frame's read: the drawn frame is FrameCount - 2.
-    if (s_.FrameCount >= 3) {
-      const std::size_t f = static_cast<std::size_t>(s_.FrameCount - 3);
-      if (f < moves_.size() && !read_) {
-        read_ = true;
-        return POINT{cursor_.x + moves_[f].dx, cursor_.y + moves_[f].dy};
-      }
-    }
-    return cursor_;
-  }
-  void SetCursorPos(std::int32_t x, std::int32_t y) override { cursor_ = POINT{x, y}; }
-  bool ButtonDown(std::int32_t key) override {
-    const std::size_t f = static_cast<std::size_t>(s_.FrameCount - 3);
-    if (f >= moves_.size()) return false;
-    return key == VK_LBUTTON ? moves_[f].left : moves_[f].right;
-  }
-  void Sleep(std::uint32_t) override {}
-  void ProcessMessages() override { read_ = false; }
-  void Terminate() override { ADD_FAILURE() << "the saver asked to end"; }
-
- private:
-  SaverState& s_;
-  const std::vector<Move>& moves_;
-  POINT cursor_{100, 100};
-  bool read_ = false;
 };
 
 std::string Sandbox() {
@@ -112,19 +77,17 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
   s.Options = LoadSaverSettings(kW, kH, s.Mode);
   s.Rng.SeedRandom(99);
   StartCrowd(s.Figures, s.Params(), s.Rng);
-  DisplayServices services;
-  services.CreateDirectDraw = [](IDirectDraw** object) {
-    return DirectDrawCreateOffscreen(kW, kH, 32, {{kW, kH, 32}}, object);
-  };
-  services.CaptureScreen = [&] { return c.desktop ? DesktopPicture() : TBitmap(kW, kH, pf32bit); };
-  services.LoadAtlasPicture = [](TBitmap& p) { return LoadAtlasPicture(p); };
-  services.MessageBox = [](HWND, const std::string&, const std::string&, unsigned) { return 1; };
-  services.ProcessMessages = [] {};
-  services.Terminate = [] {};
+  const DisplayServices services = HeadlessDisplayServices(c.desktop ? DesktopPicture() : TBitmap(kW, kH, pf32bit));
   SetUpSaverDisplay(s, 0, services);
   ASSERT_TRUE(s.Active);
-  RecordedHost host(s, moves);
+  ScriptedHost host;
   for (int frame = -2; frame <= 6; ++frame) {  // three calls draw nothing
+    if (frame >= 1) {  // the recorded input before each drawn frame
+      const Move& m = moves[static_cast<std::size_t>(frame - 1)];
+      host.Move(m.dx, m.dy);
+      host.Left = m.left;
+      host.Right = m.right;
+    }
     bool done = true;
     AppIdle(s, host, done);
     if (frame != 2 && frame != 6) continue;

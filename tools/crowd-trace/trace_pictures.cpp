@@ -1,9 +1,9 @@
 #include "trace_pictures.h"
 
+#include <utility>
 #include <vector>
 
-#include "display/atlas.h"
-#include "display/display_setup.h"
+#include "display/headless_display.h"
 #include "platform/ddraw_offscreen.h"
 #include "picture_file.h"
 
@@ -17,22 +17,12 @@ std::optional<std::string> SetUpPictures(SaverState& state, std::int32_t screenW
     if (!LoadPictureFile(*desktopPath, desktop, &error)) return error;
   }
   std::optional<std::string> failure;
-  DisplayServices services;
   // The display lists the mode in use beside its own desktop mode.
   const std::int32_t depth = state.Mode.Depth != 0 ? state.Mode.Depth : 32;
   const std::vector<DisplaySetting> modes{{state.Mode.W, state.Mode.H, depth},
                                           {desktop.Width(), desktop.Height(), 32}};
-  services.CreateDirectDraw = [&](IDirectDraw** object) {
-    return DirectDrawCreateOffscreen(desktop.Width(), desktop.Height(), 32, modes, object);
-  };
-  services.CaptureScreen = [&] { return desktop; };
-  services.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
-  services.MessageBox = [&](HWND, const std::string& text, const std::string&, unsigned) {
-    failure = "the display set-up failed: " + text;
-    return 1;
-  };
-  services.ProcessMessages = [] {};
-  services.Terminate = [] {};
+  const DisplayServices services = HeadlessDisplayServices(
+      std::move(desktop), 32, modes, [&](const std::string& text) { failure = "the display set-up failed: " + text; });
   SetUpSaverDisplay(state, 0, services);
   if (!state.Active) return failure ? failure : std::optional<std::string>("the display set-up failed");
   return std::nullopt;
