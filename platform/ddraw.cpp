@@ -7,6 +7,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
+#include "platform/ddraw_flip.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/ddraw_presenter.h"
 #include "platform/ddraw_undo.h"
@@ -147,19 +148,26 @@ class Surface final : public IDirectDrawSurface {
   HRESULT Flip(IDirectDrawSurface* target, std::uint32_t /*flags*/) override {
     if (kind_ != SurfaceKind::Primary) return DDERR_NOTFLIPPABLE;
     if (target && target != back_.get()) return DDERR_INVALIDPARAMS;
+    return FlipShowing(nullptr, 0);
+  }
+
+  // Flip, sending the presenter only `changed` (null: all of it).
+  HRESULT FlipShowing(const RECT* changed, std::size_t count) {
     if (display_->released || !display_->presenter) return DDERR_SURFACELOST;
     if (display_->presenter->Lost()) return DDERR_SURFACELOST;
     // A later mode change leaves this chain of the old mode behind.
     if (pixels_.Width != display_->width || pixels_.Height != display_->height ||
         pixels_.Format != display_->format)
       return DDERR_SURFACELOST;
-    const HRESULT hr = display_->presenter->Present(back_->pixels_);
+    const HRESULT hr = display_->presenter->Present(back_->pixels_, changed, count);
     if (hr != DD_OK) return hr;
     // The shown frame becomes the primary's; the old one is the new back buffer.
     std::swap(pixels_.Bytes, back_->pixels_.Bytes);
     spansStale_ = back_->spansStale_ = true;
     return DD_OK;
   }
+
+  bool IsPrimary() const { return kind_ == SurfaceKind::Primary; }
 
   HRESULT Restore() override {
     if (kind_ == SurfaceKind::OffscreenPlain) return DD_OK;  // memory is never lost
@@ -348,7 +356,7 @@ class OffscreenPresenter final : public Presenter {
   DisplaySetting Desktop() const override { return desktop_; }
   std::vector<DisplaySetting> Modes() const override { return modes_; }
   HRESULT Enter(HWND, std::int32_t, std::int32_t, TPixelFormat) override { return DD_OK; }
-  HRESULT Present(const PixelBuffer&) override { return DD_OK; }
+  HRESULT Present(const PixelBuffer&, const RECT*, std::size_t) override { return DD_OK; }
   bool Lost() const override { return lost_; }
   HRESULT Restore() override {
     lost_ = false;
@@ -424,6 +432,19 @@ HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t
   if (target == base || target == shape) return DDERR_INVALIDPARAMS;
   return static_cast<Surface*>(target)->UndoKeyedCopy(x, y, *static_cast<Surface*>(base),
                                                        *static_cast<Surface*>(shape), shapeRect);
+}
+
+bool HasFlipChanged(IDirectDraw* object) {
+  return object != nullptr && typeid(*object) == typeid(platform_detail::DirectDrawObject);
+}
+
+HRESULT FlipChanged(IDirectDrawSurface* primary, const RECT* rects, std::size_t count) {
+  using platform_detail::Surface;
+  if (!primary || typeid(*primary) != typeid(Surface) || !static_cast<Surface*>(primary)->IsPrimary() ||
+      (rects == nullptr && count != 0))
+    return DDERR_INVALIDPARAMS;
+  static const RECT kNothing{};
+  return static_cast<Surface*>(primary)->FlipShowing(rects ? rects : &kNothing, count);
 }
 
 bool SimulateDisplayLoss(IDirectDraw* object) {

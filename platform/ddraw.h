@@ -122,15 +122,17 @@ class IDirectDraw {
 // - SetDisplayMode(W, H, Depth): that window, borderless, covers the primary
 //   display at the desktop's size (DirectDrawWindowHandle in ddraw_window.h
 //   names it); the back buffer is W × H in the Depth format (15, 16, 24
-//   or 32), shown scaled, aspect kept, black bars, nearest pixel, at vsync.
-//   The monitor's own mode never changes. DDERR_UNSUPPORTEDMODE for a size
+//   or 32), shown scaled, aspect kept, black bars, nearest pixel. The
+//   monitor's own mode never changes. DDERR_UNSUPPORTEDMODE for a size
 //   the display does not list (its desktop size always works) or a depth
 //   that cannot be made.
 // - Surfaces are pixels in memory in the Depth format (32-bit pixels keep
 //   their top byte 0). BltFast clips the rectangle to both surfaces and, with
 //   DDBLTFAST_SRCCOLORKEY, skips the source pixels equal to the colour key.
-// - Flip shows the back buffer and exchanges the two buffers; a lost render
-//   device gives DDERR_SURFACELOST until Restore.
+// - Flip shows the back buffer and exchanges the two buffers, at most once
+//   per refresh of the display (as a flip at vsync); a window that is gone
+//   gives DDERR_SURFACELOST until Restore. (FlipChanged in ddraw_flip.h
+//   sends the screen only what changed.)
 // - Releasing the primary surface takes its back buffer; releasing the
 //   DirectDraw object leaves full screen (surfaces still held stay readable
 //   memory but show nothing).

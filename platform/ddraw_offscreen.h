@@ -22,6 +22,10 @@ HRESULT DirectDrawCreateOffscreen(std::int32_t screenWidth, std::int32_t screenH
 // one the display gives (Xvfb lists only its own size).
 HRESULT DirectDrawCreateWithModes(const std::vector<DisplaySetting>& modes, IDirectDraw** object);
 
+// The on-screen object with the display's own modes, its flips not paced to
+// the refresh rate: for benchmarks that count what a frame costs.
+HRESULT DirectDrawCreateUnpaced(IDirectDraw** object);
+
 // A copy of a surface's pixels in its own format (the primary surface: the
 // frame shown last). False for a surface that is not one of ours.
 bool ReadSurface(IDirectDrawSurface* surface, TBitmap& picture);

@@ -1,6 +1,8 @@
 #pragma once
 // Internal to platform/: what shows a DirectDraw object's frames. The SDL
-// window is one presenter; the offscreen one shows nothing.
+// window is one presenter (WindowPresenter does its showing, and can show in
+// any X window); the offscreen one shows nothing.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,8 +24,10 @@ class Presenter {
   // Takes the display for frames of width × height in `format`
   // (SetDisplayMode). `window` is the cooperative window (an X id or 0).
   virtual HRESULT Enter(HWND window, std::int32_t width, std::int32_t height, TPixelFormat format) = 0;
-  // Shows one frame of the size and format entered.
-  virtual HRESULT Present(const PixelBuffer& frame) = 0;
+  // Shows one frame of the size and format entered. `changed` lists the
+  // only rectangles where it may differ from the frame shown last (null: it
+  // may differ anywhere).
+  virtual HRESULT Present(const PixelBuffer& frame, const RECT* changed, std::size_t count) = 0;
   // The render device was lost since the last Restore.
   virtual bool Lost() const = 0;
   virtual HRESULT Restore() = 0;

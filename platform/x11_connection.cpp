@@ -9,6 +9,12 @@ namespace {
 Display* g_display = nullptr;
 XErrorTrap* g_trap = nullptr;  // the innermost trap set
 
+// Waits for the server to have handled every request made so far; no round
+// trip when it has.
+void Settle(Display* display) {
+  if (NextRequest(display) - 1 != LastKnownRequestProcessed(display)) XSync(display, False);
+}
+
 }  // namespace
 
 std::string NoDisplayText(const char* display) {
@@ -29,19 +35,19 @@ Display* XConnection(std::string* error) {
 }
 
 XErrorTrap::XErrorTrap(Display* display) : display_(display), outer_(g_trap) {
-  XSync(display_, False);  // earlier errors belong to whoever made them
+  Settle(display_);  // earlier errors belong to whoever made them
   previous_ = XSetErrorHandler(&XErrorTrap::Count);
   g_trap = this;
 }
 
 XErrorTrap::~XErrorTrap() {
-  XSync(display_, False);
+  Settle(display_);
   g_trap = outer_;
   XSetErrorHandler(previous_);
 }
 
 bool XErrorTrap::Failed() {
-  XSync(display_, False);
+  Settle(display_);
   return errors_ != 0;
 }
 

@@ -27,7 +27,8 @@ class XErrorTrap {
   XErrorTrap(const XErrorTrap&) = delete;
   XErrorTrap& operator=(const XErrorTrap&) = delete;
 
-  // Whether any request made since the trap was set failed (a round trip).
+  // Whether any request made since the trap was set failed (a round trip,
+  // unless the server has already answered everything).
   bool Failed();
 
  private:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/app.h"
+#include "platform/ddraw_flip.h"
 #include "platform/ddraw_undo.h"
 
 namespace nupe {
@@ -164,9 +165,16 @@ bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& inpu
 }
 
 void PresentFrame(SaverState& s, FrameHost& host) {
+  // Where our own DirectDraw can be told, the screen is sent only the cells
+  // of this frame and of the one it shows.
+  const RECT* changed = nullptr;
+  std::size_t count = 0;
+  const bool limited =
+      HasFlipChanged(s.Display.DirectDrawObject) && s.Frames.ChangedSinceShown(changed, count);
   HRESULT result;
   do {
-    result = s.Display.PrimarySurface->Flip(nullptr, 0);
+    result = limited ? FlipChanged(s.Display.PrimarySurface, changed, count)
+                     : s.Display.PrimarySurface->Flip(nullptr, 0);
   } while (result == DDERR_WASSTILLDRAWING);
   if (result == DD_OK) {
     s.Frames.Flipped();

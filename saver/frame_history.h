@@ -6,6 +6,7 @@
 // the copying the frame needs: a few pixels per cell instead of the whole
 // screen twice.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "crowd/figure.h"
@@ -54,6 +55,25 @@ class FrameHistory {
  public:
   BufferContents& Back() { return buffers_[back_]; }
   void Flipped() { back_ ^= 1; }
+
+  // Where the back buffer may differ from the frame the screen shows (the
+  // primary's): the cells of both, when both hold the same still picture
+  // under their cells. False when any pixel may differ. The rectangles are
+  // the history's own, valid until the next call.
+  bool ChangedSinceShown(const RECT*& rects, std::size_t& count) {
+    const BufferContents& back = buffers_[back_];
+    const BufferContents& shown = buffers_[back_ ^ 1];
+    if (back.Base == FrameBase::Unknown || back.Base != shown.Base) return false;
+    count = 0;
+    for (const BufferContents* b : {&back, &shown})
+      for (std::int32_t i = 0; i < b->Count; ++i) {
+        const DrawnCell& c = b->Cells[static_cast<std::size_t>(i)];
+        changed_[count++] = RECT{c.X, c.Y, c.X + (c.Source.right - c.Source.left), c.Y + (c.Source.bottom - c.Source.top)};
+      }
+    rects = changed_.data();
+    return true;
+  }
+
   // After anything that may have changed either buffer behind our back.
   void Forget() {
     for (BufferContents& b : buffers_) b.Start(FrameBase::Unknown);
@@ -62,6 +82,7 @@ class FrameHistory {
  private:
   std::array<BufferContents, 2> buffers_{};
   std::size_t back_ = 0;
+  std::array<RECT, 2 * BufferContents::kMaxCells> changed_{};
 };
 
 }  // namespace nupe
