@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -63,11 +64,6 @@ bool CurrentViewport(ModeViewport& out) {
 POINT ToMode(POINT desktop) {
   ModeViewport v;
   return CurrentViewport(v) ? DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport) : desktop;
-}
-
-POINT ToDesktop(POINT mode) {
-  ModeViewport v;
-  return CurrentViewport(v) ? ModeToDesktop(mode, v.modeWidth, v.modeHeight, v.viewport) : mode;
 }
 
 bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
@@ -236,28 +232,85 @@ void TApplication::Run() {
   }
 }
 
-bool GetCursorPos(POINT* point) {
+namespace {
+
+// Where the pointer is, as last read or put, on the desktop and in mode
+// pixels. In a scaled mode the mode position moves by the desktop pixels the
+// pointer moved (relative motion), as a pointer moves on a screen really set
+// to that mode; scaled down instead, a movement of a few pixels would shrink
+// below the frame routine's rules.
+struct PointerTrack {
+  bool known = false;
+  ModeViewport viewport;  // the one the positions were for
+  POINT desktop;
+  POINT mode;
+};
+PointerTrack g_pointer;
+
+bool SameViewport(const ModeViewport& a, const ModeViewport& b) {
+  return a.set == b.set && a.modeWidth == b.modeWidth && a.modeHeight == b.modeHeight &&
+         a.viewport.left == b.viewport.left && a.viewport.top == b.viewport.top &&
+         a.viewport.right == b.viewport.right && a.viewport.bottom == b.viewport.bottom;
+}
+
+bool OneToOne(const ModeViewport& v) {
+  return v.viewport.right - v.viewport.left == v.modeWidth && v.viewport.bottom - v.viewport.top == v.modeHeight;
+}
+
+POINT ModeOf(POINT desktop, const ModeViewport& v) {
+  if (!v.set) return desktop;
+  if (OneToOne(v) || !g_pointer.known || !SameViewport(g_pointer.viewport, v))
+    return DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport);
+  const POINT moved{g_pointer.mode.x + (desktop.x - g_pointer.desktop.x),
+                    g_pointer.mode.y + (desktop.y - g_pointer.desktop.y)};
+  return POINT{std::clamp(moved.x, 0, v.modeWidth - 1), std::clamp(moved.y, 0, v.modeHeight - 1)};
+}
+
+}  // namespace
+
+bool ReadPointer(PointerState& state) {
   int x = 0, y = 0;
   unsigned mask = 0;
-  if (point == nullptr || !QueryPointer(&x, &y, &mask)) return false;
-  *point = ToMode(POINT{x, y});
+  if (!QueryPointer(&x, &y, &mask)) return false;
+  ModeViewport v;
+  if (!CurrentViewport(v)) v = ModeViewport{};
+  const POINT desktop{x, y};
+  state.At = ModeOf(desktop, v);
+  state.Left = (mask & Button1Mask) != 0;
+  state.Right = (mask & Button3Mask) != 0;
+  g_pointer = PointerTrack{true, v, desktop, state.At};
+  return true;
+}
+
+bool GetCursorPos(POINT* point) {
+  PointerState state;
+  if (point == nullptr || !ReadPointer(state)) return false;
+  *point = state.At;
   return true;
 }
 
 bool SetCursorPos(std::int32_t x, std::int32_t y) {
-  if (!platform_detail::EnsureSdlVideo(nullptr)) return false;
-  const POINT at = ToDesktop(POINT{x, y});
-  return SDL_WarpMouseGlobal(at.x, at.y) == 0;
+  PointerConnection& c = Pointer();
+  if (c.display == nullptr) return false;
+  ModeViewport v;
+  if (!CurrentViewport(v)) v = ModeViewport{};
+  const POINT desktop = v.set ? ModeToDesktop(POINT{x, y}, v.modeWidth, v.modeHeight, v.viewport) : POINT{x, y};
+  // A pointer already there is left alone.
+  const bool there = g_pointer.known && SameViewport(g_pointer.viewport, v) && g_pointer.desktop.x == desktop.x &&
+                     g_pointer.desktop.y == desktop.y;
+  if (!there) {
+    XWarpPointer(c.display, 0, c.root, 0, 0, 0, 0, desktop.x, desktop.y);
+    XFlush(c.display);
+  }
+  g_pointer = PointerTrack{true, v, desktop, POINT{x, y}};
+  return true;
 }
 
 std::int16_t GetKeyState(std::int32_t virtualKey) {
-  int x = 0, y = 0;
-  unsigned mask = 0;
-  if (!QueryPointer(&x, &y, &mask)) return 0;
-  unsigned wanted = 0;
-  if (virtualKey == VK_LBUTTON) wanted = Button1Mask;
-  if (virtualKey == VK_RBUTTON) wanted = Button3Mask;
-  return (wanted != 0 && (mask & wanted) != 0) ? static_cast<std::int16_t>(0x8000) : 0;
+  PointerState state;
+  if (!ReadPointer(state)) return 0;
+  const bool down = (virtualKey == VK_LBUTTON && state.Left) || (virtualKey == VK_RBUTTON && state.Right);
+  return down ? static_cast<std::int16_t>(0x8000) : 0;
 }
 
 std::int32_t ShowCursor(bool show) {

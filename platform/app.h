@@ -97,9 +97,21 @@ class TApplication {
 };
 
 // The pointer, in pixels of the display mode in use (see SetModeViewport):
-// GetCursorPos / SetCursorPos.
+// GetCursorPos / SetCursorPos. SetCursorPos leaves a pointer that is already
+// there alone.
 bool GetCursorPos(POINT* point);
 bool SetCursorPos(std::int32_t x, std::int32_t y);
+
+// The pointer and both mouse buttons in one read of the server: what
+// GetCursorPos and GetKeyState of VK_LBUTTON and VK_RBUTTON give together.
+// In a mode shown scaled, the position moves by the pixels the pointer
+// moved on the desktop, as on a screen really set to that mode.
+struct PointerState {
+  POINT At;
+  bool Left = false;
+  bool Right = false;
+};
+bool ReadPointer(PointerState& state);
 
 // GetKeyState for the mouse buttons: the high bit is set while the button is
 // down.

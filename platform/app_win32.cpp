@@ -203,6 +203,13 @@ bool SetCursorPos(std::int32_t x, std::int32_t y) {
 
 std::int16_t GetKeyState(std::int32_t virtualKey) { return static_cast<std::int16_t>(::GetKeyState(virtualKey)); }
 
+bool ReadPointer(PointerState& state) {
+  if (!GetCursorPos(&state.At)) return false;
+  state.Left = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+  state.Right = (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
+  return true;
+}
+
 std::int32_t ShowCursor(bool show) {
   const int count = ::ShowCursor(show ? TRUE : FALSE);
   g_cursorHidden = count < 0;

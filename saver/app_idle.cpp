@@ -19,22 +19,22 @@ constexpr std::int32_t kStillMovement = 2;      // a Quake up to this never ends
 // The pin is taken once, at the centre of the screen with Jishin.
 void PinPointer(SaverState& s, FrameHost& host) {
   if (s.Options.Jishin) host.SetCursorPos(s.Mode.W / 2, s.Mode.H / 2);
-  s.MousePin = host.GetCursorPos();
+  s.MousePin = host.ReadPointer().At;
 }
 
 // The movement since the last drawn frame; the pointer goes back to the pin.
-MouseShake ReadPointer(SaverState& s, FrameHost& host) {
-  s.MouseNow = host.GetCursorPos();
+MouseShake ReadMovement(SaverState& s, const PointerState& pointer, FrameHost& host) {
+  s.MouseNow = pointer.At;
   host.SetCursorPos(s.MousePin.x, s.MousePin.y);
   return ShakeOf(s.MouseNow, s.MousePin);
 }
 
-// The buttons, right first, then left; they act only with Korobu.
-FrameInput ReadButtons(const SaverState& s, FrameHost& host, std::int32_t quake) {
+// The buttons, read with the pointer; they act only with Korobu.
+FrameInput ButtonInput(const SaverState& s, const PointerState& pointer, std::int32_t quake) {
   FrameInput input;
   input.Quake = quake;
-  input.RiseButton = host.ButtonDown(VK_RBUTTON) && s.Options.Korobu;
-  input.FallButton = host.ButtonDown(VK_LBUTTON) && s.Options.Korobu;
+  input.RiseButton = pointer.Right && s.Options.Korobu;
+  input.FallButton = pointer.Left && s.Options.Korobu;
   return input;
 }
 
@@ -195,13 +195,14 @@ void AppIdle(SaverState& s, FrameHost& host, bool& Done) {
   host.DetachIdle();
   if (s.FrameCount == 1) PinPointer(s, host);
   if (s.FrameCount >= kFirstDrawnFrame && s.Active) {
-    const MouseShake shake = ReadPointer(s, host);
+    const PointerState pointer = host.ReadPointer();
+    const MouseShake shake = ReadMovement(s, pointer, host);
     if (shake.Quake > kStillMovement && !s.Options.Jishin && s.FrameCount >= kFirstEndingFrame) {
       // The mouse ended the saver: the handler stays detached, Done as given.
       host.Terminate();
       return;
     }
-    const FrameInput input = ReadButtons(s, host, shake.Quake);
+    const FrameInput input = ButtonInput(s, pointer, shake.Quake);
     if (!ComposeFrame(s, shake, input)) host.Terminate();
     PresentFrame(s, host);
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "crowd/crowd.h"
+#include "platform/app.h"
 #include "platform/gdi.h"
 #include "saver/saver_state.h"
 
@@ -19,9 +20,9 @@ class FrameHost {
  public:
   virtual void DetachIdle() = 0;  // the application's idle handler ← none
   virtual void AttachIdle() = 0;  // ← the frame routine of this window
-  virtual POINT GetCursorPos() = 0;
+  // The pointer and both buttons, read once a frame.
+  virtual PointerState ReadPointer() = 0;
   virtual void SetCursorPos(std::int32_t x, std::int32_t y) = 0;
-  virtual bool ButtonDown(std::int32_t virtualKey) = 0;  // VK_LBUTTON / VK_RBUTTON
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   virtual void ProcessMessages() = 0;
   virtual void Terminate() = 0;

@@ -82,14 +82,14 @@ void TForm1::AppIdleEvent(void* self, bool& done) {
   AppIdle(form->State, *form, done);
 }
 
-POINT TForm1::GetCursorPos() {
-  POINT at = State.MousePin;  // a pointer that cannot be read has not moved
-  nupe::GetCursorPos(&at);
-  return at;
+PointerState TForm1::ReadPointer() {
+  PointerState pointer;
+  pointer.At = State.MousePin;  // a pointer that cannot be read has not moved
+  nupe::ReadPointer(pointer);
+  return pointer;
 }
 
 void TForm1::SetCursorPos(std::int32_t x, std::int32_t y) { nupe::SetCursorPos(x, y); }
-bool TForm1::ButtonDown(std::int32_t virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 void TForm1::Sleep(std::uint32_t milliseconds) { nupe::Sleep(milliseconds); }
 void TForm1::ProcessMessages() { app_.ProcessMessages(); }
 void TForm1::Terminate() { app_.Terminate(); }

@@ -45,9 +45,8 @@ class TForm1 : public TSaverWindowEvents, private FrameHost {
   // FrameHost: what the frame routine asks of the application.
   void DetachIdle() override;
   void AttachIdle() override;
-  POINT GetCursorPos() override;
+  PointerState ReadPointer() override;
   void SetCursorPos(std::int32_t x, std::int32_t y) override;
-  bool ButtonDown(std::int32_t virtualKey) override;
   void Sleep(std::uint32_t milliseconds) override;
   void ProcessMessages() override;
   void Terminate() override;

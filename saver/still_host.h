@@ -11,9 +11,8 @@ class StillHost final : public FrameHost {
  public:
   void DetachIdle() override {}
   void AttachIdle() override {}
-  POINT GetCursorPos() override { return POINT{0, 0}; }
+  PointerState ReadPointer() override { return PointerState{}; }
   void SetCursorPos(std::int32_t, std::int32_t) override {}
-  bool ButtonDown(std::int32_t) override { return false; }
   void Sleep(std::uint32_t) override {}
   void ProcessMessages() override {}
   void Terminate() override { ++Terminations; }

@@ -66,7 +66,7 @@ TEST(AppIdle, FirstThreeCallsDrawNothingAndTheSecondPinsThePointer) {
     EXPECT_FALSE(v.Idle());
     EXPECT_TRUE(v.log.Blts.empty()) << "call " << call;
     EXPECT_EQ(v.Flips(), 0) << "call " << call;
-    const std::vector<std::string> pinned{"detach", "get", "sleep 20", "messages", "attach"};
+    const std::vector<std::string> pinned{"detach", "read", "sleep 20", "messages", "attach"};
     const std::vector<std::string> idle{"detach", "sleep 20", "messages", "attach"};
     EXPECT_EQ(v.host.Log, call == 2 ? pinned : idle) << "call " << call;
   }
@@ -76,8 +76,8 @@ TEST(AppIdle, FirstThreeCallsDrawNothingAndTheSecondPinsThePointer) {
   v.host.Log.clear();
   v.Idle();
   EXPECT_EQ(v.Flips(), 1);
-  EXPECT_EQ(v.host.Log, (std::vector<std::string>{"detach", "get", "set 300 200", "right", "left", "sleep 20",
-                                                  "messages", "attach"}));
+  // One read a frame gives the pointer and both buttons.
+  EXPECT_EQ(v.host.Log, (std::vector<std::string>{"detach", "read", "set 300 200", "sleep 20", "messages", "attach"}));
 }
 
 TEST(AppIdle, WithJishinThePinIsTheCentre) {
@@ -87,7 +87,7 @@ TEST(AppIdle, WithJishinThePinIsTheCentre) {
   v.host.Log.clear();
   v.Idle();
   EXPECT_EQ(v.host.Log[1], "set 32 20");
-  EXPECT_EQ(v.host.Log[2], "get");
+  EXPECT_EQ(v.host.Log[2], "read");
   EXPECT_EQ(v.s.MousePin.x, 32);
   EXPECT_EQ(v.s.MousePin.y, 20);
 }
@@ -124,7 +124,7 @@ TEST_P(MouseMovement, EndsTheSaverOnlyAboveTwoPixelsAfterTenFramesWithoutJishin)
     EXPECT_TRUE(done) << "Done keeps the value the application gave";
     EXPECT_FALSE(v.host.Attached);
     EXPECT_EQ(v.Flips(), flips);
-    EXPECT_EQ(v.host.Log, (std::vector<std::string>{"detach", "get", "set 300 200", "terminate"}));
+    EXPECT_EQ(v.host.Log, (std::vector<std::string>{"detach", "read", "set 300 200", "terminate"}));
     for (int i = 0; i < 5; ++i) v.Idle();  // the loop may call again: nothing happens
     EXPECT_EQ(v.Flips(), flips);
     EXPECT_EQ(v.s.FrameCount, c.frameCount);

@@ -20,17 +20,13 @@ class ScriptedHost : public FrameHost {
     Attached = true;
     Log.push_back("attach");
   }
-  POINT GetCursorPos() override {
-    Log.push_back("get");
-    return Cursor;
+  PointerState ReadPointer() override {
+    Log.push_back("read");
+    return PointerState{Cursor, Left, Right};
   }
   void SetCursorPos(std::int32_t x, std::int32_t y) override {
     Cursor = POINT{x, y};
     Log.push_back("set " + std::to_string(x) + " " + std::to_string(y));
-  }
-  bool ButtonDown(std::int32_t key) override {
-    Log.push_back(key == VK_LBUTTON ? "left" : "right");
-    return key == VK_LBUTTON ? Left : Right;
   }
   void Sleep(std::uint32_t ms) override { Log.push_back("sleep " + std::to_string(ms)); }
   void ProcessMessages() override { Log.push_back("messages"); }
