@@ -30,6 +30,12 @@ wine_start() {
     cat "$wine_work/wineboot.log" >&2
     exit 77
   fi
+  # A new prefix's dialog fonts have no kana; as on a Japanese Windows,
+  # their missing letters come from a Japanese font (IPAPGothic).
+  local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  for font in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2'; do
+    wine reg add "$link" /v "$font" /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1
+  done
 }
 
 # wine_run_bg NAME program args...: starts a Wine program in the background;

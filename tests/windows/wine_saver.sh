@@ -45,6 +45,7 @@ if [ -z "$box" ]; then
 else
   text=$(box_text password)
   [ "$text" = "パスワードは対応していません。" ] || fail "/a showed '$text'"
+  shot password
 
   # 2. A second start while the first runs ends at once, showing nothing.
   start=$(date +%s)
