@@ -3,13 +3,14 @@
 # the password answer, one instance at a time, the saver over its background
 # colour and over the desktop, and what the settings store writes to the
 # registry beside what it writes to the Linux hive file.
-#   wine_saver.sh NUPE_SCR STORE_PROBE_EXE LINUX_STORE_PROBE
+#   wine_saver.sh NUPE_SCR STORE_PROBE_EXE LINUX_STORE_PROBE SYSCOMMAND_PROBE_EXE
 # With NUPE_WINE_SHOTS set, the screenshots are kept in that folder.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 scr=$1
 probe_exe=$2
 probe_linux=$3
+syscommand=$4
 work=$wine_work
 wine_start
 
@@ -62,8 +63,8 @@ rc=$(wine_wait_exit password 20)
 [ -z "$(wine_wait_window 'ぬぺ' 1)" ] || fail "/a left a window behind"
 
 # run_saver NAME CHECK END...: /s until CHECK (a command) holds for a
-# screenshot named NAME, then the xdotool command END; the saver must end
-# with exit code 0.
+# screenshot named NAME, then the command END; the saver must end with exit
+# code 0.
 run_saver() {
   local name=$1 check=$2 seen=0
   shift 2
@@ -78,10 +79,10 @@ run_saver() {
     fi
   done
   [ $seen = 1 ] || fail "$name: the crowd never showed as expected"
-  xdotool "$@"
+  "$@"
   local rc
   rc=$(wine_wait_exit "$name" 20)
-  [ "$rc" = 0 ] || fail "$name: 'xdotool $*' gave '$rc', not exit code 0"
+  [ "$rc" = 0 ] || fail "$name: '$*' gave '$rc', not exit code 0"
 }
 
 # box NAME TEXT ARGS...: nupe.scr ARGS shows TEXT in a box captioned ぬぺ;
@@ -112,14 +113,27 @@ crowd_on() {  # crowd_on NAME COLOUR: mostly COLOUR, some white figures, nothing
     awk -v a="$back" -v b="$white" -v c="$glyphs" 'BEGIN { exit !(a + b + c > 0.99999) }'
 }
 on_black() { crowd_on "$1" black; }
-run_saver defaults on_black mousemove_relative 40 30
+run_saver defaults on_black xdotool mousemove_relative 40 30
 wine reg query 'HKCU\Software\Tamvek' >/dev/null 2>&1 || fail "the saver left no maker key"
 wine reg query 'HKCU\Software\Tamvek\NupeScr' >/dev/null 2>&1 && fail "the saver made the section"
 
 # 4. BackColor navy.
 wine reg add 'HKCU\Software\Tamvek\NupeScr' /v BackColor /t REG_SZ /d clNavy /f >/dev/null 2>&1
 on_navy() { crowd_on "$1" navy; }
-run_saver navy on_navy key space
+run_saver navy on_navy xdotool key space
+# The system's request to start its screen saver is swallowed while the
+# saver runs; any other system command goes on to the system, which closes
+# the window for SC_CLOSE.
+system_commands() {
+  local answer
+  answer=$(wine "$syscommand" screensave | tr -d '\r')
+  [ "$answer" = 0 ] || fail "SC_SCREENSAVE was answered '$answer'"
+  sleep 1
+  [ -s "$work/commands.rc" ] && fail "SC_SCREENSAVE ended the saver"
+  wine "$syscommand" close >/dev/null
+}
+run_saver commands on_navy system_commands
+run_saver click on_navy xdotool click 1
 
 # 5. Desktop on: the crowd over the picture the desktop showed at the start.
 convert -size 1024x768 gradient:'#208020'-'#d0d060' -fill '#a02020' -draw 'rectangle 100,100 400,300' \
@@ -133,7 +147,7 @@ over_desktop() {
   differ=$(compare -metric AE -fuzz 1% "$work/root-picture.png" "$work/$1.png" null: 2>&1)
   above "$differ" 200 && above 40000 "$differ"
 }
-run_saver desktop over_desktop click 1
+run_saver desktop over_desktop xdotool key space
 
 # 6. The configuration dialog is still to come on Windows, and says so; an
 # unreadable colour is shown by the standard exception display and ends
