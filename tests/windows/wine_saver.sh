@@ -4,6 +4,7 @@
 # colour and over the desktop, and what the settings store writes to the
 # registry beside what it writes to the Linux hive file.
 #   wine_saver.sh NUPE_SCR STORE_PROBE_EXE LINUX_STORE_PROBE SYSCOMMAND_PROBE_EXE
+#                 FOCUS_PROBE_EXE
 # With NUPE_WINE_SHOTS set, the screenshots are kept in that folder.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
@@ -11,6 +12,7 @@ scr=$1
 probe_exe=$2
 probe_linux=$3
 syscommand=$4
+focus=$5
 work=$wine_work
 wine_start
 
@@ -134,6 +136,11 @@ system_commands() {
 }
 run_saver commands on_navy system_commands
 run_saver click on_navy xdotool click 1
+# Another program taking the foreground loses the display: the flip finds
+# the primary surface lost and restores it, and the saver ends once the
+# restore succeeds (Wine's copies keep working meanwhile).
+WINEDEBUG=+ddraw run_saver lost on_navy wine "$focus" 2000
+grep -a -q 'ddraw_surface1_Restore' "$work/lost.log" || fail "a lost display was never restored"
 
 # 5. Desktop on: the crowd over the picture the desktop showed at the start.
 convert -size 1024x768 gradient:'#208020'-'#d0d060' -fill '#a02020' -draw 'rectangle 100,100 400,300' \
