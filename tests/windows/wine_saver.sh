@@ -64,12 +64,14 @@ rc=$(wine_wait_exit password 20)
 [ "$rc" = 0 ] || fail "/a after Enter: '$rc', not exit code 0"
 [ -z "$(wine_wait_window 'ぬぺ' 1)" ] || fail "/a left a window behind"
 
-# run_saver NAME CHECK END...: /s until CHECK (a command) holds for a
-# screenshot named NAME, then the command END; the saver must end with exit
-# code 0.
+# run_saver NAME CHECK once|again END...: /s until CHECK (a command) holds
+# for a screenshot named NAME, then the command END; the saver must end with
+# exit code 0. Keys, clicks and movements end it only from its eleventh frame
+# on, which a loaded machine may not have reached yet: "again" repeats END
+# every second until the saver ends.
 run_saver() {
-  local name=$1 check=$2 seen=0
-  shift 2
+  local name=$1 check=$2 repeat=$3 seen=0 rc
+  shift 3
   wine_run_bg "$name" "$scr" /s
   for _ in $(seq 1 120); do
     sleep 0.5
@@ -82,9 +84,20 @@ run_saver() {
   done
   [ $seen = 1 ] || fail "$name: the crowd never showed as expected"
   "$@"
-  local rc
-  rc=$(wine_wait_exit "$name" 20)
+  rc=$(wine_wait_exit "$name" 1)
+  if [ "$repeat" = again ]; then
+    for _ in $(seq 1 20); do
+      [ "$rc" = running ] || break
+      "$@"
+      rc=$(wine_wait_exit "$name" 1)
+    done
+  fi
+  [ "$rc" = running ] && rc=$(wine_wait_exit "$name" 20)
   [ "$rc" = 0 ] || fail "$name: '$*' gave '$rc', not exit code 0"
+  if [ "$rc" = running ]; then
+    wineserver -k  # nothing of this run may reach the next
+    wineserver -w
+  fi
 }
 
 # box NAME TEXT ARGS...: nupe.scr ARGS shows TEXT in a box captioned ぬぺ;
@@ -115,14 +128,14 @@ crowd_on() {  # crowd_on NAME COLOUR: mostly COLOUR, some white figures, nothing
     awk -v a="$back" -v b="$white" -v c="$glyphs" 'BEGIN { exit !(a + b + c > 0.99999) }'
 }
 on_black() { crowd_on "$1" black; }
-run_saver defaults on_black xdotool mousemove_relative 40 30
+run_saver defaults on_black again xdotool mousemove_relative 40 30
 wine reg query 'HKCU\Software\Tamvek' >/dev/null 2>&1 || fail "the saver left no maker key"
 wine reg query 'HKCU\Software\Tamvek\NupeScr' >/dev/null 2>&1 && fail "the saver made the section"
 
 # 4. BackColor navy.
 wine reg add 'HKCU\Software\Tamvek\NupeScr' /v BackColor /t REG_SZ /d clNavy /f >/dev/null 2>&1
 on_navy() { crowd_on "$1" navy; }
-run_saver navy on_navy xdotool key space
+run_saver navy on_navy again xdotool key space
 # The system's request to start its screen saver is swallowed while the
 # saver runs; any other system command goes on to the system, which closes
 # the window for SC_CLOSE.
@@ -134,12 +147,12 @@ system_commands() {
   [ -s "$work/commands.rc" ] && fail "SC_SCREENSAVE ended the saver"
   wine "$syscommand" close >/dev/null
 }
-run_saver commands on_navy system_commands
-run_saver click on_navy xdotool click 1
+run_saver commands on_navy once system_commands
+run_saver click on_navy again xdotool click 1
 # Another program taking the foreground loses the display: the flip finds
 # the primary surface lost and restores it, and the saver ends once the
 # restore succeeds (Wine's copies keep working meanwhile).
-WINEDEBUG=+ddraw run_saver lost on_navy wine "$focus" 2000
+WINEDEBUG=+ddraw run_saver lost on_navy once wine "$focus" 2000
 grep -a -q 'ddraw_surface1_Restore' "$work/lost.log" || fail "a lost display was never restored"
 
 # 5. Desktop on: the crowd over the picture the desktop showed at the start.
@@ -154,7 +167,7 @@ over_desktop() {
   differ=$(compare -metric AE -fuzz 1% "$work/root-picture.png" "$work/$1.png" null: 2>&1)
   above "$differ" 200 && above 40000 "$differ"
 }
-run_saver desktop over_desktop xdotool key space
+run_saver desktop over_desktop again xdotool key space
 
 # 6. The configuration dialog is still to come on Windows, and says so; an
 # unreadable colour is shown by the standard exception display and ends
