@@ -3,7 +3,8 @@
 # prints for the same settings, seed and mouse input: the crowd is the same
 # program on both systems. On Windows the settings come from the registry, so
 # each case imports its hive file there (REGEDIT4, which `wine reg import`
-# reads as it is) after removing what the last case left.
+# reads as it is) after removing what the last case left. The drawn frames
+# are the same files too.
 #   wine_crowd_trace.sh LINUX_CROWD_TRACE WINDOWS_CROWD_TRACE
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
@@ -40,6 +41,40 @@ while read -r name hive size seed frames input; do
     diff "$work/$name.linux" "$work/$name.windows" | head -n 8 >&2
   fi
 done <<<"$cases"
+
+# The frames: 500 figures shaken over a desktop picture, as PNG files from
+# both systems, byte for byte the same. The files are named relative to the
+# work folder, which Wine reaches as a folder of its drive Z:.
+convert -size 1280x720 gradient:'#203080'-'#e0a040' -fill '#30a030' -draw 'circle 640,360 640,560' -depth 8 \
+  "$work/desktop.png"
+{ cat "$golden/quake.reg"; printf '"Desktop"="1"\n'; } >"$work/desktop.reg"
+frames=(1 3 700 2000)
+pictures() {  # pictures SUFFIX: --png arguments for the frames
+  local f
+  for f in "${frames[@]}"; do printf -- '--png %s:frame-%s.%s.png ' "$f" "$f" "$1"; done
+}
+args="--size 1280x720 --seed 12345 --frames 2000 --input $golden/quake.input --desktop desktop.png"
+cp "$work/desktop.reg" "$work/registry.reg"
+# shellcheck disable=SC2046
+(cd "$work" && NUPE_REGISTRY="$work/registry.reg" "$linux_trace" $args $(pictures linux) >pictures.linux) ||
+  fail "the Linux crowd-trace could not draw the frames"
+wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
+wine reg import "$work/desktop.reg" >/dev/null 2>&1 || fail "the desktop hive could not be imported"
+# shellcheck disable=SC2046
+(cd "$work" && wine "$windows_trace" $args $(pictures windows) >pictures.windows 2>pictures.err) ||
+  fail "crowd-trace.exe could not draw the frames: $(cat "$work/pictures.err")"
+cmp -s "$work/pictures.linux" "$work/pictures.windows" || fail "the traces of the drawn run differ"
+for f in "${frames[@]}"; do
+  a=$work/frame-$f.linux.png b=$work/frame-$f.windows.png
+  if [ ! -s "$a" ] || [ ! -s "$b" ]; then
+    fail "frame $f was not written on both systems"
+  elif cmp -s "$a" "$b"; then
+    echo "frame $f: the same PNG file ($(wc -c <"$a") bytes)"
+  else
+    fail "frame $f differs: $(compare -metric AE "$a" "$b" null: 2>&1) pixels"
+  fi
+done
+[ -n "${NUPE_WINE_SHOTS:-}" ] && mkdir -p "$NUPE_WINE_SHOTS" && cp "$work"/frame-*.windows.png "$NUPE_WINE_SHOTS/"
 
 # The 500-figure case is really 500 figures over 2000 frames.
 figures=$(awk '$1 == 2000' "$work/quake-12345.windows" | wc -l)
