@@ -11,5 +11,8 @@ werror=OFF
 cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
   -DNUPE_WERROR=$werror "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target nupe crowd-trace
-echo "$build/host/nupe.scr"
-echo "$build/tools/crowd-trace/crowd-trace.exe"
+# As shipped: without the debugging information (about 1 MB instead of 7).
+for program in "$build/host/nupe.scr" "$build/tools/crowd-trace/crowd-trace.exe"; do
+  x86_64-w64-mingw32-strip "$program"
+  echo "$program"
+done
