@@ -7,11 +7,16 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
+#include "platform/quit_signals.h"
 #include "platform/x11_window.h"
 
 namespace nupe {
 
 int RunEntryPoint(const std::vector<std::string>& parameters) {
+  // From here on SIGTERM, SIGINT and SIGHUP end the run as closing its
+  // window does.
+  CatchQuitSignals();
+
   // Held until we return; the kernel gives it up if we end any other way.
   const InstanceMarker marker("Scr");
   if (marker.state() == InstanceMarkerState::AlreadyExists) return 0;

@@ -11,6 +11,7 @@
 
 #include "platform/ddraw_view.h"
 #include "platform/exception.h"
+#include "platform/quit_signals.h"
 #include "platform/sdl_video.h"
 #include "platform/x11_connection.h"
 
@@ -170,6 +171,17 @@ static void HandleScreenSaverNotices(TSaverWindowEvents* window) {
 }
 
 bool TApplication::HandleMessage() {
+  if (QuitRequested() && !quitDelivered_) {
+    // Asked from outside to end (SIGTERM and the like): as if the window
+    // had been closed.
+    quitDelivered_ = true;
+    if (window_ != nullptr) {
+      window_->CloseRequest();
+    } else {
+      Terminate();
+    }
+    return true;
+  }
   SDL_Event event;
   if (SDL_PollEvent(&event) == 0) return false;
   if (window_ == nullptr) return true;

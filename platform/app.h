@@ -48,7 +48,7 @@ class TSaverWindowEvents {
   virtual void KeyDown(std::uint16_t key, std::uint32_t shift) = 0;
   virtual void MouseDown(TMouseButton button, std::uint32_t shift, std::int32_t x, std::int32_t y) = 0;
   // The window is asked to close (the window manager's close button, the
-  // session ending).
+  // session ending, SIGTERM, SIGINT or SIGHUP).
   virtual void CloseRequest() = 0;
   // WM_SYSCOMMAND. A window that does not handle a command passes it to
   // DefaultSysCommand.
@@ -94,6 +94,7 @@ class TApplication {
   void Idle();
   TSaverWindowEvents* window_ = nullptr;
   bool terminated_ = false;
+  bool quitDelivered_ = false;  // a quit signal has been handed to the window
 };
 
 // The pointer, in pixels of the display mode in use (see SetModeViewport):

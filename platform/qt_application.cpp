@@ -7,6 +7,7 @@
 #include "platform/app_font.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
+#include "platform/quit_signals.h"
 
 namespace nupe {
 
@@ -54,6 +55,7 @@ void EnsureQtApplication() {
   OwnApplication() = std::make_unique<Application>(argc, argv);
   ApplyApplicationFont();
   ApplyApplicationLanguage();
+  EndQtLoopsOnQuitRequest();
 }
 
 void EndQtApplication() { OwnApplication().reset(); }

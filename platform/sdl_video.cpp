@@ -13,9 +13,11 @@ bool EnsureSdlVideo(std::string* error) {
   // Our own connection first: it says plainly when there is no display.
   if (XConnection(error) == nullptr) return false;
   // Only the real X11 driver will do; the screen saver stays on while the
-  // saver runs only because we inhibit it ourselves.
+  // saver runs only because we inhibit it ourselves. SIGTERM, SIGINT and
+  // SIGHUP are ours (quit_signals.h), never SDL's.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = NoDisplayText(std::getenv("DISPLAY")) + " (" + SDL_GetError() + ")";
     return false;

@@ -1,0 +1,31 @@
+#pragma once
+// Requests to end that come from outside the program: SIGTERM (what every
+// screen-saver manager sends), SIGINT (Ctrl+C in a terminal) and SIGHUP (the
+// terminal or session going away). Once caught, they no longer kill the
+// process: each mode's loop sees the request and ends as if its window had
+// been closed, so the run ends normally with exit code 0, nothing half
+// written and the instance marker given back.
+namespace nupe {
+
+// Installs the handlers; later calls do nothing. A signal that the program
+// was started with ignored (nohup) stays ignored.
+void CatchQuitSignals();
+
+// True once one of the signals has arrived. It stays true.
+bool QuitRequested();
+
+// Makes every Qt event loop end once a quit is requested, the main loop and
+// modal boxes alike, also loops started after the request. Call it once the
+// QApplication exists; it lives as long as that application.
+void EndQtLoopsOnQuitRequest();
+
+}  // namespace nupe
+
+namespace nupe::platform_detail {
+
+// A descriptor that becomes readable when a quit is requested and stays
+// readable (it is never drained), for loops that wait on other descriptors
+// too; -1 before CatchQuitSignals.
+int QuitRequestDescriptor();
+
+}  // namespace nupe::platform_detail
