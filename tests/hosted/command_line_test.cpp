@@ -1,0 +1,143 @@
+#include "host/hosted_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace nupe {
+namespace {
+
+using Params = std::vector<std::string>;
+
+TEST(HostedCommandLineTest, OnlyLongOptionsAndTheTwoManagerSwitchesLeaveTheWindowsRules) {
+  const std::pair<Params, bool> cases[] = {
+      {{"--root"}, true},       {{"-root"}, true},         {{"--window-id", "5"}, true},
+      {{"-window-id", "5"}, true}, {{"--help"}, true},      {{"--count", "5", "--root"}, true},
+      {{"--"}, true},           {{}, false},               {{"/s"}, false},
+      {{"-s"}, false},          {{"-c"}, false},           {{"-A"}, false},
+      {{"/p", "--root"}, false},  // the Windows switch decides, the rest is its business
+      {{"-Root"}, false},       {{"-r"}, false},           {{"-count", "5"}, false},
+  };
+  for (const auto& [params, hosted] : cases) {
+    EXPECT_EQ(IsHostedCommandLine(params), hosted) << (params.empty() ? "(none)" : params.front());
+  }
+}
+
+TEST(HostedCommandLineTest, WindowIdsAreDecimalOrHexadecimalAndNeverZero) {
+  const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+      {"1234", 1234},        {"0x4a0001e", 0x4a0001e}, {"0X4A0001E", 0x4a0001e},
+      {"4294967295", 0xFFFFFFFFu}, {"0xFFFFFFFF", 0xFFFFFFFFu},
+      {"0", std::nullopt},   {"0x0", std::nullopt},   {"", std::nullopt},      {"0x", std::nullopt},
+      {"abc", std::nullopt}, {"12ab", std::nullopt},  {"-5", std::nullopt},    {"+5", std::nullopt},
+      {" 5", std::nullopt},  {"5 ", std::nullopt},    {"$1F", std::nullopt},   {"4294967296", std::nullopt},
+      {"0x100000000", std::nullopt}, {"00000000000000000001", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) EXPECT_EQ(ParseWindowId(text), id) << "'" << text << "'";
+}
+
+TEST(HostedCommandLineTest, EveryOptionBecomesItsSettingsValue) {
+  struct Case {
+    Params params;
+    std::vector<SettingOverride> overrides;
+  };
+  const Case cases[] = {
+      {{"--root"}, {}},
+      {{"--root", "--count", "500"}, {{SettingId::Count, 500}}},
+      {{"--root", "--count=0"}, {{SettingId::Count, 0}}},
+      {{"--root", "--count", "$1F"}, {{SettingId::Count, 31}}},  // the file's integer rule
+      {{"--root", "--speed", "10"}, {{SettingId::Speed, 10}}},
+      {{"--root", "--direction", "both"}, {{SettingId::Houkou, 0}}},
+      {{"--root", "--direction", "right"}, {{SettingId::Houkou, 1}}},
+      {{"--root", "--direction=left"}, {{SettingId::Houkou, 2}}},
+      {{"--root", "--outline"}, {{SettingId::Fuchi, 1}}},
+      {{"--root", "--desktop"}, {{SettingId::Desktop, 1}}},
+      {{"--root", "--figure-color", "clRed"}, {{SettingId::NupeColor, 0x000000FF}}},
+      {{"--root", "--snore-color", "CLLIME"}, {{SettingId::IbikiColor, 0x0000FF00}}},
+      {{"--root", "--outline-color", "0x00FF0000"}, {{SettingId::FuchiColor, 0x00FF0000}}},
+      {{"--root", "--background", "clNavy"}, {{SettingId::BackColor, 0x00800000}}},
+      {{"--count", "7", "--root", "--count", "9"}, {{SettingId::Count, 7}, {SettingId::Count, 9}}},
+  };
+  for (const Case& c : cases) {
+    const HostedCommandLine line = ParseHostedCommandLine(c.params);
+    ASSERT_EQ(line.What, HostedCommandLine::Run) << line.Message;
+    EXPECT_EQ(line.Overrides, c.overrides) << c.params.back();
+  }
+}
+
+TEST(HostedCommandLineTest, OverridesReplaceTheLoadedValuesAndTheLastOneCounts) {
+  Settings settings;
+  const HostedCommandLine line = ParseHostedCommandLine(
+      {"--count", "7", "--outline", "--background", "clTeal", "--window-id", "0x10", "--count", "9", "--desktop"});
+  ASSERT_EQ(line.What, HostedCommandLine::Run);
+  Settings expected = settings;
+  expected.Count = 9;
+  expected.Fuchi = true;
+  expected.BackColor = 0x00808000;
+  expected.Desktop = true;
+  ApplyOverrides(settings, line.Overrides);
+  EXPECT_EQ(settings, expected);
+}
+
+TEST(HostedCommandLineTest, TheLastWindowOptionCounts) {
+  const HostedCommandLine id = ParseHostedCommandLine({"--root", "-window-id", "0x2a"});
+  EXPECT_EQ(id.Window, HostWindow::Id);
+  EXPECT_EQ(id.WindowId, 42u);
+  EXPECT_EQ(ParseHostedCommandLine({"--window-id", "42", "-root"}).Window, HostWindow::Root);
+  EXPECT_EQ(ParseHostedCommandLine({"--window-id=42"}).WindowId, 42u);
+}
+
+TEST(HostedCommandLineTest, BadOptionsAndBadWindowIdsAreOneLineErrors) {
+  struct Case {
+    Params params;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--root", "--count", "501"}, 2, "nupe: --count takes a whole number from 0 to 500, not '501'"},
+      {{"--root", "--count", "-1"}, 2, "nupe: --count takes a whole number from 0 to 500, not '-1'"},
+      {{"--root", "--count", "many"}, 2, "nupe: --count takes a whole number from 0 to 500, not 'many'"},
+      {{"--root", "--count", ""}, 2, "nupe: --count takes a whole number from 0 to 500, not ''"},
+      {{"--root", "--speed", "11"}, 2, "nupe: --speed takes a whole number from 0 to 10, not '11'"},
+      {{"--root", "--direction", "up"}, 2, "nupe: --direction takes both, right or left, not 'up'"},
+      {{"--root", "--direction", "Right"}, 2, "nupe: --direction takes both, right or left, not 'Right'"},
+      {{"--root", "--background", "#ff0000"}, 2,
+       "nupe: --background takes a colour name such as clWhite or a number 0x00BBGGRR, not '#ff0000'"},
+      {{"--root", "--count"}, 2, "nupe: --count needs a value"},
+      {{"--root", "--outline=1"}, 2, "nupe: --outline takes no value"},
+      {{"--root=1"}, 2, "nupe: --root takes no value"},
+      {{"--root", "--jishin"}, 2, "nupe: unknown option '--jishin' (see nupe --help)"},
+      {{"--root", "-count", "5"}, 2, "nupe: unknown option '-count' (see nupe --help)"},
+      {{"--root", "/s"}, 2, "nupe: unexpected argument '/s' (see nupe --help)"},
+      {{"--"}, 2, "nupe: unknown option '--' (see nupe --help)"},
+      {{"--count", "5"}, 2, "nupe: give --root or --window-id ID to draw (see nupe --help)"},
+      {{"--window-id"}, 1, "nupe: --window-id needs a window id"},
+      {{"-window-id"}, 1, "nupe: -window-id needs a window id"},
+      {{"--window-id", "abc"}, 1, "nupe: 'abc' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", "0"}, 1, "nupe: '0' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id="}, 1, "nupe: '' is not a window id (decimal, or hexadecimal after 0x)"},
+  };
+  for (const Case& c : cases) {
+    const HostedCommandLine line = ParseHostedCommandLine(c.params);
+    EXPECT_EQ(line.What, HostedCommandLine::Error) << c.message;
+    EXPECT_EQ(line.ExitCode, c.exitCode) << c.message;
+    EXPECT_EQ(line.Message, c.message);
+    EXPECT_EQ(line.Message.find('\n'), std::string::npos);
+  }
+}
+
+TEST(HostedCommandLineTest, HelpWinsAndNamesEveryOption) {
+  EXPECT_EQ(ParseHostedCommandLine({"--help"}).What, HostedCommandLine::Help);
+  EXPECT_EQ(ParseHostedCommandLine({"--count", "x", "--help"}).What, HostedCommandLine::Help);
+  const std::string help = HostedHelpText();
+  for (const char* option : {"--root", "-root", "--window-id", "-window-id", "--count", "--speed", "--direction",
+                             "--outline", "--figure-color", "--snore-color", "--outline-color", "--background",
+                             "--desktop", "--help", "/s", "/c", "/p", "/a", "XSCREENSAVER_WINDOW"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace nupe
