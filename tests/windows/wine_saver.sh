@@ -155,6 +155,18 @@ run_saver click on_navy again xdotool click 1
 WINEDEBUG=+ddraw run_saver lost on_navy once wine "$focus" 2000
 grep -a -q 'ddraw_surface1_Restore' "$work/lost.log" || fail "a lost display was never restored"
 
+# A 16-bit mode: the surfaces are 5-6-5, their device contexts meet our
+# 16-bit pixels, and the background is BackColor as 5-6-5 shows it
+# (red 0x99, green 0x66, blue 0x33 become 156, 101, 49).
+for value in "NowMode 0" "D_Width 1024" "D_Height 768" "D_Bit 16" "BackColor 0x00336699"; do
+  set -- $value
+  wine reg add 'HKCU\Software\Tamvek\NupeScr' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
+done
+on_565() { crowd_on "$1" 'rgb(156,101,49)'; }
+run_saver depth16 on_565 again xdotool key space
+wine reg delete 'HKCU\Software\Tamvek\NupeScr' /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Tamvek\NupeScr' /v BackColor /t REG_SZ /d clNavy /f >/dev/null 2>&1
+
 # 5. Desktop on: the crowd over the picture the desktop showed at the start.
 convert -size 1024x768 gradient:'#208020'-'#d0d060' -fill '#a02020' -draw 'rectangle 100,100 400,300' \
   -depth 8 "$work/root-picture.png"
