@@ -4,7 +4,7 @@
 # colour and over the desktop, and what the settings store writes to the
 # registry beside what it writes to the Linux hive file.
 #   wine_saver.sh NUPE_SCR STORE_PROBE_EXE LINUX_STORE_PROBE SYSCOMMAND_PROBE_EXE
-#                 FOCUS_PROBE_EXE
+#                 FOCUS_PROBE_EXE SCREEN_PROBE_EXE
 # With NUPE_WINE_SHOTS set, the screenshots are kept in that folder.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
@@ -13,6 +13,7 @@ probe_exe=$2
 probe_linux=$3
 syscommand=$4
 focus=$5
+screen_probe=$6
 work=$wine_work
 wine_start
 
@@ -39,6 +40,13 @@ if m:
     print(text)
 PY
 }
+
+# 0. The screen as GetSystemMetrics, GetDeviceCaps and EnumDisplaySettingsA
+# give it: Xvfb's 1024x768 at 24 bits is 32 bits per pixel, as Windows
+# counts it, and the list holds that mode.
+wine "$screen_probe" | tr -d '\r' >"$work/screen.txt"
+grep -qx 'screen 1024 768 32' "$work/screen.txt" || fail "the screen is $(head -n1 "$work/screen.txt")"
+grep -qx 'mode 1024 768 32' "$work/screen.txt" || fail "the modes lack 1024x768x32: $(tr '\n' ' ' <"$work/screen.txt")"
 
 # 1. /a: the password box, captioned with the program's title; Enter ends it.
 WINEDEBUG=+msgbox wine_run_bg password "$scr" /a
