@@ -18,6 +18,7 @@ DisplayServices DefaultDisplayServices() {
     PixelFormatOfDepth(ScreenDepth(), format);
     return TBitmap(ScreenWidth(), ScreenHeight(), format);
   };
+  s.ScreenDepth = [] { return ScreenDepth(); };
   s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
   // The box must not be hidden by the full-screen window: without a window
   // of the saver's own to own it, the full-screen window owns it.

@@ -54,18 +54,32 @@ class Steps {
   const DisplayServices& services_;
 };
 
-// The desktop as it is now, scaled to the mode and in the mode's format: the
-// picture for the desktop surface and the probe of the mode's colours. A
-// Depth of 0 becomes the screen's.
-TBitmap TakeDesktopCopy(DisplayMode& mode, const DisplayServices& services) {
-  TBitmap screen = services.CaptureScreen ? services.CaptureScreen() : TBitmap();
-  HDC screenDC = screen.Canvas().Handle();
-  if (mode.Depth == 0) mode.Depth = GetDeviceCaps(screenDC, PLANES) * GetDeviceCaps(screenDC, BITSPIXEL);
+// The mode's Depth, 0 being the screen's, and the pixel format a picture of
+// the mode takes: the Depth's, or the screen's own for a Depth that has none.
+TPixelFormat SettleDepth(DisplayMode& mode, const DisplayServices& services) {
+  const std::int32_t screenDepth = services.ScreenDepth ? services.ScreenDepth() : 0;
+  if (mode.Depth == 0) mode.Depth = screenDepth;
+  TPixelFormat format = pf32bit;
+  if (!PixelFormatOfDepth(mode.Depth, format)) PixelFormatOfDepth(screenDepth, format);
+  return format;
+}
+
+// The picture for the desktop surface: the desktop as it is now, scaled to
+// the mode, in `format`. Without the desktop in the frame the screen is not
+// read: one pixel in `format` is all the colour probe needs.
+TBitmap TakeDesktopCopy(const DisplayMode& mode, TPixelFormat format, bool desktop,
+                        const DisplayServices& services) {
+  if (!desktop || !services.CaptureScreen) return TBitmap(1, 1, format);
+  TBitmap screen = services.CaptureScreen();
+  if (screen.Width() == mode.W && screen.Height() == mode.H) {
+    screen.SetPixelFormat(format);  // one to one: the picture itself
+    return screen;
+  }
   TBitmap copy = PlausibleSize(mode.W, mode.H) ? TBitmap(mode.W, mode.H, screen.PixelFormat())
                                                : TBitmap(1, 1, screen.PixelFormat());
-  StretchBlt(copy.Canvas().Handle(), 0, 0, mode.W, mode.H, screenDC, 0, 0, screen.Width(), screen.Height(), SRCCOPY);
-  TPixelFormat format;
-  if (PixelFormatOfDepth(mode.Depth, format)) copy.SetPixelFormat(format);
+  StretchBlt(copy.Canvas().Handle(), 0, 0, copy.Width(), copy.Height(), screen.Canvas().Handle(), 0, 0,
+             screen.Width(), screen.Height(), SRCCOPY);
+  copy.SetPixelFormat(format);
   return copy;
 }
 
@@ -141,7 +155,8 @@ bool FillBackground(const DisplayMode& mode, TColor color, IDirectDrawSurface* s
 void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces, bool& active,
                   const DisplayServices& services) {
   const Steps steps(window, services);
-  TBitmap desktopCopy = TakeDesktopCopy(mode, services);
+  const TPixelFormat format = SettleDepth(mode, services);
+  TBitmap desktopCopy = TakeDesktopCopy(mode, format, settings.Desktop, services);
   MakeColoursKeySafe(settings, desktopCopy);
   if (!TakeDisplay(mode, surfaces, steps)) return;
 
@@ -150,9 +165,9 @@ void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySur
     throw Exception("The picture resource BmpA is missing or unreadable.");
   if (!CreateSurfaces(mode, atlasPicture, surfaces, steps)) return;
 
-  TPixelFormat format = pf32bit;
-  PixelFormatOfDepth(mode.Depth, format);
-  if (steps.Failed(PaintAtlas(atlasPicture, settings, format, surfaces.AtlasSurface))) return;
+  TPixelFormat atlasFormat = pf32bit;
+  PixelFormatOfDepth(mode.Depth, atlasFormat);
+  if (steps.Failed(PaintAtlas(atlasPicture, settings, atlasFormat, surfaces.AtlasSurface))) return;
   if (settings.Desktop && !FillDesktop(mode, desktopCopy, surfaces.DesktopSurface, steps)) return;
   if (!FillBackground(mode, settings.BackColor, surfaces.BackgroundSurface, steps)) return;
   active = true;

@@ -21,6 +21,9 @@ struct DisplayServices {
   // The screen's picture as it is now, in the screen's own format (GetDC(0)).
   // A screen that cannot be read gives a black picture of its size.
   std::function<TBitmap()> CaptureScreen;
+  // The screen's depth as the display reports it: PLANES × BITSPIXEL of
+  // GetDC(0).
+  std::function<std::int32_t()> ScreenDepth;
   // The atlas picture BmpA; false when it cannot be had.
   std::function<bool(TBitmap&)> LoadAtlasPicture;
   // MessageBoxA.
@@ -30,16 +33,17 @@ struct DisplayServices {
   std::function<void()> Terminate;
 };
 
-// The real ones: DirectDrawCreate, the root window's picture, BmpA,
-// MessageBoxA. ProcessMessages and Terminate belong to the application and
+// The real ones: DirectDrawCreate, the root window's picture and the screen's
+// depth, BmpA, MessageBoxA. ProcessMessages and Terminate belong to the application and
 // are left doing nothing: the saver window fills them in.
 DisplayServices DefaultDisplayServices();
 
-// The display set-up: a copy of the desktop (the probe of the mode's colours
-// too), the drawing colours made key-safe, the display taken exclusively at
-// `mode`, the five surfaces made and filled. `mode`'s Depth 0 is replaced by
-// the screen's depth; NupeColor, IbikiColor and FuchiColor of `settings` are
-// made key-safe for this run (system colours resolved first). The first
+// The display set-up: the drawing colours made key-safe, the display taken
+// exclusively at `mode`, the five surfaces made and filled, the desktop
+// surface with a copy of the screen as it was (only when the settings show
+// the desktop: the screen is not read otherwise). `mode`'s Depth 0 is
+// replaced by the screen's depth; NupeColor, IbikiColor and FuchiColor of
+// `settings` are made key-safe for this run (system colours resolved first). The first
 // DirectDraw result that is not DD_OK reports the failure and ends the set-up
 // at once, leaving `active` false and whatever was made in `surfaces` for
 // ReleaseDisplay. `active` is set once everything is made.

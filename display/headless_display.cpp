@@ -16,6 +16,7 @@ DisplayServices HeadlessDisplayServices(TBitmap desktop, std::int32_t depth, std
     return DirectDrawCreateOffscreen(picture->Width(), picture->Height(), depth, modes, object);
   };
   s.CaptureScreen = [picture] { return *picture; };
+  s.ScreenDepth = [depth] { return depth; };
   s.LoadAtlasPicture = [](TBitmap& atlas) { return LoadAtlasPicture(atlas); };
   s.MessageBox = [failed = std::move(failed)](HWND, const std::string& text, const std::string&, unsigned) {
     if (failed) failed(text);

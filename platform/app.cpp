@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -118,6 +119,10 @@ void DefaultSysCommand(TMessage& message) {
 }
 
 TApplication::TApplication() {
+  // Buffers the size of a frame (the screen's picture while the display is
+  // set up) go back to the system when they are freed, instead of staying
+  // with the allocator for the whole run.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   std::string error;
   if (!platform_detail::EnsureSdlVideo(&error)) throw Exception(error);
 }

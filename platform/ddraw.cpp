@@ -38,9 +38,13 @@ enum class SurfaceKind { Primary, BackBuffer, OffscreenPlain };
 
 class Surface final : public IDirectDrawSurface {
  public:
+  // An offscreen surface starts as one black row read for every row: memory
+  // for all its pixels is taken only when something draws into it.
   Surface(std::shared_ptr<DisplayState> display, SurfaceKind kind, std::int32_t width, std::int32_t height,
           TPixelFormat format)
-      : display_(std::move(display)), kind_(kind), pixels_(width, height, format) {
+      : display_(std::move(display)), kind_(kind),
+        pixels_(width, kind == SurfaceKind::OffscreenPlain ? 1 : height, format) {
+    if (kind == SurfaceKind::OffscreenPlain) KeepOneRow(height);
     dc_.Pixels = &pixels_;
   }
 
@@ -68,6 +72,7 @@ class Surface final : public IDirectDrawSurface {
   HRESULT GetDC(HDC* dc) override {
     if (!dc) return DDERR_INVALIDPARAMS;
     if (dcOut_) return DDERR_DCALREADYCREATED;
+    if (!EveryRow()) return DDERR_OUTOFMEMORY;
     dcOut_ = true;
     spansStale_ = true;  // drawing through the context may change any pixel
     *dc = &dc_;
@@ -77,6 +82,8 @@ class Surface final : public IDirectDrawSurface {
   HRESULT ReleaseDC(HDC dc) override {
     if (!dcOut_ || dc != &dc_) return DDERR_INVALIDPARAMS;
     dcOut_ = false;
+    // A picture of one colour (the background) goes back to one row.
+    if (kind_ == SurfaceKind::OffscreenPlain && RowsAlike()) KeepOneRow(pixels_.Height);
     return DD_OK;
   }
 
@@ -113,6 +120,7 @@ class Surface final : public IDirectDrawSurface {
     if (!ClipCopy(*src, r, dx, dy)) return DD_OK;
 
     const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0 && src->keyed_;
+    if (!EveryRow()) return DDERR_OUTOFMEMORY;
     spansStale_ = true;
     if (src == this) return CopyWithin(r, dx, dy, keyed);
     if (!keyed) {
@@ -134,6 +142,7 @@ class Surface final : public IDirectDrawSurface {
     if (r.right < r.left || r.bottom < r.top) return DDERR_INVALIDRECT;
     int dx = static_cast<std::int32_t>(x), dy = static_cast<std::int32_t>(y);
     if (!ClipCopy(shape, r, dx, dy)) return DD_OK;
+    if (!EveryRow()) return DDERR_OUTOFMEMORY;
     spansStale_ = true;
     if (!shape.keyed_) {
       // An unkeyed shape covered its whole rectangle.
@@ -184,10 +193,50 @@ class Surface final : public IDirectDrawSurface {
     back_->refs_ = 0;
   }
 
-  const PixelBuffer& Pixels() const { return pixels_; }
+  // The surface's pixels, every row of them.
+  PixelBuffer Picture() const {
+    if (pixels_.Pitch != 0 || pixels_.Height == 0) return pixels_;
+    PixelBuffer all(pixels_.Width, pixels_.Height, pixels_.Format);
+    all.Palette = pixels_.Palette;
+    all.PaletteSize = pixels_.PaletteSize;
+    for (std::int32_t y = 0; y < all.Height; ++y) std::memcpy(all.Row(y), pixels_.Row(0), static_cast<std::size_t>(all.Pitch));
+    return all;
+  }
 
  private:
   ~Surface() override = default;
+
+  // One row of pixels stands for all `height` rows (Row(y) is the same row
+  // for every y), so a surface of one colour, or none yet, costs one row.
+  // Copies from it read the one row, and copies into it first make every
+  // row (EveryRow).
+  void KeepOneRow(std::int32_t height) {
+    rowPitch_ = pixels_.Pitch != 0 ? pixels_.Pitch : rowPitch_;
+    pixels_.Bytes.resize(static_cast<std::size_t>(rowPitch_));
+    pixels_.Bytes.shrink_to_fit();
+    pixels_.Height = height;
+    pixels_.Pitch = 0;
+  }
+
+  // Memory for every row, before the surface is drawn into; false when
+  // there is none.
+  bool EveryRow() {
+    if (pixels_.Pitch != 0) return true;
+    try {
+      pixels_ = Picture();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+  bool RowsAlike() const {
+    if (pixels_.Pitch == 0) return true;
+    const std::size_t n = static_cast<std::size_t>(pixels_.Pitch);
+    for (std::int32_t y = 1; y < pixels_.Height; ++y)
+      if (std::memcmp(pixels_.Row(y), pixels_.Row(0), n) != 0) return false;
+    return true;
+  }
 
   // Clips a copy of `source`'s rectangle r to (dx, dy) to the source, then
   // to this surface; false when nothing is left.
@@ -232,6 +281,7 @@ class Surface final : public IDirectDrawSurface {
   std::shared_ptr<DisplayState> display_;
   SurfaceKind kind_;
   PixelBuffer pixels_;
+  std::int32_t rowPitch_ = 0;  // bytes of one row, while one row stands for all
   DeviceContext dc_;
   std::uint32_t refs_ = 1;
   bool dcOut_ = false;
@@ -372,10 +422,8 @@ class OffscreenPresenter final : public Presenter {
 };
 
 struct SurfaceAccess {
-  static const PixelBuffer* PixelsOf(IDirectDrawSurface* surface) {
-    auto* s = dynamic_cast<Surface*>(surface);
-    return s ? &s->pixels_ : nullptr;
-  }
+  static const Surface* Of(IDirectDrawSurface* surface) { return dynamic_cast<Surface*>(surface); }
+  static TPixelFormat FormatOf(const Surface& s) { return s.pixels_.Format; }
   static Presenter* PresenterOf(IDirectDraw* object) {
     auto* o = dynamic_cast<DirectDrawObject*>(object);
     return o ? o->display_->presenter.get() : nullptr;
@@ -406,10 +454,11 @@ HRESULT DirectDrawCreateOffscreen(std::int32_t screenWidth, std::int32_t screenH
 }
 
 bool ReadSurface(IDirectDrawSurface* surface, TBitmap& picture) {
-  const PixelBuffer* pixels = platform_detail::SurfaceAccess::PixelsOf(surface);
-  if (!pixels) return false;
-  picture = TBitmap(pixels->Width, pixels->Height, pixels->Format);
-  picture.Pixels() = *pixels;
+  const platform_detail::Surface* s = platform_detail::SurfaceAccess::Of(surface);
+  if (!s) return false;
+  PixelBuffer pixels = s->Picture();
+  picture = TBitmap(pixels.Width, pixels.Height, pixels.Format);
+  picture.Pixels() = std::move(pixels);
   return true;
 }
 
@@ -455,8 +504,8 @@ bool SimulateDisplayLoss(IDirectDraw* object) {
 }
 
 std::int32_t SurfaceDepth(IDirectDrawSurface* surface) {
-  const PixelBuffer* pixels = platform_detail::SurfaceAccess::PixelsOf(surface);
-  return pixels ? static_cast<std::int32_t>(pixels->Format) : 0;
+  const platform_detail::Surface* s = platform_detail::SurfaceAccess::Of(surface);
+  return s ? static_cast<std::int32_t>(platform_detail::SurfaceAccess::FormatOf(*s)) : 0;
 }
 
 }  // namespace nupe

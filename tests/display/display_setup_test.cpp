@@ -36,12 +36,13 @@ struct Harness {
   unsigned boxType = 99;
   HWND boxOwner = 0;
   TPixelFormat screenFormat = pf32bit;
+  std::int32_t screenDepth = 32;
   std::unique_ptr<test::FaultDirectDraw> proxy;
   DisplaySurfaces surfaces;
   bool active = false;
 
   DisplayServices Services() {
-    DisplayServices s = HeadlessDisplayServices(DesktopPicture(screenFormat), 32, {{800, 600, 32}, {640, 480, 16}});
+    DisplayServices s = HeadlessDisplayServices(DesktopPicture(screenFormat), screenDepth, {{800, 600, 32}, {640, 480, 16}});
     s.CreateDirectDraw = [this, create = s.CreateDirectDraw](IDirectDraw** object) {
       if (log.Fails("DirectDrawCreate")) {
         *object = nullptr;
@@ -215,6 +216,7 @@ TEST(SetUpDisplay, OtherModeScalesTheProbeAndLeavesTheDesktopSurfaceUnfilled) {
 TEST(SetUpDisplay, DepthZeroTakesTheScreensDepth) {
   Harness h;
   h.screenFormat = pf16bit;
+  h.screenDepth = 16;
   DisplayMode mode{800, 600, 0};
   Settings settings;
   h.Run(mode, settings);
