@@ -55,6 +55,33 @@ std::uint8_t Predict(Filter f, const std::uint8_t* row, const std::uint8_t* abov
   }
 }
 
+// Filters one row of `n` bytes (`bpp` bytes per pixel) into `out` and
+// returns the sum of its bytes read as signed, in absolute value; it stops
+// early once the sum is past `least`.
+template <Filter F>
+std::uint64_t FilterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t n, std::size_t bpp,
+                        std::uint8_t* out, std::uint64_t least) {
+  std::uint64_t sum = 0;
+  auto put = [&](std::size_t i, int predicted) {
+    const std::uint8_t v = static_cast<std::uint8_t>(row[i] - predicted);
+    out[i] = v;
+    sum += v < 128 ? v : 256 - v;
+  };
+  const std::size_t first = std::min(bpp, n);
+  for (std::size_t i = 0; i < first; ++i) put(i, F == kUp || F == kPaeth ? above[i] : F == kAverage ? above[i] / 2 : 0);
+  for (std::size_t i = first; i < n; ++i) {
+    switch (F) {
+      case kNone: put(i, 0); break;
+      case kSub: put(i, row[i - bpp]); break;
+      case kUp: put(i, above[i]); break;
+      case kAverage: put(i, (row[i - bpp] + above[i]) / 2); break;
+      case kPaeth: put(i, Paeth(row[i - bpp], above[i], above[i - bpp])); break;
+    }
+    if ((i & 63) == 0 && sum > least) break;  // worse already
+  }
+  return sum;
+}
+
 // The filtered rows, each led by its filter byte. Each row takes the filter
 // whose bytes, read as signed, sum smallest in absolute value, the earlier
 // of equals in the order none, sub, up, average, Paeth; a picture of one row
@@ -63,10 +90,14 @@ std::uint8_t Predict(Filter f, const std::uint8_t* row, const std::uint8_t* abov
 std::vector<std::uint8_t> FilterRows(const std::vector<std::uint8_t>& rgb, int width, int height,
                                      bool& filtered) {
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 3, bpp = 3;
-  std::vector<Filter> tried{kNone, kSub, kUp, kAverage, kPaeth};
-  if (height == 1) std::erase_if(tried, [](Filter f) { return f == kUp || f == kAverage || f == kPaeth; });
-  if (width == 1) std::erase_if(tried, [](Filter f) { return f == kSub || f == kAverage || f == kPaeth; });
-  filtered = tried.size() > 1;
+  using RowFilter = std::uint64_t (*)(const std::uint8_t*, const std::uint8_t*, std::size_t, std::size_t,
+                                      std::uint8_t*, std::uint64_t);
+  constexpr std::array<RowFilter, 5> kFilters = {FilterRow<kNone>, FilterRow<kSub>, FilterRow<kUp>,
+                                                 FilterRow<kAverage>, FilterRow<kPaeth>};
+  std::array<bool, 5> tried{true, true, true, true, true};
+  if (height == 1) tried[kUp] = tried[kAverage] = tried[kPaeth] = false;
+  if (width == 1) tried[kSub] = tried[kAverage] = tried[kPaeth] = false;
+  filtered = std::count(tried.begin(), tried.end(), true) > 1;
   std::vector<std::uint8_t> out;
   out.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
   const std::vector<std::uint8_t> zeros(rowBytes, 0);
@@ -76,17 +107,12 @@ std::vector<std::uint8_t> FilterRows(const std::vector<std::uint8_t>& rgb, int w
     const std::uint8_t* above = y > 0 ? row - rowBytes : zeros.data();
     Filter chosen = kNone;
     std::uint64_t least = ~std::uint64_t{0};
-    for (Filter f : tried) {
-      std::uint64_t sum = 0;
-      for (std::size_t i = 0; i < rowBytes; ++i) {
-        const std::uint8_t v = static_cast<std::uint8_t>(row[i] - Predict(f, row, above, i, bpp));
-        trial[i] = v;
-        sum += v < 128 ? v : 256 - v;
-        if (sum > least) break;  // worse already
-      }
+    for (std::size_t f = 0; f < kFilters.size(); ++f) {
+      if (!tried[f]) continue;
+      const std::uint64_t sum = kFilters[f](row, above, rowBytes, bpp, trial.data(), least);
       if (sum < least) {
         least = sum;
-        chosen = f;
+        chosen = static_cast<Filter>(f);
         best.swap(trial);
       }
     }
@@ -227,9 +253,13 @@ void Unfilter(std::vector<std::uint8_t>& data, std::size_t rowBytes, int height,
 
 std::vector<std::uint8_t> EncodePng(const RgbRaster& picture) {
   if (picture.width <= 0 || picture.height <= 0) throw std::runtime_error("a PNG picture needs a size");
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(picture.pixels.size() * 3);
-  for (const Rgb& c : picture.pixels) rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  std::vector<std::uint8_t> rgb(picture.pixels.size() * 3);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const Rgb& c = picture.pixels[i];
+    rgb[3 * i] = c.r;
+    rgb[3 * i + 1] = c.g;
+    rgb[3 * i + 2] = c.b;
+  }
   bool filtered = false;
   const std::vector<std::uint8_t> rows = FilterRows(rgb, picture.width, picture.height, filtered);
   const std::vector<std::uint8_t> packed = Compress(rows, filtered);
