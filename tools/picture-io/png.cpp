@@ -249,6 +249,100 @@ void Unfilter(std::vector<std::uint8_t>& data, std::size_t rowBytes, int height,
   }
 }
 
+// What a file's chunks give, read and checked.
+struct Chunks {
+  Header header;
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> transparency;  // the tRNS chunk
+  std::vector<std::uint8_t> packed;        // the IDAT chunks' data, joined
+};
+
+Chunks ReadChunks(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    Refuse("not a PNG file");
+  Chunks c;
+  bool haveHeader = false;
+  for (std::size_t at = 8;;) {
+    if (bytes.size() - at < 12) Refuse("truncated PNG file");
+    const std::uint32_t length = Get32(bytes.data() + at);
+    if (length > bytes.size() - at - 12) Refuse("truncated PNG file");
+    const std::uint8_t* type = bytes.data() + at + 4;
+    const std::uint8_t* data = type + 4;
+    const std::string name(type, type + 4);
+    const uLong crc = crc32(0, type, static_cast<uInt>(length + 4));
+    if (Get32(data + length) != static_cast<std::uint32_t>(crc))
+      Refuse("damaged PNG file: chunk " + name + " fails its check");
+    at += 12 + static_cast<std::size_t>(length);
+    if (!haveHeader && name != "IHDR") Refuse("damaged PNG file: no header first");
+    if (name == "IHDR") {
+      if (haveHeader) Refuse("damaged PNG file: two headers");
+      c.header = ReadHeader(data, length);
+      haveHeader = true;
+    } else if (name == "PLTE") {
+      if (length % 3 != 0 || length == 0 || length > 3 * 256) Refuse("damaged PNG colour table");
+      c.palette.clear();
+      for (std::uint32_t i = 0; i < length; i += 3) c.palette.push_back({data[i], data[i + 1], data[i + 2]});
+    } else if (name == "tRNS") {
+      c.transparency.assign(data, data + length);
+    } else if (name == "IDAT") {
+      c.packed.insert(c.packed.end(), data, data + length);
+    } else if (name == "IEND") {
+      break;
+    } else if ((type[0] & 0x20) == 0) {
+      Refuse("unsupported PNG chunk " + name);  // one a reader must understand
+    }
+  }
+  if (c.header.colourType == 3 && c.palette.empty()) Refuse("PNG colour table missing");
+  return c;
+}
+
+// The pixels of unfiltered rows (`rowBytes` each, behind their filter byte).
+RgbaRaster Pixels(const Chunks& c, const std::vector<std::uint8_t>& data, std::size_t rowBytes) {
+  const Header& h = c.header;
+  // The one clear grey or colour of a tRNS chunk, as raw samples.
+  std::array<int, 3> clear{-1, -1, -1};
+  const std::vector<std::uint8_t>& t = c.transparency;
+  if (h.colourType == 0 && t.size() >= 2) clear[0] = (t[0] << 8) | t[1];
+  if (h.colourType == 2 && t.size() >= 6)
+    for (int k = 0; k < 3; ++k) clear[k] = (t[2 * k] << 8) | t[2 * k + 1];
+
+  RgbaRaster out(h.width, h.height);
+  const int top = (1 << std::min(h.depth, 8)) - 1;
+  for (int y = 0; y < h.height; ++y) {
+    const std::uint8_t* row = data.data() + (rowBytes + 1) * static_cast<std::size_t>(y) + 1;
+    // Raw sample k of the row, and a sample in 8 bits (small ones scaled up,
+    // 16-bit ones rounded).
+    auto raw = [&](std::size_t k) -> int {
+      if (h.depth == 16) return (row[2 * k] << 8) | row[2 * k + 1];
+      if (h.depth == 8) return row[k];
+      const std::size_t bit = k * static_cast<std::size_t>(h.depth);
+      return (row[bit / 8] >> (8 - h.depth - static_cast<int>(bit % 8))) & top;
+    };
+    auto eight = [&](int v) {
+      return static_cast<std::uint8_t>(h.depth == 16 ? (v * 255 + 32767) / 65535 : h.depth == 8 ? v : v * 255 / top);
+    };
+    for (int x = 0; x < h.width; ++x) {
+      const std::size_t k = static_cast<std::size_t>(x) * h.channels;
+      Rgba& p = out.at(x, y);
+      if (h.colourType == 3) {
+        const std::size_t index = static_cast<std::size_t>(raw(k));
+        if (index >= c.palette.size()) Refuse("PNG pixel outside the colour table");
+        const Rgb& e = c.palette[index];
+        p = {e.r, e.g, e.b, index < t.size() ? t[index] : std::uint8_t{255}};
+      } else if (h.colourType == 0 || h.colourType == 4) {
+        const int v = raw(k);
+        const std::uint8_t grey = eight(v);
+        p = {grey, grey, grey, h.colourType == 4 ? eight(raw(k + 1)) : std::uint8_t(v == clear[0] ? 0 : 255)};
+      } else {
+        const int r = raw(k), g = raw(k + 1), b = raw(k + 2);
+        const bool see = r == clear[0] && g == clear[1] && b == clear[2];
+        p = {eight(r), eight(g), eight(b), h.colourType == 6 ? eight(raw(k + 3)) : std::uint8_t(see ? 0 : 255)};
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const RgbRaster& picture) {
@@ -310,101 +404,13 @@ std::vector<std::uint8_t> EncodePng(const RgbaRaster& picture) {
 }
 
 RgbaRaster DecodePng(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
-    Refuse("not a PNG file");
-  Header h;
-  bool haveHeader = false, ended = false;
-  std::vector<Rgb> palette;
-  std::vector<std::uint8_t> transparency;  // the tRNS chunk
-  std::vector<std::uint8_t> packed;
-  std::size_t at = 8;
-  while (!ended) {
-    if (bytes.size() - at < 12) Refuse("truncated PNG file");
-    const std::uint32_t length = Get32(bytes.data() + at);
-    if (length > bytes.size() - at - 12) Refuse("truncated PNG file");
-    const std::uint8_t* type = bytes.data() + at + 4;
-    const std::uint8_t* data = type + 4;
-    const std::string name(type, type + 4);
-    const uLong crc = crc32(0, type, static_cast<uInt>(length + 4));
-    if (Get32(data + length) != static_cast<std::uint32_t>(crc)) Refuse("damaged PNG file: chunk " + name + " fails its check");
-    at += 12 + static_cast<std::size_t>(length);
-    if (!haveHeader && name != "IHDR") Refuse("damaged PNG file: no header first");
-    if (name == "IHDR") {
-      if (haveHeader) Refuse("damaged PNG file: two headers");
-      h = ReadHeader(data, length);
-      haveHeader = true;
-    } else if (name == "PLTE") {
-      if (length % 3 != 0 || length == 0 || length > 3 * 256) Refuse("damaged PNG colour table");
-      palette.clear();
-      for (std::uint32_t i = 0; i < length; i += 3) palette.push_back({data[i], data[i + 1], data[i + 2]});
-    } else if (name == "tRNS") {
-      transparency.assign(data, data + length);
-    } else if (name == "IDAT") {
-      packed.insert(packed.end(), data, data + length);
-    } else if (name == "IEND") {
-      ended = true;
-    } else if ((type[0] & 0x20) == 0) {
-      Refuse("unsupported PNG chunk " + name);  // one a reader must understand
-    }
-  }
-  if (h.colourType == 3 && palette.empty()) Refuse("PNG colour table missing");
-
+  const Chunks chunks = ReadChunks(bytes);
+  const Header& h = chunks.header;
   const int bits = h.channels * h.depth;
   const std::size_t rowBytes = (static_cast<std::size_t>(h.width) * bits + 7) / 8;
-  std::vector<std::uint8_t> data = Inflate(packed, (rowBytes + 1) * static_cast<std::size_t>(h.height));
+  std::vector<std::uint8_t> data = Inflate(chunks.packed, (rowBytes + 1) * static_cast<std::size_t>(h.height));
   Unfilter(data, rowBytes, h.height, std::max(1, bits / 8));
-
-  // The one clear grey or colour of a tRNS chunk, as raw samples.
-  std::array<int, 3> clear{-1, -1, -1};
-  if (h.colourType == 0 && transparency.size() >= 2) clear[0] = (transparency[0] << 8) | transparency[1];
-  if (h.colourType == 2 && transparency.size() >= 6)
-    for (int c = 0; c < 3; ++c) clear[c] = (transparency[2 * c] << 8) | transparency[2 * c + 1];
-
-  RgbaRaster out(h.width, h.height);
-  const int top = (1 << std::min(h.depth, 8)) - 1;
-  for (int y = 0; y < h.height; ++y) {
-    const std::uint8_t* row = data.data() + (rowBytes + 1) * static_cast<std::size_t>(y) + 1;
-    // Raw sample k of the row, and the same in 8 bits (small ones scaled up,
-    // 16-bit ones rounded).
-    auto raw = [&](std::size_t k) -> int {
-      if (h.depth == 16) return (row[2 * k] << 8) | row[2 * k + 1];
-      if (h.depth == 8) return row[k];
-      const std::size_t bit = k * static_cast<std::size_t>(h.depth);
-      return (row[bit / 8] >> (8 - h.depth - static_cast<int>(bit % 8))) & top;
-    };
-    auto eight = [&](int v) {
-      return static_cast<std::uint8_t>(h.depth == 16 ? (v * 255 + 32767) / 65535 : h.depth == 8 ? v : v * 255 / top);
-    };
-    for (int x = 0; x < h.width; ++x) {
-      const std::size_t k = static_cast<std::size_t>(x) * h.channels;
-      Rgba& c = out.at(x, y);
-      switch (h.colourType) {
-        case 3: {
-          const std::size_t index = static_cast<std::size_t>(raw(k));
-          if (index >= palette.size()) Refuse("PNG pixel outside the colour table");
-          const Rgb& e = palette[index];
-          c = {e.r, e.g, e.b, index < transparency.size() ? transparency[index] : std::uint8_t{255}};
-          break;
-        }
-        case 0:
-        case 4: {
-          const int v = raw(k);
-          const std::uint8_t grey = eight(v);
-          const std::uint8_t alpha = h.colourType == 4 ? eight(raw(k + 1)) : v == clear[0] ? 0 : 255;
-          c = {grey, grey, grey, alpha};
-          break;
-        }
-        default: {
-          const int r = raw(k), g = raw(k + 1), b = raw(k + 2);
-          const std::uint8_t alpha =
-              h.colourType == 6 ? eight(raw(k + 3)) : (r == clear[0] && g == clear[1] && b == clear[2]) ? 0 : 255;
-          c = {eight(r), eight(g), eight(b), alpha};
-          break;
-        }
-      }
-    }
-  }
-  return out;
+  return Pixels(chunks, data, rowBytes);
 }
 
 }  // namespace nupe::picture
