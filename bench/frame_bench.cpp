@@ -1,16 +1,29 @@
-// One whole saver frame at 1920 × 1080 × 32 against its floor, a memcpy of one
-// frame, measured in the same run: background, the desktop copy (on), 500
-// snore glyphs and 500 figures, without the present. The frame is measured
-// as the saver makes it frame after frame (its buffer still holds the frame
-// before last, whose cells are taken off), as it is made when the picture
-// must be laid down whole (the first frames, after a lost display), and
-// shaken with Jishin. The present itself is measured on its own (it needs an
-// X display; skipped without one).
+// One whole saver frame against its floor, a memcpy of one 1920 × 1080 × 32
+// frame, measured in the same run.
+//
+// Composed only (BM_WholeFrame*, BM_Part*): background, the desktop copy
+// (on), 500 snore glyphs and 500 figures, flipped through the offscreen
+// display, which shows nothing. The frame is measured as the saver makes it
+// frame after frame (its buffer still holds the frame before last, whose
+// cells are taken off), as it is made when the picture must be laid down
+// whole (the first frames, after a lost display), and shaken with Jishin.
+//
+// What the user pays (BM_Saver*): the frame as the saver makes and presents
+// it on an X server, an Xvfb the benchmark starts itself at
+// $NUPE_BENCH_SCREEN (1920x1080 unless set), with the crowd as it starts and
+// walks. The counters give, per frame, the CPU of this process (saver_us),
+// of the X server (server_us) and both (total_us); the flips are not paced.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "display/headless_display.h"
@@ -34,18 +47,12 @@ void BM_FrameMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMemcpy);
 
-TBitmap DesktopPicture() {
-  TBitmap desktop(kW, kH, pf32bit);
-  for (std::int32_t y = 0; y < kH; ++y)
-    for (std::int32_t x = 0; x < kW; ++x)
+TBitmap DesktopPicture(std::int32_t w, std::int32_t h) {
+  TBitmap desktop(w, h, pf32bit);
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x)
       reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] = static_cast<std::uint32_t>(x * 7 + y * 13) & 0xFFFFFFu;
   return desktop;
-}
-
-DisplayServices Services(bool onScreen) {
-  DisplayServices s = HeadlessDisplayServices(DesktopPicture());
-  if (onScreen) s.CreateDirectDraw = [](IDirectDraw** object) { return DirectDrawCreate(nullptr, object, nullptr); };
-  return s;
 }
 
 // 500 figures dozing on their feet across the screen, in height order as
@@ -58,13 +65,13 @@ void DozingCrowd(SaverState& s) {
   }
 }
 
-bool SetUp(SaverState& s, bool onScreen) {
+bool SetUpOffscreen(SaverState& s) {
   s.Options = Settings{};
   s.Options.Count = kCrowdSize;
   s.Options.Desktop = true;
   s.Mode = DisplayMode{kW, kH, 32};
   s.Rng.SeedRandom(1);
-  SetUpSaverDisplay(s, 0, Services(onScreen));
+  SetUpSaverDisplay(s, 0, HeadlessDisplayServices(DesktopPicture(kW, kH)));
   return s.Active;
 }
 
@@ -72,13 +79,11 @@ enum class Laying { FromBuffer, Whole };
 
 void WholeFrame(benchmark::State& state, Laying laying, const MouseShake& shake) {
   static SaverState s;
-  if (!SetUp(s, false)) {
+  if (!SetUpOffscreen(s)) {
     state.SkipWithError("display set-up failed");
     return;
   }
   s.Options.Jishin = shake.Quake > 0;
-  // Flips through the offscreen display, which shows nothing: the two
-  // buffers change places as on the screen.
   StillHost host;
   std::int64_t frames = 0;
   for (auto _ : state) {
@@ -104,47 +109,10 @@ BENCHMARK(BM_WholeFrameLaidDown)->Unit(benchmark::kMicrosecond);
 void BM_WholeFrameShaken(benchmark::State& state) { WholeFrame(state, Laying::FromBuffer, MouseShake{3, -2, 11}); }
 BENCHMARK(BM_WholeFrameShaken)->Unit(benchmark::kMicrosecond);
 
-bool HaveDisplay() {
-  const char* d = std::getenv("DISPLAY");
-  return d != nullptr && *d != '\0';
-}
-
-// Flip of a 1920 × 1080 back buffer onto the screen (vsync as the renderer has it).
-void BM_Present(benchmark::State& state) {
-  if (!HaveDisplay()) {
-    state.SkipWithError("no X display");
-    return;
-  }
-  static SaverState s;
-  if (!SetUp(s, true)) {
-    state.SkipWithError("display set-up failed (the screen must list 1920x1080)");
-    return;
-  }
-  for (auto _ : state) {
-    HRESULT r;
-    do {
-      r = s.Display.PrimarySurface->Flip(nullptr, 0);
-    } while (r == DDERR_WASSTILLDRAWING);
-    if (r != DD_OK) {
-      state.SkipWithError("flip failed");
-      break;
-    }
-  }
-  ReleaseSaverDisplay(s);
-}
-BENCHMARK(BM_Present)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-}  // namespace nupe
-
-
-
-namespace nupe {
-namespace {
 // Parts of the frame, to see where its time goes.
 void BM_PartDesktopCopyOnly(benchmark::State& state) {
   static SaverState s;
-  if (!SetUp(s, false)) return state.SkipWithError("display set-up failed");
+  if (!SetUpOffscreen(s)) return state.SkipWithError("display set-up failed");
   RECT whole{0, 0, kW, kH};
   for (auto _ : state) {
     s.Display.BackBuffer->BltFast(0, 0, s.Display.DesktopSurface, &whole, DDBLTFAST_WAIT);
@@ -156,7 +124,7 @@ BENCHMARK(BM_PartDesktopCopyOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_PartCellsOnly(benchmark::State& state) {
   static SaverState s;
-  if (!SetUp(s, false)) return state.SkipWithError("display set-up failed");
+  if (!SetUpOffscreen(s)) return state.SkipWithError("display set-up failed");
   DozingCrowd(s);
   const DrawTarget t = s.Target();
   for (auto _ : state) {
@@ -167,6 +135,134 @@ void BM_PartCellsOnly(benchmark::State& state) {
   ReleaseSaverDisplay(s);
 }
 BENCHMARK(BM_PartCellsOnly)->Unit(benchmark::kMicrosecond);
+
+// ---- On an X server ----
+
+// The benchmark's own Xvfb, started on first use and ended at exit. The
+// process keeps the one X connection it opens, so every benchmark that
+// shows frames shares this server.
+class XServer {
+ public:
+  static XServer& Get() {
+    static XServer server;
+    return server;
+  }
+  bool Running() const { return pid_ > 0; }
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  // CPU the server has used, in nanoseconds (the scheduler's own count).
+  std::int64_t CpuNanoseconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/schedstat");
+    long long ns = 0;
+    in >> ns;
+    return ns;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  XServer() {
+    const char* size = std::getenv("NUPE_BENCH_SCREEN");
+    if (size == nullptr || std::sscanf(size, "%dx%d", &width_, &height_) != 2) {
+      width_ = kW;
+      height_ = kH;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::freopen("/dev/null", "w", stderr);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (pid_ < 0 || number.empty()) {
+      pid_ = -1;
+      return;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+
+  pid_t pid_ = -1;
+  std::int32_t width_ = 0, height_ = 0;
+};
+
+std::int64_t OwnCpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The saver at the screen's size with `count` figures as they start, its
+// frames made and presented as AppIdle makes them (without the pause and
+// the pointer); with `shaken`, Jishin shakes the desktop every frame, so
+// every frame is sent whole.
+void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken) {
+  XServer& x = XServer::Get();
+  if (!x.Running()) return state.SkipWithError("Xvfb did not start");
+  static SaverState s;
+  s = SaverState{};
+  s.Options = Settings{};
+  s.Options.Count = count;
+  s.Options.Desktop = desktop;
+  s.Options.Jishin = shaken;
+  s.Mode = DisplayMode{x.Width(), x.Height(), 0};
+  s.Rng.SeedRandom(7);
+  StartCrowd(s.Figures, s.Params(), s.Rng);
+  DisplayServices services = HeadlessDisplayServices(DesktopPicture(x.Width(), x.Height()), 32);
+  services.CreateDirectDraw = [](IDirectDraw** object) { return DirectDrawCreateUnpaced({}, object); };
+  SetUpSaverDisplay(s, 0, services);
+  if (!s.Active) return state.SkipWithError("display set-up failed");
+  StillHost host;
+  std::int32_t frame = 0;
+  auto one = [&] {
+    // A shake of 3 pixels one way, then back.
+    const MouseShake shake = shaken ? ShakeOf(POINT{frame % 2 ? 3 : -3, 0}, POINT{0, 0}) : MouseShake{};
+    ComposeFrame(s, shake, FrameInput{shake.Quake, false, false});
+    PresentFrame(s, host);
+    ++frame;
+  };
+  for (int i = 0; i < 20; ++i) one();  // the first frames are sent whole
+  const std::int64_t ownBefore = OwnCpuNanoseconds(), serverBefore = x.CpuNanoseconds();
+  for (auto _ : state) one();
+  const double frames = static_cast<double>(state.iterations());
+  const double own = static_cast<double>(OwnCpuNanoseconds() - ownBefore) / 1000.0 / frames;
+  const double server = static_cast<double>(x.CpuNanoseconds() - serverBefore) / 1000.0 / frames;
+  state.counters["saver_us"] = own;
+  state.counters["server_us"] = server;
+  state.counters["total_us"] = own + server;
+  if (host.Terminations != 0) state.SkipWithError("the frame asked to end the saver");
+  ReleaseSaverDisplay(s);
+}
+
+void BM_SaverFrame(benchmark::State& state) {
+  SaverOnX(state, static_cast<std::int32_t>(state.range(0)), false, false);
+}
+BENCHMARK(BM_SaverFrame)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaverFrameOverDesktop(benchmark::State& state) {
+  SaverOnX(state, static_cast<std::int32_t>(state.range(0)), true, false);
+}
+BENCHMARK(BM_SaverFrameOverDesktop)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaverFrameShaken(benchmark::State& state) {
+  SaverOnX(state, static_cast<std::int32_t>(state.range(0)), true, true);
+}
+BENCHMARK(BM_SaverFrameShaken)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 }  // namespace nupe
+
 BENCHMARK_MAIN();

@@ -22,9 +22,10 @@ HRESULT DirectDrawCreateOffscreen(std::int32_t screenWidth, std::int32_t screenH
 // one the display gives (Xvfb lists only its own size).
 HRESULT DirectDrawCreateWithModes(const std::vector<DisplaySetting>& modes, IDirectDraw** object);
 
-// The on-screen object with the display's own modes, its flips not paced to
-// the refresh rate: for benchmarks that count what a frame costs.
-HRESULT DirectDrawCreateUnpaced(IDirectDraw** object);
+// The on-screen object, its flips not paced to the refresh rate: for
+// benchmarks that count what a frame costs and tests that flip many. `modes`
+// as for DirectDrawCreateWithModes; empty: the display's own.
+HRESULT DirectDrawCreateUnpaced(const std::vector<DisplaySetting>& modes, IDirectDraw** object);
 
 // A copy of a surface's pixels in its own format (the primary surface: the
 // frame shown last). False for a surface that is not one of ours.

@@ -150,8 +150,8 @@ HRESULT DirectDrawCreateWithModes(const std::vector<DisplaySetting>& modes, IDir
   return platform_detail::CreateOnScreen(modes, true, object);
 }
 
-HRESULT DirectDrawCreateUnpaced(IDirectDraw** object) {
-  return platform_detail::CreateOnScreen(std::nullopt, false, object);
+HRESULT DirectDrawCreateUnpaced(const std::vector<DisplaySetting>& modes, IDirectDraw** object) {
+  return platform_detail::CreateOnScreen(modes.empty() ? std::nullopt : std::optional(modes), false, object);
 }
 
 }  // namespace nupe

@@ -72,7 +72,10 @@ void KeyedRuns::Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest
 
 void KeyedRuns::Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx,
                      int dy) {
-  Program* found = base.Pitch == dest.Pitch ? ProgramFor(source, r) : nullptr;
+  // A base of one row standing for every row (a surface of one colour) is
+  // read at each piece's columns.
+  const bool oneRow = base.Pitch == 0;
+  Program* found = base.Pitch == dest.Pitch || oneRow ? ProgramFor(source, r) : nullptr;
   if (!found) {
     MoveRuns(r, dest, dx, dy, [&](int y) {
       return base.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
@@ -80,6 +83,11 @@ void KeyedRuns::Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest
     return;
   }
   Program& program = ForPitch(*found, dest.Pitch);
+  if (oneRow) {
+    const std::ptrdiff_t x = static_cast<std::ptrdiff_t>(dx) * bytes_;
+    MoveAllPiecesFromRow(program, base.Row(0) + x, dest.Row(dy) + x);
+    return;
+  }
   const std::ptrdiff_t at = dest.Row(dy) - dest.Row(0) + static_cast<std::ptrdiff_t>(dx) * bytes_;
   const std::uint8_t* from = base.Row(0) + at;
   std::uint8_t* to = dest.Row(0) + at;
@@ -131,6 +139,31 @@ void KeyedRuns::MoveAllPieces(const Program& program, const std::uint8_t* from, 
   MovePieces<4, From>(p + at[2], p + at[3], from, to);
   MovePieces<2, From>(p + at[3], p + at[4], from, to);
   MovePieces<1, From>(p + at[4], p + at[5], from, to);
+}
+
+template <std::size_t Size>
+void KeyedRuns::MovePiecesFromRow(const Piece* p, const Piece* end, const Place* place, const std::uint8_t* row,
+                                  std::uint8_t* to) {
+  for (; p < end; ++p, ++place) {
+    const std::uint8_t* s = row + place->byteX;
+    std::uint8_t* d = to + p->destOffset;
+    std::uint8_t a[Size], b[Size];
+    std::memcpy(a, s, Size);
+    std::memcpy(b, s + p->second, Size);
+    std::memcpy(d, a, Size);
+    std::memcpy(d + p->second, b, Size);
+  }
+}
+
+void KeyedRuns::MoveAllPiecesFromRow(const Program& program, const std::uint8_t* row, std::uint8_t* to) {
+  const Piece* p = program.pieces.data();
+  const Place* place = program.places.data();
+  const std::array<std::uint32_t, 6>& at = program.start;
+  MovePiecesFromRow<16>(p + at[0], p + at[1], place + at[0], row, to);
+  MovePiecesFromRow<8>(p + at[1], p + at[2], place + at[1], row, to);
+  MovePiecesFromRow<4>(p + at[2], p + at[3], place + at[2], row, to);
+  MovePiecesFromRow<2>(p + at[3], p + at[4], place + at[3], row, to);
+  MovePiecesFromRow<1>(p + at[4], p + at[5], place + at[4], row, to);
 }
 
 KeyedRuns::Program& KeyedRuns::ForPitch(Program& program, std::int32_t pitch) {

@@ -48,7 +48,8 @@ class KeyedRuns {
   void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy);
 
   // Puts back, from the same places of `base`, exactly the pixels that
-  // Copy(source, r, dest, dx, dy) writes. `base` has dest's size and format.
+  // Copy(source, r, dest, dx, dy) writes. `base` has dest's size and format;
+  // its Pitch may be 0, one row standing for all.
   void Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy);
 
  private:
@@ -113,6 +114,12 @@ class KeyedRuns {
   static void MovePieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to);
   template <std::uint32_t Piece::*From>
   static void MoveAllPieces(const Program& program, const std::uint8_t* from, std::uint8_t* to);
+
+  // The same, reading a base of one row at each piece's own columns.
+  template <std::size_t Size>
+  static void MovePiecesFromRow(const Piece* p, const Piece* end, const Place* place, const std::uint8_t* row,
+                                std::uint8_t* to);
+  static void MoveAllPiecesFromRow(const Program& program, const std::uint8_t* row, std::uint8_t* to);
 
   // The program with its destination offsets worked out for `pitch`.
   static Program& ForPitch(Program& program, std::int32_t pitch);

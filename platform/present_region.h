@@ -15,7 +15,7 @@ namespace nupe::platform_detail {
 // next to each other in a row, then rows of the same extent, make one.
 class ChangeRegion {
  public:
-  static constexpr std::int32_t kTile = 8;
+  static constexpr std::int32_t kTile = 4;
 
   // A picture of width × height; nothing changed. Allocates; Mark and
   // Rectangles do not.

@@ -271,6 +271,76 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
   }
 }
 
+// A surface whose rows are all alike (the saver's background, of one
+// colour; here upright stripes, so that a column read wrongly shows) is kept
+// as one row standing for all: copies from it, copies taken back onto a
+// picture from it, and drawing into it afterwards all behave as with every
+// row there.
+TEST(DirectDraw, SurfacesOfAlikeRowsCopyAndTakeBackAsFullOnes) {
+  std::mt19937 random(77);
+  for (std::int32_t depth : {32, 24, 16}) {
+    IDirectDraw* dd = Offscreen();
+    ASSERT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(640, 480, static_cast<std::uint32_t>(depth)), DD_OK);
+    const int w = 120, h = 90;
+    IDirectDrawSurface* shape = Plain(dd, 60, 40);
+    IDirectDrawSurface* solid = Plain(dd, w, h);
+    IDirectDrawSurface* dest = Plain(dd, w, h);
+    HDC dc;
+    ASSERT_EQ(shape->GetDC(&dc), DD_OK);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) dc->Pixels->SetValue(x, y, random() % 3 == 0 ? random() : 0);
+    shape->ReleaseDC(dc);
+    DDCOLORKEY key;
+    ASSERT_EQ(shape->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    ASSERT_EQ(solid->GetDC(&dc), DD_OK);
+    for (int x = 0; x < w; x += 3) {
+      const RECT stripe{x, 0, x + 3, h};
+      HBRUSH brush = CreateSolidBrush(0x00336699u ^ static_cast<COLORREF>(x * 0x030507));
+      FillRect(dc, &stripe, brush);
+      DeleteObject(brush);
+    }
+    ASSERT_EQ(solid->ReleaseDC(dc), DD_OK);
+    TBitmap shapePicture, solidPicture, expected, actual;
+    ReadSurface(shape, shapePicture);
+    ASSERT_TRUE(ReadSurface(solid, solidPicture));
+    ASSERT_EQ(solidPicture.Height(), h);
+    EXPECT_EQ(solidPicture.Canvas().Pixel(5, h - 1), solidPicture.Canvas().Pixel(5, 0));
+    for (int trial = 0; trial < 200; ++trial) {
+      ASSERT_EQ(dest->GetDC(&dc), DD_OK);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dc->Pixels->SetValue(x, y, random());
+      dest->ReleaseDC(dc);
+      ReadSurface(dest, expected);
+      const RECT r{static_cast<int>(random() % 70) - 5, static_cast<int>(random() % 50) - 5,
+                   static_cast<int>(random() % 70), static_cast<int>(random() % 50)};
+      if (r.right < r.left || r.bottom < r.top) continue;
+      const int x = static_cast<int>(random() % (w + 20)) - 10, y = static_cast<int>(random() % (h + 20)) - 10;
+      if (trial % 2 == 0) {
+        ReferenceBlt(expected, x, y, solidPicture, r, false);
+        ASSERT_EQ(dest->BltFast(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), solid, const_cast<RECT*>(&r), DDBLTFAST_WAIT), DD_OK);
+      } else {
+        ReferenceUndo(expected, x, y, shapePicture, r, solidPicture);
+        ASSERT_EQ(UndoKeyedCopy(dest, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), solid, shape,
+                                const_cast<RECT*>(&r)),
+                  DD_OK);
+      }
+      ReadSurface(dest, actual);
+      ASSERT_EQ(actual.Pixels().Bytes, expected.Pixels().Bytes) << depth << " bits, trial " << trial;
+    }
+    // Drawn into, it holds every row again.
+    RECT cell{0, 0, 60, 40};
+    ASSERT_EQ(solid->BltFast(10, 20, shape, &cell, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY), DD_OK);
+    ReferenceBlt(solidPicture, 10, 20, shapePicture, cell, true);
+    ReadSurface(solid, actual);
+    EXPECT_EQ(actual.Pixels().Bytes, solidPicture.Pixels().Bytes);
+    shape->Release();
+    solid->Release();
+    dest->Release();
+    dd->Release();
+  }
+}
+
 // A DirectDraw object and surface of someone else's, as a system's own
 // DirectDraw would hand out.
 class ForeignDirectDraw : public IDirectDraw {
