@@ -12,24 +12,33 @@
 
 namespace nupe {
 
-int RunEntryPoint(const std::vector<std::string>& parameters) {
+namespace {
+
+void Run(const std::vector<std::string>& parameters) {
   // From here on SIGTERM, SIGINT and SIGHUP end the run as closing its
   // window does.
   CatchQuitSignals();
 
   // Held until we return; the kernel gives it up if we end any other way.
   const InstanceMarker marker("Scr");
-  if (marker.state() == InstanceMarkerState::AlreadyExists) return 0;
+  if (marker.state() == InstanceMarkerState::AlreadyExists) return;
 
   std::string error;
   if (!OpenXDisplay(&error)) {
     std::cerr << error << '\n';
-    return 0;
+    return;
   }
 
   RunGuarded([&] { Dispatch(ParseRunMode(parameters), parameters, ProgramModes()); },
              ShowExceptionMessage);
   EndQtApplication();
+}
+
+}  // namespace
+
+int RunEntryPoint(const std::vector<std::string>& parameters) {
+  // Outside the modes, before a display is open, stderr is all there is.
+  RunGuarded([&] { Run(parameters); }, [](const std::string& text) { std::cerr << "nupe: " << text << '\n'; });
   return 0;
 }
 

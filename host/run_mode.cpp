@@ -1,6 +1,9 @@
 #include "host/run_mode.h"
 
-#include "platform/exception.h"
+#include <cstdio>
+#include <exception>
+
+#include "platform/exception_text.h"
 
 namespace nupe {
 
@@ -31,10 +34,24 @@ void Dispatch(RunMode mode, const std::vector<std::string>& parameters, const Mo
 }
 
 void RunGuarded(const std::function<void()>& body, const std::function<void(const std::string&)>& show) {
+  std::exception_ptr error;
   try {
     body();
-  } catch (const Exception& error) {
-    show(error.what());
+    return;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // Out of memory the display may fail in turn; stderr is the last word.
+  try {
+    show(ExceptionText(error));
+  } catch (...) {
+    std::fputs("nupe: ", stderr);
+    try {
+      std::fputs(ExceptionText(error).c_str(), stderr);
+    } catch (...) {
+      std::fputs(kOutOfMemoryText, stderr);
+    }
+    std::fputs("\n", stderr);
   }
 }
 

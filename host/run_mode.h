@@ -29,8 +29,9 @@ struct ModeActions {
 // Runs the action of `mode`.
 void Dispatch(RunMode mode, const std::vector<std::string>& parameters, const ModeActions& actions);
 
-// Runs `body`; an exception of the class library's family that escapes it is
-// handed to `show` (the standard exception display). Nothing else is caught.
+// Runs `body`; an exception of any kind that escapes it is handed to `show`
+// (the standard exception display) as its text (ExceptionText). Should
+// showing it fail too, the text goes to stderr.
 void RunGuarded(const std::function<void()>& body, const std::function<void(const std::string&)>& show);
 
 }  // namespace nupe

@@ -2,10 +2,11 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <memory>
 
 #include "platform/app_font.h"
-#include "platform/exception.h"
+#include "platform/exception_text.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
 
@@ -22,8 +23,8 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     try {
       return QApplication::notify(receiver, event);
-    } catch (const Exception& error) {
-      ShowExceptionMessage(error.what());
+    } catch (...) {
+      ShowExceptionMessage(ExceptionText(std::current_exception()));
       return true;
     }
   }

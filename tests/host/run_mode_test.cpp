@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -88,9 +90,30 @@ TEST(RunModeTest, GuardShowsTheClassLibrarysExceptionsAndGoesOn) {
   EXPECT_EQ(shown, (std::vector<std::string>{"'abc' は整数ではありません", "registry text", "plain"}));
 }
 
-TEST(RunModeTest, GuardLetsOtherExceptionsThrough) {
-  auto show = [](const std::string&) { FAIL() << "only the class library's exceptions are shown"; };
-  EXPECT_THROW(RunGuarded([] { throw std::bad_alloc(); }, show), std::bad_alloc);
+TEST(RunModeTest, GuardShowsEveryOtherExceptionInTheProgramsWords) {
+  struct Case {
+    std::function<void()> body;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, "メモリが足りません。"},
+      {[] { throw std::bad_array_new_length(); }, "メモリが足りません。"},
+      {[] { throw std::length_error("basic_string::_M_create"); },
+       "予期しないエラーが起きました: basic_string::_M_create"},
+      {[] { throw std::runtime_error(""); }, "予期しないエラーが起きました。"},
+      {[] { throw 42; }, "予期しないエラーが起きました。"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> shown;
+    EXPECT_NO_THROW(RunGuarded(c.body, [&](const std::string& text) { shown.push_back(text); }));
+    EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+  }
+}
+
+TEST(RunModeTest, GuardWritesToStderrWhatItCannotShow) {
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(RunGuarded([] { throw std::bad_alloc(); }, [](const std::string&) { throw std::bad_alloc(); }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "nupe: メモリが足りません。\n");
 }
 
 }  // namespace
