@@ -20,6 +20,8 @@ export NUPE_REGISTRY="$work/registry.reg"
 printf '0 0 0 0\n' >"$work/good.input"
 printf '1 2 0 0\nthree 0 0 0\n' >"$work/bad-line.input"
 printf '1 2 2 0\n' >"$work/bad-button.input"
+head -c 10000000 /dev/zero | tr '\0' '1' >"$work/long-line.input"
+printf '1 2\0 0 0\n' >"$work/nul.input"
 hive
 while IFS='|' read -r args; do
   # shellcheck disable=SC2086
@@ -49,9 +51,53 @@ done <<ARGS
 --size 640x480 --seed 1 --frames 1 --input $work
 --size 640x480 --seed 1 --frames 1 --input $work/bad-line.input
 --size 640x480 --seed 1 --frames 1 --input $work/bad-button.input
+--size 640x480 --seed 1 --frames 1 --input /dev/zero
+--size 640x480 --seed 1 --frames 1 --input $work/long-line.input
+--size 640x480 --seed 1 --frames 1 --input $work/nul.input
+--size 100000x100000 --seed 1 --frames 1 --png 1:$work/frame.png
+--size 20000x20000 --seed 1 --frames 1 --png 1:$work/frame.png
+--size 16385x1 --seed 1 --frames 1 --png 1:$work/frame.png
+--size 1x16385 --seed 1 --frames 1 --png 1:$work/frame.png
 ARGS
 "$trace" --size 640x480 --seed 1 --frames 1 --input "$work/bad-line.input" 2>"$work/err"
 grep -q "bad-line.input:2:" "$work/err" || fail "a bad input line is not named by its number"
+"$trace" --size 640x480 --seed 1 --frames 1 --input /dev/zero 2>"$work/err"
+grep -q "/dev/zero:1: a line of more than 256 characters" "$work/err" || fail "endless line: $(cat "$work/err")"
+"$trace" --size 640x480 --seed 1 --frames 1 --input "$work/nul.input" 2>"$work/err"
+grep -qF "not '1 2\x00 0 0'" "$work/err" || fail "a zero byte is not shown as \\x00: $(cat "$work/err")"
+"$trace" --size 100000x100000 --seed 1 --frames 1 --png "1:$work/frame.png" 2>"$work/err"
+grep -q "at most 16384 on a side, not 100000x100000 (--size)" "$work/err" || fail "huge --png: $(cat "$work/err")"
+[ -e "$work/frame.png" ] && fail "a refused frame was written"
+
+# The largest frame side is allowed, and a huge --size without --png only traces.
+"$trace" --size 16384x1 --seed 1 --frames 1 --png "1:$work/frame.png" >/dev/null 2>"$work/err" ||
+  fail "a 16384x1 frame was refused: $(cat "$work/err")"
+[ -s "$work/frame.png" ] || fail "the 16384x1 frame was not written"
+"$trace" --size 100000x100000 --seed 1 --frames 2 >"$work/out" 2>"$work/err" ||
+  fail "a 100000x100000 trace without pictures failed: $(cat "$work/err")"
+
+# A display mode of the settings too large to draw: refused like --size.
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"NowMode"="0"\n"D_Width"="100000"\n"D_Height"="600"\n' \
+  >"$work/registry.reg"
+"$trace" --size 640x480 --seed 1 --frames 1 --png "1:$work/frame2.png" >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc = 2 ] || fail "a 100000 wide mode of the settings gave exit code $rc"
+grep -q "not 100000x600 (the settings' display mode)" "$work/err" || fail "huge mode: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "a refused mode wrote a trace"
+hive
+
+# Out of memory is one line and exit code 1, never an abort. (The sanitizer's
+# allocator ends the process itself when memory runs out, so only the plain
+# build can show it.)
+if ldd "$trace" | grep -q libasan; then
+  echo "note: out of memory is not checked in the sanitizer build"
+else
+  (ulimit -v 1000000; "$trace" --size 16384x16384 --seed 1 --frames 1 --png "1:$work/big.png") \
+    >/dev/null 2>"$work/err"
+  rc=$?
+  [ $rc = 1 ] || fail "out of memory gave exit code $rc"
+  [ "$(cat "$work/err")" = "crowd-trace: out of memory" ] || fail "out of memory said: $(head -c 300 "$work/err")"
+fi
 
 # A hive error: the program's own text, exit code 1.
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"NupeColor"=dword:00000005\n' \

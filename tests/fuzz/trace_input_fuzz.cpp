@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = fuzz::PrivateHivePath() + ".input";
   fuzz::WriteFile(path, data, size);
   trace::TraceInput input;
-  if (input.Load(path)) return 0;
+  if (input.Load(path, 64)) return 0;
 
   Crowd crowd{};
   const CrowdParams params{320, 200, static_cast<std::int32_t>(size % 3), 24};

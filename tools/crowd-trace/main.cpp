@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
+#include <string>
 
 #include "saver/app_idle.h"
 #include "crowd/crowd.h"
@@ -22,7 +24,7 @@
 namespace nupe::trace {
 namespace {
 
-constexpr int kExitHiveError = 1;
+constexpr int kExitHiveError = 1;  // the settings, or anything else at run time
 constexpr int kExitUsage = 2;
 
 int UsageError(const std::string& what) {
@@ -40,7 +42,7 @@ int Run(int argc, char** argv) {
   if (auto error = ParseTraceOptions(argc - 1, argv + 1, options)) return UsageError(*error);
   TraceInput input;
   if (options.InputPath) {
-    if (auto error = input.Load(*options.InputPath)) return UsageError(*error);
+    if (auto error = input.Load(*options.InputPath, options.Frames)) return UsageError(*error);
   }
 
   DisplayMode mode;
@@ -50,6 +52,12 @@ int Run(int argc, char** argv) {
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return kExitHiveError;
+  }
+
+  const bool drawing = !options.Pictures.empty();
+  if (drawing) {
+    // The settings may ask for a display mode of their own.
+    if (auto error = PictureSizeError(mode.W, mode.H, "the settings' display mode")) return UsageError(*error);
   }
 
   TraceWriter out(stdout);
@@ -63,7 +71,6 @@ int Run(int argc, char** argv) {
   StartCrowd(state.Figures, params, state.Rng);
   WriteCrowd(out, 0, state.Figures, params.Count);
 
-  const bool drawing = !options.Pictures.empty();
   if (drawing) {
     if (auto error = SetUpPictures(state, options.ScreenWidth, options.ScreenHeight, options.DesktopPath)) {
       std::fprintf(stderr, "crowd-trace: %s\n", error->c_str());
@@ -100,4 +107,16 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace nupe::trace
 
-int main(int argc, char** argv) { return nupe::trace::Run(argc, argv); }
+// Whatever goes wrong ends with one line and exit code 1, never an abort.
+int main(int argc, char** argv) {
+  try {
+    return nupe::trace::Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("crowd-trace: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "crowd-trace: %s\n", e.what());
+  } catch (...) {
+    std::fputs("crowd-trace: an unexpected error\n", stderr);
+  }
+  return nupe::trace::kExitHiveError;
+}

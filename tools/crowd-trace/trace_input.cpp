@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <fstream>
+#include <ios>
+#include <istream>
+#include <streambuf>
 #include <string_view>
 #include <system_error>
 
@@ -38,20 +41,66 @@ bool ParseLine(std::string_view line, MouseFrame& frame) {
   return true;
 }
 
+// The next line without its '\n'; false at the end of the file. Stops one
+// character past kMaxInputLine, so a longer line (or an endless one, such as
+// /dev/zero gives) shows as longer without being read to its end.
+bool ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    int c = 0;
+    try {
+      c = buffer->sbumpc();
+    } catch (const std::ios_base::failure&) {  // a read error (a folder, say)
+      in.setstate(std::ios::badbit);
+      return false;
+    }
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+    if (line.size() > kMaxInputLine) return true;
+  }
+}
+
+// A line as an error shows it: control characters as \xNN, so the message
+// stays one line.
+std::string Shown(std::string_view line) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::optional<std::string> TraceInput::Load(const std::string& path) {
+std::optional<std::string> TraceInput::Load(const std::string& path, std::int64_t frames) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "cannot read input file '" + path + "'";
   frames_.clear();
   std::string line;
-  for (std::int64_t number = 1; std::getline(file, line); ++number) {
+  for (std::int64_t number = 1; ReadLine(file, line); ++number) {
+    const auto where = path + ":" + std::to_string(number) + ": ";
+    if (line.size() > kMaxInputLine) {
+      return where + "a line of more than " + std::to_string(kMaxInputLine) + " characters";
+    }
     MouseFrame frame;
     if (!ParseLine(line, frame)) {
-      return path + ":" + std::to_string(number) + ": want 'dx dy left right' (buttons 0 or 1), not '" +
-             line + "'";
+      return where + "want 'dx dy left right' (buttons 0 or 1), not '" + Shown(line) + "'";
     }
-    frames_.push_back(frame);
+    // Lines past the last frame are checked, not kept.
+    if (number <= frames) frames_.push_back(frame);
   }
   if (file.bad()) return "cannot read input file '" + path + "'";
   return std::nullopt;

@@ -2,6 +2,7 @@
 // The recorded mouse input of a replay: line f of the file is drawn frame f,
 // "dx dy left right" (integers, buttons 0 or 1). Frames past the end, or a
 // replay without a file, have no movement and no button.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,10 +17,15 @@ struct MouseFrame {
   bool Right = false;
 };
 
+// The longest line read: a frame's line is a few dozen characters, and no
+// line, however long, is held whole.
+constexpr std::size_t kMaxInputLine = 256;
+
 class TraceInput {
  public:
-  // Reads the whole file; on failure returns what is wrong (file and line).
-  std::optional<std::string> Load(const std::string& path);
+  // Reads and checks the whole file, keeping the first `frames` lines; on
+  // failure returns what is wrong (file and line).
+  std::optional<std::string> Load(const std::string& path, std::int64_t frames);
 
   // Drawn frame `frame`, counted from 1.
   MouseFrame Frame(std::int64_t frame) const;

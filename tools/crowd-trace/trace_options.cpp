@@ -1,6 +1,7 @@
 #include "trace_options.h"
 
 #include <charconv>
+#include <string>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -32,6 +33,12 @@ bool ParseSize(std::string_view text, std::int32_t& w, std::int32_t& h) {
 }
 
 }  // namespace
+
+std::optional<std::string> PictureSizeError(std::int32_t width, std::int32_t height, const char* source) {
+  if (width <= kMaxPictureSide && height <= kMaxPictureSide) return std::nullopt;
+  return "--png draws frames of at most " + std::to_string(kMaxPictureSide) + " on a side, not " +
+         std::to_string(width) + "x" + std::to_string(height) + " (" + source + ")";
+}
 
 std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
                                              TraceOptions& options) {
@@ -98,6 +105,7 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
   if (!size) return std::string("--size is missing");
   if (!seed) return std::string("--seed is missing");
   if (!frames) return std::string("--frames is missing");
+  if (!options.Pictures.empty()) return PictureSizeError(options.ScreenWidth, options.ScreenHeight, "--size");
   return std::nullopt;
 }
 

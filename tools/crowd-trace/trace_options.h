@@ -24,6 +24,15 @@ struct TraceOptions {
 
 extern const char* const kUsage;
 
+// The widest and tallest frame --png draws: a frame is several buffers of
+// 4 bytes a pixel (16384 x 16384 is 1 GB each), and nothing larger is a
+// screen anyone has.
+constexpr std::int32_t kMaxPictureSide = 16384;
+
+// Why a frame of `width` x `height` (from `source`, "--size" or the
+// settings) cannot be drawn, if it cannot.
+std::optional<std::string> PictureSizeError(std::int32_t width, std::int32_t height, const char* source);
+
 // Fills `options` from the arguments (argv[0] excluded); on a bad argument
 // returns what is wrong, in a few words.
 std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
