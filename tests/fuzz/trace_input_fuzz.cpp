@@ -22,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(path, data, size);
   trace::TraceInput input;
   if (input.Load(path, 64)) return 0;
+  std::size_t line = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    line = data[i] == '\n' ? 0 : line + 1;
+    Require(line <= trace::kMaxInputLine, "an over-long line was accepted");
+  }
 
   Crowd crowd{};
   const CrowdParams params{320, 200, static_cast<std::int32_t>(size % 3), 24};
