@@ -2,13 +2,14 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <exception>
-#include <memory>
 
 #include "platform/app_font.h"
 #include "platform/exception_text.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
+#include "platform/x11_window.h"
 
 namespace nupe {
 
@@ -30,9 +31,24 @@ class Application : public QApplication {
   }
 };
 
-std::unique_ptr<Application>& OwnApplication() {
-  static std::unique_ptr<Application> application;
-  return application;
+// Made and destroyed by the calls below, never by a static destructor: Qt
+// ends the process with exit() when its X connection breaks, and the
+// application object cannot be destroyed then.
+Application* g_application = nullptr;
+bool g_qt_running = false;  // from the start of the object's making to its end
+
+// exit() while Qt runs comes from inside Qt: its xcb plugin ends the process
+// so when the X server went away.
+void OnExitWhileQtRuns() {
+  if (g_qt_running) EndIfDisplayLost();
+}
+
+// Qt's fatal messages abort the process; the one for an X server that went
+// away between our connection and Qt's is an end like any other display loss.
+QtMessageHandler g_qt_messages = nullptr;
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) EndIfDisplayLost();
+  if (g_qt_messages != nullptr) g_qt_messages(type, context, text);
 }
 
 }  // namespace
@@ -53,12 +69,23 @@ void EnsureQtApplication() {
     argc = 1;
     argv[1] = nullptr;
   }
-  OwnApplication() = std::make_unique<Application>(argc, argv);
+  static const bool watching = [] {
+    g_qt_messages = qInstallMessageHandler(OnQtMessage);
+    return std::atexit(OnExitWhileQtRuns) == 0;
+  }();
+  static_cast<void>(watching);
+  g_qt_running = true;
+  g_application = new Application(argc, argv);
+  HandleDisplayLoss();  // Qt's xcb plugin has put in its own handler
   ApplyApplicationFont();
   ApplyApplicationLanguage();
   EndQtLoopsOnQuitRequest();
 }
 
-void EndQtApplication() { OwnApplication().reset(); }
+void EndQtApplication() {
+  delete g_application;
+  g_application = nullptr;
+  g_qt_running = false;
+}
 
 }  // namespace nupe

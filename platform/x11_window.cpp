@@ -8,6 +8,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <limits>
 
@@ -19,6 +22,40 @@ namespace {
 
 // The process's own connection, kept for the run.
 Display* OwnDisplay() { return platform_detail::XConnection(); }
+
+// The end of a run whose X server went away. Whatever noticed it (any
+// connection's Xlib, or Qt, which ends the process itself) comes here: one
+// line on stderr, exit code 0 like every other end. Nothing is left to give
+// back to a server that is gone, and the settings file is only ever replaced
+// whole, so ending at once loses nothing.
+Display* g_watched = nullptr;  // the connection OpenXDisplay opened
+char g_display_name[256] = "";
+
+[[noreturn]] void EndForLostDisplay() {
+  char line[320] = "nupe lost its X11 display";
+  if (g_display_name[0] != '\0') {
+    std::strncat(line, " ", sizeof line - std::strlen(line) - 1);
+    std::strncat(line, g_display_name, sizeof line - std::strlen(line) - 1);
+  }
+  std::strncat(line, " and ends.\n", sizeof line - std::strlen(line) - 1);
+  const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+  static_cast<void>(written);  // nothing more can be done about stderr
+  _exit(0);
+}
+
+int OnConnectionLost(Display*) { EndForLostDisplay(); }
+
+// A write to the socket of a server that is gone must fail (and so reach
+// OnConnectionLost), not end the process by SIGPIPE. A handler rather than
+// SIG_IGN: programs we start (the browser) get the default back.
+void IgnoreSignal(int) {}
+void KeepWritesFromSignalling() {
+  struct sigaction action {};
+  action.sa_handler = IgnoreSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
 
 // Qt's own connection, where requests about Qt's windows must go so that
 // they reach the server after the window's creation.
@@ -130,7 +167,23 @@ Window SearchClientList(Display* display, Window root, const char* class_name,
 
 }  // namespace
 
-bool OpenXDisplay(std::string* error) { return platform_detail::XConnection(error) != nullptr; }
+bool OpenXDisplay(std::string* error) {
+  KeepWritesFromSignalling();
+  Display* display = platform_detail::XConnection(error);
+  if (display == nullptr) return false;
+  g_watched = display;
+  std::strncpy(g_display_name, DisplayString(display), sizeof g_display_name - 1);
+  HandleDisplayLoss();
+  return true;
+}
+
+void HandleDisplayLoss() { XSetIOErrorHandler(OnConnectionLost); }
+
+void EndIfDisplayLost() {
+  if (g_watched == nullptr) return;
+  HandleDisplayLoss();
+  XSync(g_watched, False);  // a server that is gone calls OnConnectionLost
+}
 
 HWND FindWindowA(const char* class_name, const char* window_name) {
   Display* display = OwnDisplay();

@@ -18,6 +18,15 @@ constexpr int SW_SHOW = 5;
 // the user in `error`, when there is none.
 bool OpenXDisplay(std::string* error);
 
+// From then on a lost X server ends the process: one line on stderr, exit
+// code 0. OpenXDisplay sets this up; call it again after a library that
+// installs its own handling (Qt does, as its application object starts).
+void HandleDisplayLoss();
+
+// Ends the process as above if the X server has gone away; returns if it is
+// still there.
+void EndIfDisplayLost();
+
 // A top-level window (a window manager's frame is looked through) whose
 // WM_CLASS class is `class_name` and, unless `window_name` is null, whose
 // title is `window_name`; 0 when there is none.
