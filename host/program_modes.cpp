@@ -1,5 +1,8 @@
 #include "host/program_modes.h"
 
+#include <iostream>
+#include <string>
+
 #include "dialog/dialog_mode.h"
 #include "host/preview_mode.h"
 #include "platform/message_box.h"
@@ -9,18 +12,31 @@
 namespace nupe {
 
 namespace {
+
 constexpr const char* kPasswordMessage = "パスワードは対応していません。";
+
+// The dialog and the preview are Qt windows; on a screen Qt cannot paint on
+// they say so and end.
+bool QtWindowsCanShow(const char* what) {
+  std::string error;
+  if (CanShowWidgets(what, &error)) return true;
+  std::cerr << error << '\n';
+  return false;
 }
+
+}  // namespace
 
 ModeActions ProgramModes() {
   ModeActions modes;
   modes.dialog = [] {
+    if (!QtWindowsCanShow("its dialog")) return;
     EnsureQtApplication();
     RunDialogMode();
   };
   // The saver draws with SDL; Qt is started only if it has to show a box.
   modes.saver = [] { RunSaverMode(); };
   modes.preview = [](const std::vector<std::string>& parameters) {
+    if (!QtWindowsCanShow("its preview")) return;
     EnsureQtApplication();
     RunPreviewMode(parameters);
   };

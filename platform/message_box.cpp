@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "platform/qt_application.h"
@@ -90,6 +91,12 @@ QString ElideLongRuns(const QString& text) {
 }  // namespace
 
 int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type) {
+  std::string why;
+  if (!CanShowWidgets("a message box", &why)) {
+    // No box can be painted here: the text goes where it can still be read.
+    std::cerr << why << " The box says:\n" << caption << ": " << text << std::endl;
+    return IDOK;
+  }
   EnsureQtApplication();
 
   // The owner (the saver's full-screen window, say) must not hide the box.

@@ -82,6 +82,21 @@ void EnsureQtApplication() {
   EndQtLoopsOnQuitRequest();
 }
 
+bool CanShowWidgets(const char* what, std::string* error) {
+  // Only an X screen can be one Qt cannot paint on.
+  const QString platform = QCoreApplication::instance() != nullptr
+                               ? QGuiApplication::platformName()
+                               : qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
+  if (!platform.startsWith(QLatin1String("xcb"))) return true;
+  std::string colours;
+  if (ScreenCanShowWidgets(&colours)) return true;
+  if (error) {
+    *error = std::string("nupe cannot show ") + what + " on this X screen: its colours are " + colours +
+             ", and Qt's windows need 15-, 16-, 24- or 30-bit true colour.";
+  }
+  return false;
+}
+
 void EndQtApplication() {
   delete g_application;
   g_application = nullptr;

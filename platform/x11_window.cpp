@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/x11_connection.h"
 
@@ -183,6 +184,69 @@ void EndIfDisplayLost() {
   if (g_watched == nullptr) return;
   HandleDisplayLoss();
   XSync(g_watched, False);  // a server that is gone calls OnConnectionLost
+}
+
+namespace {
+
+const char* VisualClassName(int visual_class) {
+  switch (visual_class) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+    default: return "unknown";
+  }
+}
+
+// The pixel layouts Qt's xcb plugin paints into: 15- and 16-bit colour in
+// 16-bit pixels, 24- and 30-bit colour in 32-bit pixels, red and blue either
+// way round. (Its 8-bit grey crashes as surely as 8-bit colour.)
+bool QtPaintsInto(int depth, int bits_per_pixel, int visual_class, unsigned long red,
+                  unsigned long blue) {
+  if (visual_class != TrueColor && visual_class != DirectColor) return false;
+  const auto masks = [&](unsigned long r, unsigned long b) {
+    return (red == r && blue == b) || (red == b && blue == r);
+  };
+  if (bits_per_pixel == 16) {
+    return (depth == 16 && masks(0xf800, 0x1f)) || (depth == 15 && masks(0x7c00, 0x1f));
+  }
+  if (bits_per_pixel == 32) {
+    return ((depth == 24 || depth == 32) && masks(0xff0000, 0xff)) ||
+           ((depth == 30 || depth == 32) && masks(0x3ff00000, 0x3ff));
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ScreenCanShowWidgets(std::string* colours) {
+  Display* display = OwnDisplay();
+  if (display == nullptr) return true;  // no screen to judge; opening one says more
+  const int screen = DefaultScreen(display);
+  const int depth = DefaultDepth(display, screen);
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(DefaultVisual(display, screen));
+  int count = 0;
+  XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+  int visual_class = -1;
+  unsigned long red = 0, blue = 0;
+  if (info != nullptr && count > 0) {
+    visual_class = info->c_class;
+    red = info->red_mask;
+    blue = info->blue_mask;
+  }
+  if (info != nullptr) XFree(info);
+  int bits_per_pixel = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  for (int i = 0; formats != nullptr && i < count; ++i) {
+    if (formats[i].depth == depth) bits_per_pixel = formats[i].bits_per_pixel;
+  }
+  if (formats != nullptr) XFree(formats);
+  if (QtPaintsInto(depth, bits_per_pixel, visual_class, red, blue)) return true;
+  if (colours) *colours = std::to_string(depth) + "-bit " + VisualClassName(visual_class);
+  return false;
 }
 
 HWND FindWindowA(const char* class_name, const char* window_name) {

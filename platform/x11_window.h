@@ -27,6 +27,12 @@ void HandleDisplayLoss();
 // still there.
 void EndIfDisplayLost();
 
+// Whether Qt's windows can be painted on the default screen of the display
+// OpenXDisplay opened (true colour of 15 to 30 bits; 8-bit colour, for one,
+// cannot be). False when not, with the screen's colours in `colours`
+// ("8-bit PseudoColor").
+bool ScreenCanShowWidgets(std::string* colours);
+
 // A top-level window (a window manager's frame is looked through) whose
 // WM_CLASS class is `class_name` and, unless `window_name` is null, whose
 // title is `window_name`; 0 when there is none.

@@ -2,11 +2,18 @@
 // given size, filled with a colour a preview must cover. Prints its window id
 // on stdout and stays until it is ended.
 //
-//   test_host_window WIDTH HEIGHT X Y [--class NAME] [--hidden]
+//   test_host_window WIDTH HEIGHT X Y [--class NAME] [--hidden] [--plain | --input-only]
 //
 // --class gives the window that WM_CLASS class (to play an existing
-// preview); --hidden makes the window without mapping it.
+// preview); --hidden makes the window without mapping it. --plain makes the
+// window with Xlib rather than Qt (for screens Qt cannot paint on);
+// --input-only makes it an input-only X window, which can hold no visible
+// child.
 #include <QApplication>
+// Qt first: Xlib's macros (None, Bool, Status...) break Qt's headers.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
 #include <QPalette>
 #include <QWidget>
 #include <cstdio>
@@ -26,12 +33,35 @@ int main(int argc, char** argv) {
   const int y = std::stoi(argv[4]);
   const char* class_name = nullptr;
   bool hidden = false;
+  bool plain = false;
+  bool input_only = false;
   for (int i = 5; i < argc; ++i) {
     if (std::strcmp(argv[i], "--class") == 0 && i + 1 < argc) {
       class_name = argv[++i];
     } else if (std::strcmp(argv[i], "--hidden") == 0) {
       hidden = true;
+    } else if (std::strcmp(argv[i], "--plain") == 0) {
+      plain = true;
+    } else if (std::strcmp(argv[i], "--input-only") == 0) {
+      plain = input_only = true;
     }
+  }
+  if (plain) {
+    // The window lives as long as this connection.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, input_only ? 0 : CopyFromParent,
+                      input_only ? InputOnly : InputOutput, CopyFromParent,
+                      input_only ? 0 : CWBackPixel, &attributes);
+    if (!hidden) XMapWindow(display, window);
+    XSync(display, False);
+    std::printf("%lu\n", static_cast<unsigned long>(window));
+    std::fflush(stdout);
+    for (;;) pause();
   }
   static char name[] = "test_host_window";
   static char platform_option[] = "-platform";

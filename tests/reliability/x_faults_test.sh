@@ -122,4 +122,95 @@ hive_with '"NowMode"="0"' '"D_Width"="100000"' '"D_Height"="600"'
 kill_under "saver's error box" "has_window ERROR" /s
 rm -f "$NUPE_REGISTRY"
 
+# ---------------------------------------------------------------------------
+# Screens Qt cannot paint on (8-bit colour): every mode says so on stderr,
+# shows no window and ends with exit code 0. Until now the dialog crashed in
+# Qt's painting, and boxes were made but never painted, waiting for an Enter
+# nobody could aim at.
+
+refused_on() {  # NAME EXPECTED_STDERR MODE...: on the server running now
+  local name=$1 expected=$2
+  shift 2
+  local args=("$@")
+  if [ "$1" = /p ] && [ "$2" = HOST ]; then
+    start_host 152 112 20 20 --plain || return
+    args=(/p "$host_id")
+  fi
+  local since
+  since=$(now_ms)
+  "$NUPE" "${args[@]}" >/dev/null 2>"$WORK/stderr" &
+  local pid=$!
+  wait_end "$pid" "$since"
+  local windows
+  windows=$(viewable_toplevels | wc -l)
+  if [ "$1" = /p ] && [ "$2" = HOST ]; then
+    windows=$((windows - 1))   # the host's own
+    has_child "$host_id" && windows=child
+    stop_host
+  fi
+  if [ "$exit_code" = 0 ] && [ "$(cat "$WORK/stderr")" = "$expected" ] && [ "$windows" = 0 ]; then
+    pass "$name: exit code 0 after $took_ms ms, no window, stderr '$(tr '\n' '|' <"$WORK/stderr")'"
+  else
+    fail "$name: exit code $exit_code after $took_ms ms, windows $windows, stderr '$(head -c 400 "$WORK/stderr")'"
+  fi
+}
+
+need="and Qt's windows need 15-, 16-, 24- or 30-bit true colour."
+cannot() { echo "nupe cannot show $1 on this X screen: its colours are $colours, $need"; }
+saver_box="The box says:
+ERROR: DirectDrawの初期化に失敗しました。"
+for colours in "8-bit PseudoColor" "8-bit GrayScale"; do
+  options=()
+  [ "$colours" = "8-bit GrayScale" ] && options=(-cc 1)
+  start_x 640x480x8 "${options[@]}" || continue
+  rm -f "$NUPE_REGISTRY"
+  refused_on "$colours: dialog" "$(cannot "its dialog")" /c
+  refused_on "$colours: preview" "$(cannot "its preview")" /p HOST
+  refused_on "$colours: preview of no host" "$(cannot "its preview")" /p 0
+  refused_on "$colours: password" "$(cannot "a message box") The box says:
+ぬぺ: パスワードは対応していません。" /a
+  if [ "$colours" = "8-bit PseudoColor" ]; then
+    # The saver's display cannot be set up there; the box it would show
+    # cannot be painted either.
+    refused_on "$colours: saver" "$(cannot "a message box") $saver_box" /s
+    hive_with '"NowMode"="0"' '"D_Width"="640"' '"D_Height"="480"' '"D_Bit"="32"'
+    refused_on "$colours: saver at 640x480x32" "$(cannot "a message box") $saver_box" /s
+    rm -f "$NUPE_REGISTRY"
+  else
+    # Grey pixels are pixels SDL can draw: the saver runs there.
+    "$NUPE" /s >/dev/null 2>"$WORK/stderr" &
+    pid=$!
+    if wait_for has_window メイン; then
+      sleep 2.5   # keys count once the first frames are past
+      import -window root "$NUPE_BINARY_DIR/tests/reliability/x_faults_grey_saver.png" 2>/dev/null
+      xdotool key space
+      wait_end "$pid" "$(now_ms)"
+      [ "$exit_code" = 0 ] && pass "$colours: the saver runs and a key ends it, exit code 0" ||
+        fail "$colours: saver's exit code $exit_code; $(head -c 300 "$WORK/stderr")"
+    else
+      fail "$colours: no saver window; $(head -c 300 "$WORK/stderr")"
+      kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    fi
+  fi
+  stop_x
+done
+
+# Screens it can paint on keep working: the dialog comes up, Escape closes it.
+for depth in 15 16 30; do
+  start_x "640x480x$depth" || continue
+  "$NUPE" /c >/dev/null 2>"$WORK/stderr" &
+  pid=$!
+  if wait_for has_window 設定; then
+    xdotool windowfocus --sync "$(window_named 設定)" key Escape
+    since=$(now_ms)
+    wait_end "$pid" "$since"
+    [ "$exit_code" = 0 ] && pass "$depth-bit screen: the dialog comes up and closes, exit code 0" ||
+      fail "$depth-bit screen: exit code $exit_code"
+  else
+    fail "$depth-bit screen: no dialog; $(head -c 300 "$WORK/stderr")"
+    kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  fi
+  stop_x
+done
+
 finish
