@@ -46,16 +46,29 @@ QLabel* TForm3::Image1() const { return ui_->Image1; }
 
 // The window is made here and named "TForm3", so that a later preview start
 // can find it; with a host it becomes the host's child.
+// A host that cannot hold the preview (the root window, an input-only
+// window) is no better than one that does not exist: the preview must never
+// stand on the desktop instead.
 void TForm3::CreateParams() {
-  if (ParentHandle != 0 && !IsWindow(ParentHandle)) {
+  const auto no_host = [] {
+    return Exception("プレビューの親ウィンドウ " + std::to_string(ParentHandle) + " が見つかりません。");
+  };
+  if (ParentHandle != 0 && !CanHoldChildWindow(ParentHandle)) {
     // Checked before anything is made: Qt would otherwise quietly make a
     // top-level window of its own for a handle that names nothing.
-    throw Exception("プレビューの親ウィンドウ " + std::to_string(ParentHandle) + " が見つかりません。");
+    throw no_host();
   }
-  SetWindowClassName(static_cast<HWND>(winId()), "TForm3");
+  const auto own = static_cast<HWND>(winId());
+  SetWindowClassName(own, "TForm3");
   if (ParentHandle != 0) {
     parent_window_.reset(QWindow::fromWinId(static_cast<WId>(ParentHandle)));
     windowHandle()->setParent(parent_window_.get());
+    // The host may have gone, or refused, between the check and now.
+    if (GetParent(own) != ParentHandle) {
+      windowHandle()->setParent(nullptr);  // ours again, to go with the form
+      parent_window_.reset();
+      throw no_host();
+    }
   }
 }
 

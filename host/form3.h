@@ -25,7 +25,7 @@ class TForm3 : public QWidget {
 
  public:
   // Creates the form and its window (a child of ParentHandle unless that is
-  // 0). Throws Exception when ParentHandle names no window.
+  // 0). Throws Exception when ParentHandle names no window that can hold it.
   TForm3();
   ~TForm3() override;
 

@@ -14,8 +14,16 @@ namespace nupe {
 namespace {
 
 // A host that goes away takes the preview's window with it; the run ends
-// then too rather than linger invisibly, holding the one-instance marker.
-constexpr int kHostWatchInterval = 1000;  // ms
+// then too rather than linger invisibly, holding the one-instance marker. A
+// host that changes its size gets a preview of its new size.
+constexpr int kHostWatchInterval = 250;  // ms
+
+bool HostSize(QSize* size) {
+  RECT host{};
+  if (!GetWindowRect(ParentHandle, &host)) return false;
+  *size = QSize(host.right - host.left, host.bottom - host.top);
+  return true;
+}
 
 }  // namespace
 
@@ -31,15 +39,15 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
   const std::string text = parameters.size() > 1 ? parameters[1] : std::string();
   ParentHandle = static_cast<std::uint32_t>(StrToInt(text));
 
-  RECT host{};
+  QSize host_size;
   bool have_host = false;
   if (ParentHandle != 0) {
     ShowWindow(ParentHandle, SW_SHOW);
-    have_host = GetWindowRect(ParentHandle, &host);
+    have_host = HostSize(&host_size);
   }
 
   TForm3 form;
-  if (have_host) form.setGeometry(0, 0, host.right - host.left, host.bottom - host.top);
+  if (have_host) form.setGeometry(0, 0, host_size.width(), host_size.height());
   form.move(0, 0);
   form.show();
 
@@ -47,8 +55,13 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
   if (ParentHandle != 0) {
     // The host's id may soon name some other window; ours dies with the host.
     const auto own = static_cast<HWND>(form.winId());
-    QObject::connect(&watch, &QTimer::timeout, [own] {
-      if (!IsWindow(ParentHandle) || !IsWindow(own)) QCoreApplication::exit(0);
+    QObject::connect(&watch, &QTimer::timeout, [own, &form] {
+      QSize size;
+      if (!IsWindow(ParentHandle) || !IsWindow(own)) {
+        QCoreApplication::exit(0);
+      } else if (HostSize(&size) && size != form.size()) {
+        form.resize(size);  // the picture is centred again at the next tick
+      }
     });
     watch.start(kHostWatchInterval);
   }

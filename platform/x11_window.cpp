@@ -315,6 +315,31 @@ bool IsWindow(HWND handle) {
   return status != 0 && !trap.Failed();
 }
 
+bool CanHoldChildWindow(HWND handle) {
+  Display* display = OwnDisplay();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, &window)) return false;
+  ErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.Failed()) return false;
+  return attributes.c_class == InputOutput && attributes.root != window;
+}
+
+HWND GetParent(HWND handle) {
+  Display* display = OwnDisplay();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, &window)) return 0;
+  if (Display* qt = QtDisplay()) XSync(qt, False);  // Qt's reparenting first
+  ErrorTrap trap(display);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  const Status status = XQueryTree(display, window, &root, &parent, &children, &count);
+  if (children != nullptr) XFree(children);
+  if (status == 0 || trap.Failed() || parent == root) return 0;
+  return parent;
+}
+
 bool SetWindowClassName(HWND handle, const char* class_name) {
   Window window = 0;
   if (class_name == nullptr || !ToWindow(handle, &window)) return false;

@@ -47,6 +47,16 @@ bool GetWindowRect(HWND window, RECT* rect);
 // True if `window` names an existing window.
 bool IsWindow(HWND window);
 
+// Whether `window` can hold a visible child window: it exists, it is not the
+// root window (a child of the root is a top-level window) and it shows
+// pixels (an input-only window cannot take an input-output child).
+bool CanHoldChildWindow(HWND window);
+
+// The window `window` is a child of; 0 for a top-level window (a child of the
+// root) and for a handle that names nothing. Requests Qt made about its own
+// windows have reached the server before the answer.
+HWND GetParent(HWND window);
+
 // Sets the WM_CLASS class of `window` (one of ours: call it after the window
 // exists and before it is shown). The instance part is kept.
 bool SetWindowClassName(HWND window, const char* class_name);

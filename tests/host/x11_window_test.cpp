@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+// Qt first: Xlib's macros (None, Bool, Status...) break Qt's headers.
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -68,6 +71,47 @@ TEST(X11WindowTest, IsWindowSaysWhetherAHandleNamesAWindow) {
   // And none of it ended the process or confused later calls.
   QWidget other;
   EXPECT_TRUE(IsWindow(Id(other)));
+}
+
+TEST(X11WindowTest, OnlyWindowsThatShowPixelsAndAreNotTheRootCanHoldAChild) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window root = DefaultRootWindow(display);
+  XSetWindowAttributes attributes{};
+  const Window input_only =
+      XCreateWindow(display, root, 0, 0, 50, 40, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+  XSync(display, False);
+  QWidget widget;
+  const struct {
+    HWND window;
+    bool holds;
+    const char* what;
+  } cases[] = {
+      {Id(widget), true, "a window of ours"},
+      {root, false, "the root window"},
+      {input_only, false, "an input-only window"},
+      {0, false, "no handle"},
+      {0xFFFFFFFFu, false, "a handle of nothing"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CanHoldChildWindow(c.window), c.holds) << c.what;
+  XCloseDisplay(display);
+}
+
+TEST(X11WindowTest, GetParentSeesQtsReparentingAtOnce) {
+  QWidget host;
+  host.setGeometry(0, 0, 80, 60);
+  QWidget card;
+  const HWND host_id = Id(host);
+  const HWND card_id = Id(card);
+  EXPECT_EQ(GetParent(card_id), 0u);  // a top-level window
+  std::unique_ptr<QWindow> foreign(QWindow::fromWinId(static_cast<WId>(host_id)));
+  card.windowHandle()->setParent(foreign.get());
+  EXPECT_EQ(GetParent(card_id), host_id);  // no event processing in between
+  card.windowHandle()->setParent(nullptr);
+  foreign.reset();
+  EXPECT_EQ(GetParent(card_id), 0u);
+  EXPECT_EQ(GetParent(0), 0u);
+  EXPECT_EQ(GetParent(0xFFFFFFFFu), 0u);
 }
 
 TEST(X11WindowTest, OuterRectangleInScreenCoordinates) {

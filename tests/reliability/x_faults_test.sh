@@ -195,6 +195,83 @@ for colours in "8-bit PseudoColor" "8-bit GrayScale"; do
   stop_x
 done
 
+# ---------------------------------------------------------------------------
+# Preview hosts. One that cannot hold the preview (an input-only window, the
+# root window) is handled as one that does not exist: the standard exception
+# display, no preview anywhere, exit code 0. An input-only host used to leave
+# the preview as a frameless top-level window at +0+0 for as long as the
+# host lived.
+
+start_x 640x480x24 || finish
+unheld() {  # NAME HANDLE
+  local name=$1 handle=$2
+  : >"$NUPE_MESSAGE_LOG"
+  local since
+  since=$(now_ms)
+  "$NUPE" /p "$handle" >/dev/null 2>"$WORK/stderr" &
+  local pid=$!
+  if ! wait_for have_message_box; then
+    fail "$name: no message box; $(head -c 300 "$WORK/stderr")"
+    kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    return
+  fi
+  local box_ms=$(($(now_ms) - since))
+  local expected="プレビューの親ウィンドウ $handle が見つかりません。"
+  local cards_then
+  cards_then=$(cards)
+  press_enter
+  wait_end "$pid" "$since"
+  if [ "$(logged 1)" = $'ぬぺ\terror\tOK\t'"$expected" ] && [ "$cards_then" = 0 ] && [ "$exit_code" = 0 ] &&
+     no_crash_in "$WORK/stderr"; then
+    pass "$name: box '$expected' after $box_ms ms, no preview anywhere, exit code 0"
+  else
+    fail "$name: box '$(logged 1)', $cards_then previews, exit code $exit_code; $(head -c 300 "$WORK/stderr")"
+  fi
+}
+start_host 200 150 40 30 --input-only || finish
+unheld "input-only host" "$host_id"
+stop_host
+unheld "the root window as host" "$(($(xwininfo -root | awk '/Window id:/ { print $4; exit }')))"
+
+# A host that changes its size: the preview takes the new size within a
+# moment, and the next tick centres the picture in it.
+picture="$NUPE_SOURCE_DIR/resources/TitlePicture.bmp"
+geometry_is() { [ "$(xwininfo -children -id "$host_id" | awk '/^ +0x/ {print $(NF-1); exit}')" = "$1" ]; }
+picture_at() {  # W H X Y: the host's area shows black with the picture at X, Y
+  convert -size "$1x$2" xc:black "$picture" -geometry "$(printf '%+d%+d' "$3" "$4")" -composite \
+    "$WORK/expected.png" &&
+    import -window root "$WORK/screen.png" &&
+    convert "$WORK/screen.png" -crop "$1x$2+40+30" +repage "$WORK/actual.png" &&
+    [ "$(compare -metric AE "$WORK/actual.png" "$WORK/expected.png" null: 2>&1)" = 0 ]
+}
+start_host 152 112 40 30 || finish
+"$NUPE" /p "$host_id" >/dev/null 2>"$WORK/stderr" &
+pid=$!
+if wait_for geometry_is 152x112+0+0 && wait_for picture_at 152 112 11 6; then
+  for size in "300 200 85 50" "127 97 -1 -1"; do
+    read -r w h px py <<<"$size"
+    xdotool windowsize "$host_id" "$w" "$h"
+    since=$(now_ms)
+    if wait_for geometry_is "${w}x$h+0+0"; then
+      followed_ms=$(($(now_ms) - since))
+      if wait_for picture_at "$w" "$h" "$px" "$py"; then
+        pass "host resized to ${w}x$h: the preview follows in $followed_ms ms, the picture then at $px,$py"
+      else
+        fail "host resized to ${w}x$h: the picture is not at $px,$py"
+      fi
+      cp "$WORK/screen.png" "$NUPE_BINARY_DIR/tests/reliability/x_faults_resized_${w}x$h.png" 2>/dev/null
+    else
+      fail "host resized to ${w}x$h: the preview kept $(xwininfo -children -id "$host_id" | awk '/^ +0x/ {print $(NF-1); exit}')"
+    fi
+  done
+else
+  fail "resized host: the preview never came up as it should"
+fi
+stop_host
+wait_end "$pid" "$(now_ms)"
+[ "$exit_code" = 0 ] || fail "resized host: exit code $exit_code after the host went"
+stop_x
+
 # Screens it can paint on keep working: the dialog comes up, Escape closes it.
 for depth in 15 16 30; do
   start_x "640x480x$depth" || continue
