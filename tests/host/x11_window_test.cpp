@@ -14,10 +14,13 @@
 // Qt first: Xlib's macros (None, Bool, Status...) break Qt's headers.
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 
 #include "platform/exception.h"
@@ -210,25 +213,36 @@ TEST(MessageBoxTest, OwnerThatIsNoWindowIsIgnored) {
 }
 
 TEST(MessageBoxTest, ExceptionInAnEventHandlerIsShownAndTheLoopGoesOn) {
-  const std::string log = std::string(std::getenv("NUPE_TEST_SANDBOX")) + "/handler.log";
-  setenv("NUPE_MESSAGE_LOG", log.c_str(), 1);
-  QWidget form;  // the loop's main window, there all along
-  form.show();
-  bool shown = false;
-  bool went_on = false;
-  WhileTheBoxIsUp([&](QMessageBox&) { shown = true; });
-  QTimer::singleShot(0, [] { throw ConvertError("'x' は整数ではありません"); });
-  QTimer after;
-  QObject::connect(&after, &QTimer::timeout, [&] {
-    if (!shown || QApplication::activeModalWidget() != nullptr) return;
-    went_on = true;  // the box is gone and the loop still runs
-    QCoreApplication::exit(7);
-  });
-  after.start(20);
-  EXPECT_EQ(QApplication::exec(), 7);
-  unsetenv("NUPE_MESSAGE_LOG");
-  EXPECT_TRUE(went_on);
-  EXPECT_EQ(ReadLog(log), "ぬぺ\terror\tOK\t'x' は整数ではありません\n");
+  const struct {
+    std::function<void()> handler;
+    const char* logged;
+  } cases[] = {
+      {[] { throw ConvertError("'x' は整数ではありません"); }, "ぬぺ\terror\tOK\t'x' は整数ではありません\n"},
+      {[] { throw std::bad_alloc(); }, "ぬぺ\terror\tOK\tメモリが足りません。\n"},
+      {[] { throw std::out_of_range("vector::at"); }, "ぬぺ\terror\tOK\t予期しないエラーが起きました: vector::at\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string log = std::string(std::getenv("NUPE_TEST_SANDBOX")) + "/handler.log";
+    std::remove(log.c_str());
+    setenv("NUPE_MESSAGE_LOG", log.c_str(), 1);
+    QWidget form;  // the loop's main window, there all along
+    form.show();
+    bool shown = false;
+    bool went_on = false;
+    WhileTheBoxIsUp([&](QMessageBox&) { shown = true; });
+    QTimer::singleShot(0, c.handler);
+    QTimer after;
+    QObject::connect(&after, &QTimer::timeout, [&] {
+      if (!shown || QApplication::activeModalWidget() != nullptr) return;
+      went_on = true;  // the box is gone and the loop still runs
+      QCoreApplication::exit(7);
+    });
+    after.start(20);
+    EXPECT_EQ(QApplication::exec(), 7);
+    unsetenv("NUPE_MESSAGE_LOG");
+    EXPECT_TRUE(went_on);
+    EXPECT_EQ(ReadLog(log), c.logged);
+  }
 }
 
 }  // namespace
