@@ -45,10 +45,9 @@ TForm3::~TForm3() {
 QLabel* TForm3::Image1() const { return ui_->Image1; }
 
 // The window is made here and named "TForm3", so that a later preview start
-// can find it; with a host it becomes the host's child.
-// A host that cannot hold the preview (the root window, an input-only
-// window) is no better than one that does not exist: the preview must never
-// stand on the desktop instead.
+// can find it; with a host it becomes the host's child. A host that cannot
+// hold it (the root window, an input-only window) is no better than one that
+// does not exist: the preview must never stand on the desktop instead.
 void TForm3::CreateParams() {
   const auto no_host = [] {
     return Exception("プレビューの親ウィンドウ " + std::to_string(ParentHandle) + " が見つかりません。");

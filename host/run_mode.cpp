@@ -1,6 +1,5 @@
 #include "host/run_mode.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "platform/exception_text.h"
@@ -41,17 +40,11 @@ void RunGuarded(const std::function<void()>& body, const std::function<void(cons
   } catch (...) {
     error = std::current_exception();
   }
-  // Out of memory the display may fail in turn; stderr is the last word.
+  // Out of memory the display may fail in turn.
   try {
     show(ExceptionText(error));
   } catch (...) {
-    std::fputs("nupe: ", stderr);
-    try {
-      std::fputs(ExceptionText(error).c_str(), stderr);
-    } catch (...) {
-      std::fputs(kOutOfMemoryText, stderr);
-    }
-    std::fputs("\n", stderr);
+    WriteExceptionText(error);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // What the standard exception display says for an exception of any kind.
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
@@ -31,6 +32,18 @@ inline std::string ExceptionText(const std::exception_ptr& error) {
   } catch (...) {
     return std::string(kUnexpectedErrorText) + "。";
   }
+}
+
+// The last word when even the display fails (memory being short, say): the
+// text on stderr, or kOutOfMemoryText if the text cannot be made.
+inline void WriteExceptionText(const std::exception_ptr& error) noexcept {
+  std::fputs("nupe: ", stderr);
+  try {
+    std::fputs(ExceptionText(error).c_str(), stderr);
+  } catch (...) {
+    std::fputs(kOutOfMemoryText, stderr);
+  }
+  std::fputs("\n", stderr);
 }
 
 }  // namespace nupe

@@ -25,7 +25,12 @@ class Application : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (...) {
-      ShowExceptionMessage(ExceptionText(std::current_exception()));
+      const std::exception_ptr error = std::current_exception();
+      try {
+        ShowExceptionMessage(ExceptionText(error));
+      } catch (...) {
+        WriteExceptionText(error);  // out of memory the box may fail in turn
+      }
       return true;
     }
   }
