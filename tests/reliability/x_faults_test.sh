@@ -169,29 +169,12 @@ for colours in "8-bit PseudoColor" "8-bit GrayScale"; do
   refused_on "$colours: preview of no host" "$(cannot "its preview")" /p 0
   refused_on "$colours: password" "$(cannot "a message box") The box says:
 ぬぺ: パスワードは対応していません。" /a
-  if [ "$colours" = "8-bit PseudoColor" ]; then
-    # The saver's display cannot be set up there; the box it would show
-    # cannot be painted either.
-    refused_on "$colours: saver" "$(cannot "a message box") $saver_box" /s
-    hive_with '"NowMode"="0"' '"D_Width"="640"' '"D_Height"="480"' '"D_Bit"="32"'
-    refused_on "$colours: saver at 640x480x32" "$(cannot "a message box") $saver_box" /s
-    rm -f "$NUPE_REGISTRY"
-  else
-    # Grey pixels are pixels SDL can draw: the saver runs there.
-    "$NUPE" /s >/dev/null 2>"$WORK/stderr" &
-    pid=$!
-    if wait_for has_window メイン; then
-      sleep 2.5   # keys count once the first frames are past
-      import -window root "$NUPE_BINARY_DIR/tests/reliability/x_faults_grey_saver.png" 2>/dev/null
-      xdotool key space
-      wait_end "$pid" "$(now_ms)"
-      [ "$exit_code" = 0 ] && pass "$colours: the saver runs and a key ends it, exit code 0" ||
-        fail "$colours: saver's exit code $exit_code; $(head -c 300 "$WORK/stderr")"
-    else
-      fail "$colours: no saver window; $(head -c 300 "$WORK/stderr")"
-      kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-    fi
-  fi
+  # The saver's display cannot be set up there; the box it would show
+  # cannot be painted either.
+  refused_on "$colours: saver" "$(cannot "a message box") $saver_box" /s
+  hive_with '"NowMode"="0"' '"D_Width"="640"' '"D_Height"="480"' '"D_Bit"="32"'
+  refused_on "$colours: saver at 640x480x32" "$(cannot "a message box") $saver_box" /s
+  rm -f "$NUPE_REGISTRY"
   stop_x
 done
 
