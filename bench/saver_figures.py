@@ -1,31 +1,140 @@
 #!/usr/bin/env python3
-"""The real saver's whole-process figures on a private Xvfb at 1920 x 1080:
-the time from start to the first frame on the screen, the CPU it takes per
-second at the default settings, and its peak memory.
+"""The real saver's whole-process figures on a private Xvfb, as a user pays
+them: the frame rate, the saver's CPU and the X server's CPU (a share of one
+core, and per frame), steady and peak memory, and the time from start to the
+first frame. Every figure is the min / median of several runs, each on a
+fresh Xvfb; a sprite hack of the XScreenSaver collection (Debian's
+xscreensaver-data and xscreensaver-data-extra) can be measured beside it in
+the same runs, on the same kind of server.
 
-  bench/saver_figures.py BUILD_DIR [--count N] [--speed S] [--seconds T]
+  bench/saver_figures.py BUILD_DIR [--runs N] [--seconds T] [--size WxH]
+                         [--count N] [--speed S] [--desktop] [--pair HACK ...]
 
-The first frame is seen when the root window's top-left pixel turns to the
-background colour, navy here (no figure is there at the start).
-CPU is the saver's user + system time over T seconds (10 by default) after
-two seconds of running, as a share of one core; peak memory is its VmHWM.
+  --preset issue   every configuration below, 5 runs each:
+                   defaults at 1920x1080 with xrayswarm and fuzzyflakes,
+                   the desktop on, 3840x2160, and 500 figures at Speed 0 at
+                   both sizes.
+
+Frames are counted with the DAMAGE extension on the saver's window (the root
+for a hack drawing on it): one count per batch of drawing the server
+reports, which is one frame each as long as the counter keeps up. The first
+frame is seen when the screen's top-left pixel turns to the background
+colour, navy here (no figure is there at the start; with the desktop on,
+when the desktop comes back after the display was taken). CPU is user +
+system time over T seconds after two seconds of running; the steady memory
+is VmRSS at the end, the peak VmHWM.
 """
 import argparse
 import ctypes
 import os
+import select
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 NAVY = 0x000080
+HACKS = "/usr/libexec/xscreensaver"
 
 
-def start_xvfb():
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+
+class DamageNotifyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("drawable", ctypes.c_ulong), ("damage", ctypes.c_ulong)]
+
+
+class X:
+    """The few Xlib and DAMAGE calls the measurement needs, through ctypes."""
+
+    def __init__(self, display):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.damage_lib = ctypes.CDLL("libXdamage.so.1")
+        L = self.lib
+        L.XOpenDisplay.restype = ctypes.c_void_p
+        L.XDefaultRootWindow.restype = ctypes.c_ulong
+        L.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        L.XGetImage.restype = ctypes.c_void_p
+        L.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        L.XGetPixel.restype = ctypes.c_ulong
+        L.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        L.XDestroyImage.argtypes = [ctypes.c_void_p]
+        L.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        L.XFree.argtypes = [ctypes.c_void_p]
+        L.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        L.XPending.argtypes = [ctypes.c_void_p]
+        L.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+        L.XFlush.argtypes = [ctypes.c_void_p]
+        L.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        D = self.damage_lib
+        D.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int)]
+        D.XDamageCreate.restype = ctypes.c_ulong
+        D.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        D.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        D.XDamageDestroy.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.display = L.XOpenDisplay(display.encode())
+        if not self.display:
+            sys.exit("cannot open " + display)
+        self.root = L.XDefaultRootWindow(self.display)
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not D.XDamageQueryExtension(self.display, ctypes.byref(event_base), ctypes.byref(error_base)):
+            sys.exit("the X server has no DAMAGE extension")
+        self.damage_notify = event_base.value  # XDamageNotify is event 0 of the extension
+
+    def pixel(self, x, y):
+        image = self.lib.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return None
+        value = self.lib.XGetPixel(image, 0, 0) & 0xFFFFFF
+        self.lib.XDestroyImage(image)
+        return value
+
+    def top_windows(self):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.lib.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return []
+        out = [children[i] for i in range(count.value)]
+        if children:
+            self.lib.XFree(children)
+        return out
+
+    def count_frames(self, window, seconds):
+        """Damage reports on `window` over `seconds`."""
+        damage = self.damage_lib.XDamageCreate(self.display, window, 3)  # XDamageReportNonEmpty
+        self.lib.XSync(self.display, 0)
+        fd = self.lib.XConnectionNumber(self.display)
+        event = XEvent()
+        frames, end = 0, time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                break
+            while self.lib.XPending(self.display):
+                self.lib.XNextEvent(self.display, ctypes.byref(event))
+                if event.type == self.damage_notify:
+                    frames += 1
+                    self.damage_lib.XDamageSubtract(self.display, damage, 0, 0)
+                    self.lib.XFlush(self.display)
+            select.select([fd], [], [], left)
+        self.damage_lib.XDamageDestroy(self.display, damage)
+        self.lib.XSync(self.display, 0)
+        return frames
+
+
+def start_xvfb(size):
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-br",
-                             "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
     while not number.endswith(b"\n"):
@@ -37,96 +146,154 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
-class Root:
-    def __init__(self, display):
-        self.lib = ctypes.CDLL("libX11.so.6")
-        self.lib.XOpenDisplay.restype = ctypes.c_void_p
-        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.lib.XGetImage.restype = ctypes.c_void_p
-        self.lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.lib.XGetPixel.restype = ctypes.c_ulong
-        self.lib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        self.lib.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.display = self.lib.XOpenDisplay(display.encode())
-        if not self.display:
-            sys.exit("cannot open " + display)
-        self.root = self.lib.XDefaultRootWindow(self.display)
-
-    def pixel(self, x, y):
-        image = self.lib.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
-        if not image:
-            return None
-        value = self.lib.XGetPixel(image, 0, 0) & 0xFFFFFF
-        self.lib.XDestroyImage(image)
-        return value
-
-
-def cpu_ticks(pid):
+def cpu_seconds(pid):
+    """User + system time of every thread of `pid`."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def peak_kib(pid):
+def memory_kib(pid):
+    out = {}
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
+            key, _, value = line.partition(":")
+            if key in ("VmRSS", "VmHWM"):
+                out[key] = int(value.split()[0])
+    return out
+
+
+def stop(process):
+    if process and process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def measure(build, size, count, speed, desktop, seconds, hack=None):
+    """One run on a fresh Xvfb: the saver (or `hack` with -root) and its figures."""
+    xvfb, display = start_xvfb(size)
+    program = None
+    try:
+        with tempfile.TemporaryDirectory() as home:
+            env = dict(os.environ, DISPLAY=display)
+            if desktop:
+                # A desktop of fine detail, for the saver to copy.
+                picture = os.path.join(home, "desktop.png")
+                subprocess.run(["convert", "-size", size, "plasma:fractal", "-seed", "4", picture], check=True)
+                subprocess.run(["display", "-window", "root", picture], env=env, stderr=subprocess.DEVNULL)
+            x = X(display)
+            if hack:
+                command = [os.path.join(HACKS, hack), "-root"]
+            else:
+                hive = os.path.join(home, "hive.reg")
+                with open(hive, "w") as f:
+                    f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"
+                            f"\"Count\"=\"{count}\"\n\"Speed\"=\"{speed}\"\n\"BackColor\"=\"clNavy\"\n"
+                            f"\"Desktop\"=\"{1 if desktop else 0}\"\n")
+                runtime = os.path.join(home, "run")
+                os.mkdir(runtime, 0o700)
+                env.update(NUPE_REGISTRY=hive, XDG_RUNTIME_DIR=runtime)
+                command = [os.path.join(build, "host", "nupe"), "/s"]
+            corner = x.pixel(0, 0)
+            start = time.monotonic()
+            program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            first = None
+            if not hack:
+                # Navy at the corner; over the desktop, the desktop back after black.
+                seen_black = False
+                while True:
+                    p = x.pixel(0, 0)
+                    if not desktop and p == NAVY:
+                        break
+                    if desktop:
+                        seen_black = seen_black or p == 0
+                        if seen_black and p == corner:
+                            break
+                    if program.poll() is not None or time.monotonic() - start > 20:
+                        sys.exit("the saver showed no frame")
+                    time.sleep(0.002)
+                first = time.monotonic() - start
+            time.sleep(2)
+            window = x.root
+            if not hack:
+                tops = x.top_windows()
+                window = tops[-1] if tops else x.root  # the saver's full-screen window, mapped last
+            ticks, server_ticks = cpu_seconds(program.pid), cpu_seconds(xvfb.pid)
+            began = time.monotonic()
+            frames = x.count_frames(window, seconds)
+            elapsed = time.monotonic() - began
+            cpu = (cpu_seconds(program.pid) - ticks) / elapsed
+            server = (cpu_seconds(xvfb.pid) - server_ticks) / elapsed
+            memory = memory_kib(program.pid)
+            fps = frames / elapsed
+            return {
+                "first frame (ms)": first * 1000 if first is not None else None,
+                "frames/s": fps,
+                "CPU (% of a core)": cpu * 100,
+                "X server CPU (%)": server * 100,
+                "together (%)": (cpu + server) * 100,
+                "CPU per frame (ms)": cpu * 1000 / fps if fps else None,
+                "X server per frame (ms)": server * 1000 / fps if fps else None,
+                "together per frame (ms)": (cpu + server) * 1000 / fps if fps else None,
+                "steady memory (MiB)": memory.get("VmRSS", 0) / 1024,
+                "peak memory (MiB)": memory.get("VmHWM", 0) / 1024,
+            }
+    finally:
+        stop(program)
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def report(title, runs):
+    print(f"\n{title}  ({len(runs)} runs: min / median)")
+    for key in runs[0]:
+        values = [r[key] for r in runs if r[key] is not None]
+        if values:
+            print(f"  {key:26s} {min(values):9.2f} / {statistics.median(values):9.2f}")
+
+
+def run_configuration(args, title, size, count, speed, desktop, pairs):
+    results = {"nupe": []}
+    for hack in pairs:
+        results[hack] = []
+    for _ in range(args.runs):
+        # The pair side by side in every run, so that both see the same machine.
+        results["nupe"].append(measure(args.build, size, count, speed, desktop, args.seconds))
+        for hack in pairs:
+            results[hack].append(measure(args.build, size, count, speed, desktop, args.seconds, hack))
+    report(f"nupe /s, {title}", results["nupe"])
+    for hack in pairs:
+        report(f"{hack} -root, {size}", results[hack])
 
 
 def main():
-    parser = argparse.ArgumentParser()
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=5.0)
+    parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--count", type=int, default=50)
     parser.add_argument("--speed", type=int, default=2)
-    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--desktop", action="store_true")
+    parser.add_argument("--pair", nargs="*", default=[])
+    parser.add_argument("--preset", choices=["issue"])
     args = parser.parse_args()
-    nupe = os.path.join(args.build, "host", "nupe")
-
-    xvfb, display = start_xvfb()
-    saver = None
-    try:
-        with tempfile.TemporaryDirectory() as home:
-            hive = os.path.join(home, "hive.reg")
-            with open(hive, "w") as f:
-                f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"
-                        f"\"Count\"=\"{args.count}\"\n\"Speed\"=\"{args.speed}\"\n\"BackColor\"=\"clNavy\"\n")
-            runtime = os.path.join(home, "run")
-            os.mkdir(runtime, 0o700)
-            env = dict(os.environ, DISPLAY=display, NUPE_REGISTRY=hive, XDG_RUNTIME_DIR=runtime)
-            root = Root(display)
-            start = time.monotonic()
-            saver = subprocess.Popen([nupe, "/s"], env=env)
-            while root.pixel(0, 0) != NAVY:
-                if saver.poll() is not None or time.monotonic() - start > 20:
-                    sys.exit("the saver showed no frame")
-                time.sleep(0.005)
-            first = time.monotonic() - start
-            time.sleep(2)
-            ticks = cpu_ticks(saver.pid)
-            server_ticks = cpu_ticks(xvfb.pid)
-            began = time.monotonic()
-            time.sleep(args.seconds)
-            elapsed = time.monotonic() - began
-            hz = os.sysconf("SC_CLK_TCK")
-            cpu = (cpu_ticks(saver.pid) - ticks) / hz / elapsed
-            server = (cpu_ticks(xvfb.pid) - server_ticks) / hz / elapsed
-            peak = peak_kib(saver.pid)
-            print(f"count {args.count} speed {args.speed}: first frame {first:.2f} s, "
-                  f"CPU {cpu * 100:.1f} % of one core (the X server {server * 100:.1f} %), "
-                  f"peak memory {peak / 1024:.0f} MiB")
-    finally:
-        if saver and saver.poll() is None:
-            saver.send_signal(signal.SIGTERM)
-            try:
-                saver.wait(5)
-            except subprocess.TimeoutExpired:
-                saver.kill()
-        xvfb.terminate()
-        xvfb.wait()
+    for hack in args.pair:
+        if not os.access(os.path.join(HACKS, hack), os.X_OK):
+            sys.exit(f"{hack}: not in {HACKS} (Debian's xscreensaver-data and xscreensaver-data-extra)")
+    if args.preset == "issue":
+        run_configuration(args, "defaults, 1920x1080", "1920x1080", 50, 2, False, ["xrayswarm", "fuzzyflakes"])
+        run_configuration(args, "defaults, desktop on, 1920x1080", "1920x1080", 50, 2, True, [])
+        run_configuration(args, "defaults, 3840x2160", "3840x2160", 50, 2, False, [])
+        run_configuration(args, "500 figures, Speed 0, 1920x1080", "1920x1080", 500, 0, False, [])
+        run_configuration(args, "500 figures, Speed 0, 3840x2160", "3840x2160", 500, 0, False, [])
+        return
+    title = f"{args.count} figures, Speed {args.speed}, {args.size}" + (", desktop on" if args.desktop else "")
+    run_configuration(args, title, args.size, args.count, args.speed, args.desktop, args.pair)
 
 
 if __name__ == "__main__":

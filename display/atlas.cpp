@@ -1,5 +1,8 @@
 #include "display/atlas.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "resources/resources.h"
 #include "settings/color.h"
 
@@ -25,45 +28,40 @@ bool LoadAtlasPicture(TBitmap& picture) {
   return bytes && picture.LoadFromBytes(*bytes);
 }
 
+// What the canvas operations of the colouring come to, pixel by pixel, in
+// one pass: the outline is where the OR of the eight shifted copies of the
+// picture's inner part (one pixel in from each edge) differs from the picture
+// itself; the figures and glyphs, each in its part's colour, are OR-ed over
+// it; everything else is 0.
 TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format) {
   const std::int32_t wa = atlasPicture.Width(), ha = atlasPicture.Height();
-  const RECT whole{0, 0, wa, ha};
   constexpr COLORREF kWhite = 0x00FFFFFFu;
+  std::vector<std::uint8_t> white(static_cast<std::size_t>(wa) * static_cast<std::size_t>(std::max(ha, 0)));
+  for (std::int32_t y = 0; y < ha; ++y)
+    for (std::int32_t x = 0; x < wa; ++x)
+      white[static_cast<std::size_t>(y) * wa + x] = atlasPicture.Canvas().Pixel(x, y) == kWhite;
+  auto inInner = [&](std::int32_t x, std::int32_t y) {
+    return x >= 1 && y >= 1 && x < wa - 1 && y < ha - 1 && white[static_cast<std::size_t>(y) * wa + x];
+  };
 
   TBitmap painted(wa, ha, format);
-  painted.Canvas().Brush.Color = 0;
-  painted.Canvas().FillRect(whole);
-  painted.Canvas().CopyMode = SRCPAINT;
-
-  TBitmap work(wa, ha, format);
-  work.Canvas().Brush.Color = 0;
-  work.Canvas().FillRect(whole);
-
-  if (settings.Fuchi) {
-    // White where any of the eight neighbours is white...
-    work.Canvas().CopyMode = SRCPAINT;
-    const RECT inner{1, 1, wa - 1, ha - 1};
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (dx == 0 && dy == 0) continue;
-        const RECT to{1 + dx, 1 + dy, wa - 1 + dx, ha - 1 + dy};
-        work.Canvas().CopyRect(to, atlasPicture.Canvas(), inner);
+  PixelBuffer& out = painted.Pixels();
+  const std::uint32_t outline = out.ValueOf(ColorToRGB(settings.FuchiColor));
+  const std::uint32_t figure = out.ValueOf(ColorToRGB(settings.NupeColor));
+  const std::uint32_t glyph = out.ValueOf(ColorToRGB(settings.IbikiColor));
+  for (std::int32_t y = 0; y < ha; ++y) {
+    for (std::int32_t x = 0; x < wa; ++x) {
+      const bool self = white[static_cast<std::size_t>(y) * wa + x];
+      std::uint32_t v = 0;
+      if (settings.Fuchi) {
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = (dx != 0 || dy != 0) && inInner(x + dx, y + dy);
+        if (near != self) v = outline;
       }
+      if (self) v |= y < kGlyphTop ? figure : glyph;
+      if (v != 0) out.SetValue(x, y, v);
     }
-    // ...then without the shapes themselves: the ring (and lone dots).
-    work.Canvas().CopyMode = SRCINVERT;
-    work.Canvas().CopyRect(whole, atlasPicture.Canvas(), whole);
-    painted.Canvas().Brush.Color = ColorToRGB(settings.FuchiColor);
-    painted.Canvas().BrushCopy(whole, work, whole, kWhite);
-  }
-
-  // Figures, then glyphs, each in its colour, OR-ed over the ring.
-  const RECT parts[2] = {{0, 0, wa, kGlyphTop}, {0, kGlyphTop, wa, ha}};
-  const TColor colours[2] = {settings.NupeColor, settings.IbikiColor};
-  for (int i = 0; i < 2; ++i) {
-    work.Canvas().Brush.Color = ColorToRGB(colours[i]);
-    work.Canvas().BrushCopy(parts[i], atlasPicture, parts[i], kWhite);
-    painted.Canvas().CopyRect(parts[i], work.Canvas(), parts[i]);
   }
   return painted;
 }

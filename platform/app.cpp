@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -123,6 +124,20 @@ TApplication::TApplication() {
   // set up) go back to the system when they are freed, instead of staying
   // with the allocator for the whole run.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // The saver takes no text (its input method is switched off), so Xlib's
+  // input method need not read the locale's compose table nor reach an
+  // input-method server: a tenth of the start, or more.
+  setenv("XMODIFIERS", "@im=none", 1);
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // SDL's video asks the session's message bus for the screen saver and the
+  // input method. Where there is no bus, libdbus would start one of its own
+  // (dbus-launch, a daemon that outlives the saver, and a tenth of a second
+  // of the start): ask for it where a session's bus lives, and do without.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string bus = std::string("unix:path=") + (runtime && *runtime ? runtime : "/nonexistent") + "/bus";
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 0);
+  }
   std::string error;
   if (!platform_detail::EnsureSdlVideo(&error)) throw Exception(error);
 }

@@ -160,7 +160,7 @@ bool WindowPresenter::MakeImage(std::int32_t width, std::int32_t height) {
   image->clip.reserve(4096);
   image_ = std::move(image);
   painter_.Configure(frameWidth_, frameHeight_, format_, width, height, pixels);
-  painter_.Clear(image_->Pixels(), image_->image->bytes_per_line);
+  blank_ = true;  // new shared memory and calloc's memory are zero: black
   region_.Reset(width, height);
   whole_ = true;
   return true;
@@ -175,7 +175,8 @@ HRESULT WindowPresenter::Enter(std::int32_t width, std::int32_t height, TPixelFo
                             static_cast<std::uint32_t>(image_->image->green_mask),
                             static_cast<std::uint32_t>(image_->image->blue_mask)};
   painter_.Configure(width, height, format, image_->image->width, image_->image->height, pixels);
-  painter_.Clear(image_->Pixels(), image_->image->bytes_per_line);
+  if (!blank_) painter_.Clear(image_->Pixels(), image_->image->bytes_per_line);
+  blank_ = true;
   entered_ = true;
   // Black at once, as a display taken for a new mode is.
   region_.MarkAll();
@@ -222,6 +223,7 @@ HRESULT WindowPresenter::Present(const PixelBuffer& frame, const RECT* changed, 
   }
   std::uint8_t* pixels = image_->Pixels();
   const std::int32_t pitch = image_->image->bytes_per_line;
+  blank_ = false;
   if (whole_ || changed == nullptr) {
     painter_.Paint(frame, painter_.Shown(), pixels, pitch);
     region_.MarkAll();

@@ -70,6 +70,7 @@ class WindowPresenter {
   TPixelFormat format_ = pf32bit;
   bool entered_ = false;
   bool whole_ = true;  // the next present sends everything
+  bool blank_ = false;  // the image is all black
   bool lost_ = false;
   std::unique_ptr<Image> image_;
   FramePainter painter_;
