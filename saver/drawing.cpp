@@ -16,7 +16,10 @@ ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int3
     dx = 0;
   }
   if (dx >= W) return cell;
-  if (dx + kCellWidth > W) cell.Source.right -= dx + kCellWidth - W;
+  // What is left of the cell's width, so that a screen narrower than a cell
+  // (a manager's small window) clips it at both edges.
+  const std::int32_t width = cell.Source.right - cell.Source.left;
+  if (dx + width > W) cell.Source.right -= dx + width - W;
 
   if (dy <= -kCellHeight) return cell;
   if (dy < 0) {
@@ -24,7 +27,8 @@ ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int3
     dy = 0;
   }
   if (dy >= H) return cell;
-  if (dy + kCellHeight > H) cell.Source.bottom -= dy + kCellHeight - H;
+  const std::int32_t height = cell.Source.bottom - cell.Source.top;
+  if (dy + height > H) cell.Source.bottom -= dy + height - H;
 
   cell.Drawn = true;
   cell.X = dx;

@@ -2,6 +2,8 @@
 // which glyphs and figures cover each other, checked on back-buffer pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "saver/app_idle.h"
 #include "saver/drawing.h"
 #include "fake_surface.h"
@@ -72,6 +74,31 @@ INSTANTIATE_TEST_SUITE_P(Edges, DrawCellClipping,
                                            ClipCase{kW - 1, kH - 1, true},
                                            ClipCase{-1, -1, true},       // a figure at (0, 0)
                                            ClipCase{20, 30, true}));
+
+TEST(ClipCell, OnAScreenSmallerThanACellOnlyWhatFitsIsCopied) {
+  struct Case {
+    std::int32_t dx, dy, W, H;  // the cell's top-left pixel; the screen
+    RECT part;                  // the part of the cell (0..50, 0..34) copied to (max(dx, 0), max(dy, 0))
+  };
+  const Case cases[] = {
+      {-10, -5, 20, 12, {10, 5, 30, 17}},   // clipped at all four edges
+      {-45, -30, 20, 12, {45, 30, 50, 34}},  // only the cell's last columns and rows are left
+      {5, 3, 20, 12, {0, 0, 15, 9}},
+      {-10, -5, 1, 1, {10, 5, 11, 6}},       // a one-pixel screen
+      {-49, -33, 1, 1, {49, 33, 50, 34}},
+  };
+  for (const Case& c : cases) {
+    const ClippedCell cell = ClipCell(c.dx + 1, c.dy + 1, 5, 7, c.W, c.H);
+    ASSERT_TRUE(cell.Drawn) << c.dx << ", " << c.dy;
+    const RECT origin{50 * 7, 34 * 4, 0, 0};
+    EXPECT_EQ(cell.Source.left - origin.left, c.part.left) << c.dx << ", " << c.dy;
+    EXPECT_EQ(cell.Source.top - origin.top, c.part.top) << c.dx << ", " << c.dy;
+    EXPECT_EQ(cell.Source.right - origin.left, c.part.right) << c.dx << ", " << c.dy;
+    EXPECT_EQ(cell.Source.bottom - origin.top, c.part.bottom) << c.dx << ", " << c.dy;
+    EXPECT_EQ(cell.X, std::max(c.dx, 0));
+    EXPECT_EQ(cell.Y, std::max(c.dy, 0));
+  }
+}
 
 TEST(DrawCell, FigureAtOriginLosesItsFirstRowAndColumn) {
   Screen s;
