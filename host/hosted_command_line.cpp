@@ -172,6 +172,7 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
       if (!id) return Failure(kExitBadWindow, "'" + text + "' is not a window id (decimal, or hexadecimal after 0x)");
       line.Window = HostWindow::Id;
       line.WindowId = *id;
+      line.WindowText = text;
       haveWindow = true;
       continue;
     }

@@ -43,6 +43,7 @@ struct HostedCommandLine {
   Outcome What = Error;
   HostWindow Window = HostWindow::Root;
   std::uint32_t WindowId = 0;  // for HostWindow::Id
+  std::string WindowText;      // the id as it was given, for messages
   std::vector<SettingOverride> Overrides;
   std::string Message;  // one line, for Error
   int ExitCode = 0;     // for Error: 2 for a bad option, 1 for a bad window id

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/x11_connection.h"
+#include "platform/x11_picture.h"
 
 namespace nupe {
 
@@ -65,12 +66,22 @@ bool CaptureScreen(TBitmap& picture, std::string* error) {
   const Window root = RootWindow(d, screen);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, root, &attributes)) return Fail(error, "Cannot read the root window.");
-  const int w = attributes.width, h = attributes.height;
-  std::unique_ptr<XImage, ImageDestroyer> image(XGetImage(d, root, 0, 0, static_cast<unsigned>(w),
+  if (!platform_detail::ReadDrawablePicture(d, root, attributes.visual, attributes.colormap,
+                                            RECT{0, 0, attributes.width, attributes.height}, picture))
+    return Fail(error, "Cannot read the root window's picture.");
+  return true;
+}
+
+namespace platform_detail {
+
+bool ReadDrawablePicture(Display* d, Drawable drawable, const Visual* visual, Colormap colormap, const RECT& area,
+                         TBitmap& picture) {
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return false;
+  std::unique_ptr<XImage, ImageDestroyer> image(XGetImage(d, drawable, area.left, area.top, static_cast<unsigned>(w),
                                                           static_cast<unsigned>(h), AllPlanes, ZPixmap));
-  if (!image) return Fail(error, "Cannot read the root window's picture.");
+  if (!image) return false;
   XImage* img = image.get();
-  const Visual* visual = attributes.visual;
 
   // The picture's own format: 16-bit screens stay 16-bit (or 15 for 5-5-5),
   // everything else comes as 32 bits.
@@ -90,7 +101,7 @@ bool CaptureScreen(TBitmap& picture, std::string* error) {
     const int entries = visual->map_entries > 0 ? std::min(visual->map_entries, 4096) : 256;
     std::vector<XColor> colors(static_cast<std::size_t>(entries));
     for (int i = 0; i < entries; ++i) colors[static_cast<std::size_t>(i)].pixel = static_cast<unsigned long>(i);
-    XQueryColors(d, attributes.colormap, colors.data(), entries);
+    XQueryColors(d, colormap, colors.data(), entries);
     lookup.resize(colors.size());
     for (std::size_t i = 0; i < colors.size(); ++i)
       lookup[i] = (std::uint32_t{colors[i].red} >> 8 << 16) | (std::uint32_t{colors[i].green} >> 8 << 8) |
@@ -124,5 +135,7 @@ bool CaptureScreen(TBitmap& picture, std::string* error) {
   picture = std::move(out);
   return true;
 }
+
+}  // namespace platform_detail
 
 }  // namespace nupe

@@ -7,7 +7,7 @@ say nothing of a sanitizer, leave the settings file byte for byte as it was
 and leave the instance marker free for the next start.
 
   ending_test.py            every mode with every signal
-  ending_test.py MODE...    only those (dialog password preview saver box)
+  ending_test.py MODE...    only those (dialog password preview saver box hosted)
 
 Runs inside tests/support/run-test.sh with an Xvfb of its own.
 """
@@ -102,7 +102,7 @@ def write_hive(values):
 
 
 class Host:
-    """A window for the preview to live in."""
+    """A window for the preview to live in, or for a hosted run to draw in."""
 
     def __init__(self):
         self.process = subprocess.Popen([TEST_HOST, "320", "240", "10", "10"], stdout=subprocess.PIPE, text=True)
@@ -122,6 +122,9 @@ def ready_check(mode):
         return lambda: visible_class("^TForm3$")
     if mode == "box":
         return lambda: visible("^ERROR$")
+    if mode == "hosted":
+        # It makes no window of its own: give it a moment to draw.
+        return lambda: time.sleep(1) is None
     # The saver: its window is up and some frames have gone by. (SDL writes
     # the window's old-style name in the start locale, so look for its class.)
     return lambda: visible_class_name("^nupe$") and time.sleep(0.5) is None
@@ -129,7 +132,7 @@ def ready_check(mode):
 
 def mode_arguments(mode, host):
     return {"dialog": ["/c"], "password": ["/a"], "preview": ["/p", str(host.id) if host else "0"],
-            "saver": ["/s"], "box": ["/s"]}[mode]
+            "saver": ["/s"], "box": ["/s"], "hosted": ["--window-id", hex(host.id) if host else "0"]}[mode]
 
 
 def mode_hive(mode):
@@ -142,7 +145,7 @@ def mode_hive(mode):
 def check_mode(mode, sig):
     name = f"{mode} {signal.Signals(sig).name}"
     before = write_hive(mode_hive(mode))
-    host = Host() if mode == "preview" else None
+    host = Host() if mode in ("preview", "hosted") else None
     process = start(mode_arguments(mode, host))
     try:
         if not wait_until(ready_check(mode), process):
@@ -177,7 +180,7 @@ def check_mode(mode, sig):
 
 def main(argv):
     os.makedirs(WORK, exist_ok=True)
-    modes = argv[1:] or ["dialog", "password", "preview", "saver", "box"]
+    modes = argv[1:] or ["dialog", "password", "preview", "saver", "box", "hosted"]
     for mode in modes:
         for sig in SIGNALS:
             check_mode(mode, sig)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Only the saver holds the X screen saver off: with `xset s 2 2` the server's
-# screen saver comes on while the configuration dialog is open, and does
-# not while `nupe /s` runs.
+# screen saver comes on while the configuration dialog is open (and while a
+# hosted run draws), and does not while `nupe /s` runs.
 set -u
 nupe=$NUPE_BINARY_DIR/host/nupe
+window=$NUPE_BINARY_DIR/tests/hosted/hosted_test_window
 probe=$NUPE_SOURCE_DIR/tests/saver/xprobe.py
 export LC_ALL=C.UTF-8
 failures=0
@@ -44,6 +45,19 @@ state=$(saver_state_after 4)
 [ "$state" = 1 ] && echo "ok: the X screen saver comes on while the dialog is open" ||
   fail "the dialog holds the X screen saver off"
 stop $pid
+
+"$window" 320 240 0 0 >"$NUPE_TEST_SANDBOX/window" &
+host=$!
+wait_for test -s "$NUPE_TEST_SANDBOX/window"
+"$nupe" --window-id "$(cat "$NUPE_TEST_SANDBOX/window")" &
+pid=$!
+sleep 2
+kill -0 $pid 2>/dev/null || fail "the hosted run ended by itself"
+state=$(saver_state_after 4)
+[ "$state" = 1 ] && echo "ok: the X screen saver comes on while a hosted run draws" ||
+  fail "a hosted run holds the X screen saver off"
+stop $pid
+stop $host
 
 "$nupe" /s &
 pid=$!

@@ -1,0 +1,50 @@
+#pragma once
+// The window a screen-saver manager gives a hosted run (nupe --root,
+// --window-id), and a DirectDraw display inside it. The manager owns the
+// window, its input and its end: the run only draws, at the window's size,
+// and watches the window to follow a new size and to end when it goes.
+#include <cstdint>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/ddraw.h"
+#include "platform/window_handle.h"
+
+namespace nupe {
+
+// Connects to the X display for a hosted run. False, with one sentence for
+// the user in `error`, when there is none.
+bool OpenHostedDisplay(std::string* error);
+
+// The root window of the display's default screen; 0 without a display.
+HWND RootWindowHandle();
+
+struct HostedWindowInfo {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  // Bits per pixel of the frames drawn for it, as Windows counts a screen's
+  // (32 for 24- and 32-bit pixels, 16, or 15 for 5-5-5); 0 when its pixels
+  // are of a kind frames cannot be shown in (colour tables, 8 bits or less).
+  std::int32_t Depth = 0;
+  std::int32_t ScreenDepth = 0;  // the window's depth as the X server counts it
+};
+
+// False when `window` names no window (any more).
+bool GetHostedWindowInfo(HWND window, HostedWindowInfo& info);
+
+// The picture of the desktop that the manager saved on the window before it
+// covered the desktop (XScreenSaver's _SCREENSAVER_SCREENSHOT pixmap): the
+// part of it under the window when it shows more than the window, else all
+// of it. False when there is none.
+bool GetSavedDesktopPicture(HWND window, TBitmap& picture);
+
+// Waits up to `milliseconds`, less when a quit is requested (quit_signals.h)
+// or the window changes (is resized, moved or destroyed).
+void WaitForHostedWindow(HWND window, std::uint32_t milliseconds);
+
+// DirectDrawCreate for a display that is `window`: its desktop mode (and only
+// mode) is the window's size at the depth of GetHostedWindowInfo, and Flip
+// shows the frames in it, paced as a flip at vsync is.
+HRESULT DirectDrawCreateInWindow(HWND window, IDirectDraw** object);
+
+}  // namespace nupe

@@ -1,0 +1,24 @@
+// Windows runs a screen saver with /s, /c and /p: there is no manager that
+// hands it a window of its own, so the hosted mode has no display here.
+#include "platform/hosted_window.h"
+
+#include "platform/app.h"
+
+namespace nupe {
+
+bool OpenHostedDisplay(std::string* error) {
+  if (error) *error = "the hosted mode (--root, --window-id) is for the screen-saver managers of X11 desktops";
+  return false;
+}
+
+HWND RootWindowHandle() { return 0; }
+bool GetHostedWindowInfo(HWND, HostedWindowInfo&) { return false; }
+bool GetSavedDesktopPicture(HWND, TBitmap&) { return false; }
+void WaitForHostedWindow(HWND, std::uint32_t milliseconds) { Sleep(milliseconds); }
+
+HRESULT DirectDrawCreateInWindow(HWND, IDirectDraw** object) {
+  if (object) *object = nullptr;
+  return DDERR_UNSUPPORTED;
+}
+
+}  // namespace nupe

@@ -1,0 +1,23 @@
+#pragma once
+// The hosted run: the saver's crowd drawn in a window that a screen-saver
+// manager owns, by the same set-up and frame routine as the saver's, at the
+// window's size. The manager owns the input and the end, so nothing here
+// reads the keys, the buttons or the pointer, moves or hides the pointer, or
+// holds the instance marker; the run ends on SIGTERM, SIGINT or SIGHUP or
+// when the window is destroyed, and starts again at a new size when the
+// window is resized.
+#include <string>
+
+#include "platform/window_handle.h"
+#include "settings/settings.h"
+
+namespace nupe {
+
+// Draws in `window` with `settings` until the run ends; 0 then. 1, with one
+// line for the user in `error`, when it cannot start: the window is gone or
+// of a kind frames cannot be shown in, or its display cannot be set up.
+// With Desktop on, the background is the desktop picture the manager saved
+// on the window, or BackColor when there is none.
+int RunHostedMode(HWND window, const Settings& settings, std::string& error);
+
+}  // namespace nupe

@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# The hosted run (nupe --root / --window-id) on the test's own X server, as a
+# screen-saver manager would start it: into a window that someone else made,
+# looked at from outside.
+#   hosted_e2e.sh errors|resize|side-by-side|root|desktop|tiny|destroy|manager-protocol
+# Screenshots stay in <build>/tests/hosted/shots/<case>/ for a person to see.
+set -uo pipefail
+name=$1
+nupe=$NUPE_BINARY_DIR/host/nupe
+maker=$NUPE_BINARY_DIR/tests/hosted/hosted_test_window
+shots=$NUPE_BINARY_DIR/tests/hosted/shots/$name
+rm -rf "$shots"
+mkdir -p "$shots"
+work=$NUPE_TEST_SANDBOX/work
+mkdir -p "$work"
+export NUPE_MESSAGE_LOG=$work/messages.log
+: >"$NUPE_MESSAGE_LOG"
+read -r W H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+
+fail() {
+  echo "FAIL ($name): $*" >&2
+  exit 1
+}
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+hive() {
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n'
+    for pair in "$@"; do printf '"%s"="%s"\n' "${pair%%=*}" "${pair#*=}"; done
+  } >"$NUPE_REGISTRY"
+}
+
+# make_window W H X Y [options]: a window to draw into; sets window (its id)
+# and window_pid.
+make_window() {
+  local out
+  out=$(mktemp "$work/window.XXXXXX")
+  "$maker" "$@" >"$out" &
+  window_pid=$!
+  pids+=("$window_pid")
+  for _ in $(seq 1 100); do
+    [ -s "$out" ] && break
+    sleep 0.05
+  done
+  window=$(head -n1 "$out")
+  [ -n "$window" ] || fail "the test window did not start"
+}
+
+# start_hosted ARGS...: a hosted run; sets run_pid.
+start_hosted() {
+  "$nupe" "$@" 2>>"$work/stderr.log" &
+  run_pid=$!
+  pids+=("$run_pid")
+}
+
+# shot NAME [WINDOW]: a screenshot of the window (default: the whole screen).
+shot() { import -window "${2:-root}" "$shots/$1.png"; }
+
+# Pixels of exactly this colour (RRGGBB) in the picture, or in GEOMETRY of it.
+pixels_of() {
+  local crop=()
+  [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+  convert "$shots/$1.png" "${crop[@]}" -alpha off -fill black +opaque "#$2" -fill white -opaque "#$2" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+
+size_of() { identify -format "%wx%h" "$shots/$1.png"; }
+
+# crowd_in NAME BACK [GEOMETRY]: the picture (or part) is the background colour
+# with figures on it: at least 85 % background and some white.
+crowd_in() {
+  local total back white
+  if [ -n "${3:-}" ]; then
+    total=$(($(echo "$3" | cut -dx -f1) * $(echo "$3" | cut -dx -f2 | cut -d+ -f1)))
+  else
+    total=$(($(size_of "$1" | cut -dx -f1) * $(size_of "$1" | cut -dx -f2)))
+  fi
+  back=$(pixels_of "$1" "$2" "${3:-}")
+  white=$(pixels_of "$1" FFFFFF "${3:-}")
+  echo "$1 ${3:-}: $back background and $white white pixels of $total"
+  [ "$back" -gt $((total * 85 / 100)) ] && [ "$white" -gt $((total / 1000)) ]
+}
+
+# wait_crowd NAME BACK [WINDOW]: up to 10 s for the window to show a crowd.
+wait_crowd() {
+  for _ in $(seq 1 50); do
+    shot "$1" "${3:-root}"
+    crowd_in "$1" "$2" >/dev/null && return 0
+    sleep 0.2
+  done
+  crowd_in "$1" "$2"
+  return 1
+}
+
+alive() { kill -0 "$1" 2>/dev/null; }
+
+# stop PID: SIGTERM, then its exit code must be 0 within 5 s.
+stop() {
+  kill -TERM "$1"
+  for _ in $(seq 1 50); do
+    alive "$1" || break
+    sleep 0.1
+  done
+  alive "$1" && fail "pid $1 still runs 5 s after SIGTERM"
+  wait "$1"
+  local rc=$?
+  [ "$rc" = 0 ] || fail "pid $1 ended with exit code $rc after SIGTERM"
+}
+
+# expect_error CODE TEXT-PATTERN COMMAND...: ends at once with that exit code
+# and one line on stderr that matches, nothing on stdout, no box.
+expect_error() {
+  local code=$1 pattern=$2
+  shift 2
+  local out err rc
+  out=$(timeout 20 "$@" 2>"$work/err")
+  rc=$?
+  err=$(cat "$work/err")
+  [ "$rc" = "$code" ] || fail "'$*': exit code $rc, want $code (stderr: $err)"
+  [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] || fail "'$*': stderr is not one line: $err"
+  [[ "$err" =~ $pattern ]] || fail "'$*': stderr '$err' does not match '$pattern'"
+  [ -z "$out" ] || fail "'$*': wrote on stdout: $out"
+  echo "ok: '$*' -> $rc: $err"
+}
+
+case "$name" in
+errors)
+  hive
+  out=$("$nupe" --help)
+  [ $? = 0 ] || fail "--help does not end with 0"
+  for word in --root --window-id --count --speed --direction --outline --figure-color --snore-color \
+    --outline-color --background --desktop /s /c /p /a; do
+    grep -q -- "$word" <<<"$out" || fail "--help does not name $word"
+  done
+  echo "ok: --help lists the modes and options"
+  expect_error 2 '^nupe: --count takes a whole number from 0 to 500' "$nupe" --root --count 600
+  expect_error 2 '^nupe: --background takes a colour' "$nupe" --root --background purple
+  expect_error 2 '^nupe: unknown option' "$nupe" --window-id 12 --fast
+  expect_error 1 '^nupe: --window-id needs a window id' "$nupe" --window-id
+  expect_error 1 "^nupe: 'abc' is not a window id" "$nupe" --window-id abc
+  expect_error 1 '^nupe: no window 0x3ffffff' "$nupe" --window-id 0x3ffffff
+  expect_error 1 '^nupe: no window 67108863' "$nupe" -window-id 67108863
+  XSCREENSAVER_WINDOW=junk expect_error 1 "^nupe: XSCREENSAVER_WINDOW='junk' is not a window id" "$nupe" --root
+  XSCREENSAVER_WINDOW=0x3ffffff expect_error 1 '^nupe: no window 0x3ffffff' "$nupe" --root
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr\n' >"$NUPE_REGISTRY"
+  make_window 200 150 0 0
+  expect_error 1 "^nupe: .*registry.reg" "$nupe" --window-id "$window"
+  hive
+  DISPLAY= expect_error 1 '^nupe: ' "$nupe" --root
+  [ ! -s "$NUPE_MESSAGE_LOG" ] || fail "a message box was shown: $(cat "$NUPE_MESSAGE_LOG")"
+  echo "ok: no message box"
+  ;;
+resize)
+  hive Count=80
+  make_window 640 480 100 100 --override
+  start_hosted --window-id "$window" --background clNavy
+  wait_crowd small 000080 "$window" || fail "no crowd in the 640x480 window"
+  [ "$(size_of small)" = 640x480 ] || fail "the first shot is $(size_of small)"
+  xdotool windowsize "$window" 800 600
+  sleep 1.5
+  alive "$run_pid" || fail "the run ended when its window was resized"
+  wait_crowd large 000080 "$window" || fail "no crowd over the whole 800x600 window"
+  [ "$(size_of large)" = 800x600 ] || fail "the second shot is $(size_of large)"
+  # The part the window grew by has the background and figures too: the
+  # crowd was set up again at the new size, not stretched or left behind.
+  crowd_in large 000080 160x600+640+0 || fail "no crowd right of the old width"
+  crowd_in large 000080 640x120+0+480 || fail "no crowd below the old height"
+  red=$(pixels_of large FF0000)
+  [ "$red" -lt 100 ] || fail "$red pixels of the window's own colour still show"
+  stop "$run_pid"
+  ;;
+side-by-side)
+  hive Count=40 BackColor=clNavy
+  "$nupe" /s &
+  saver=$!
+  pids+=("$saver")
+  wait_crowd saver-alone 000080 || fail "the saver shows no crowd"
+  make_window 400 300 40 40 --override
+  left=$window
+  make_window 400 300 560 40 --override
+  right=$window
+  start_hosted --window-id "$left" --background clMaroon
+  left_run=$run_pid
+  start_hosted --window-id "$((right))" --background clGreen
+  right_run=$run_pid
+  sleep 0.5
+  ok=0
+  for _ in $(seq 1 50); do
+    shot three
+    if crowd_in three 800000 400x300+40+40 >/dev/null && crowd_in three 008000 400x300+560+40 >/dev/null &&
+      crowd_in three 000080 "${W}x$((H - 360))+0+360" >/dev/null; then
+      ok=1
+      break
+    fi
+    sleep 0.2
+  done
+  crowd_in three 800000 400x300+40+40
+  crowd_in three 008000 400x300+560+40
+  crowd_in three 000080 "${W}x$((H - 360))+0+360"
+  [ "$ok" = 1 ] || fail "not all three crowds show"
+  for p in "$saver" "$left_run" "$right_run"; do alive "$p" || fail "pid $p ended"; done
+  stop "$left_run"
+  stop "$right_run"
+  alive "$saver" || fail "the saver ended with the hosted runs"
+  stop "$saver"
+  ;;
+root)
+  hive Count=60 BackColor=clNavy
+  start_hosted --root
+  wait_crowd root 000080 || fail "nothing drawn on the root window"
+  stop "$run_pid"
+  make_window 300 200 20 20 --override
+  for id in "$window" "$((window))"; do
+    XSCREENSAVER_WINDOW=$id start_hosted --root --background clTeal
+    wait_crowd "named-$id" 008080 "$window" || fail "XSCREENSAVER_WINDOW=$id: no crowd in that window"
+    stop "$run_pid"
+  done
+  ;;
+manager-protocol)
+  # What every manager does: a window of its own named in
+  # $XSCREENSAVER_WINDOW (in hexadecimal), `nupe --root`, then SIGTERM.
+  hive Count=60
+  make_window 640 480 0 0 --override
+  XSCREENSAVER_WINDOW=$window start_hosted --root --background clNavy
+  wait_crowd manager 000080 "$window" || fail "no crowd in the manager's window"
+  stop "$run_pid"
+  echo "ok: drawn in \$XSCREENSAVER_WINDOW's window, ended by SIGTERM with exit code 0"
+  ;;
+desktop)
+  hive Count=30 BackColor=clNavy
+  convert -size 480x360 pattern:checkerboard -fill '#C04000' -draw "rectangle 40,40 200,120" \
+    -fill '#00A000' -draw "circle 300,200 360,240" -depth 8 "$shots/desktop.ppm"
+  convert "$shots/desktop.ppm" "$shots/desktop.png"
+  make_window 480 360 0 0 --override --screenshot "$shots/desktop.ppm"
+  start_hosted --window-id "$window" --desktop
+  sleep 2
+  shot over-desktop "$window"
+  d=$(compare -metric AE "$shots/desktop.png" "$shots/over-desktop.png" null: 2>&1)
+  echo "$d pixels differ from the saved picture"
+  [ "$d" -gt 50 ] || fail "no figures over the picture"
+  [ "$d" -lt $((480 * 360 / 10)) ] || fail "the saved picture is not the background"
+  stop "$run_pid"
+  # Without a saved picture the background colour stands in for it.
+  make_window 480 360 0 0 --override
+  start_hosted --window-id "$window" --desktop
+  wait_crowd no-picture 000080 "$window" || fail "without a saved picture the background is not BackColor"
+  stop "$run_pid"
+  ;;
+tiny)
+  hive Count=50 BackColor=clNavy
+  for size in "20 12" "1 1" "49 33"; do
+    # shellcheck disable=SC2086
+    make_window $size 0 0 --override
+    start_hosted --window-id "$window"
+    sleep 2
+    alive "$run_pid" || fail "a ${size/ /x} window ends the run"
+    shot "tiny-${size/ /x}" "$window"
+    stop "$run_pid"
+    kill "$window_pid"
+  done
+  echo "ok: windows smaller than a figure cell work"
+  ;;
+destroy)
+  hive
+  for speed in 0 10; do
+    make_window 320 240 0 0 --override
+    start_hosted --window-id "$window" --speed "$speed"
+    wait_crowd "before-$speed" 000000 "$window" || fail "no crowd"
+    start=$(date +%s%N)
+    kill "$window_pid"
+    for _ in $(seq 1 200); do
+      alive "$run_pid" || break
+      sleep 0.005
+    done
+    took=$((($(date +%s%N) - start) / 1000000))
+    alive "$run_pid" && fail "the run goes on after its window was destroyed"
+    wait "$run_pid"
+    rc=$?
+    [ "$rc" = 0 ] || fail "exit code $rc after the window went"
+    echo "ok: speed $speed: the run ended $took ms after its window's owner was killed, exit code 0"
+  done
+  ;;
+*)
+  fail "unknown case"
+  ;;
+esac
+[ -s "$work/stderr.log" ] && { echo "stderr of the runs:"; cat "$work/stderr.log"; }
+echo "ok ($name)"
