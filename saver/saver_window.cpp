@@ -19,6 +19,14 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
+  // A close that arrives in the messages processed below waits until the
+  // set-up has stopped: the set-up goes on using the objects a close gives
+  // back.
+  struct Creating {
+    bool& flag;
+    explicit Creating(bool& f) : flag(f) { flag = true; }
+    ~Creating() { flag = false; }
+  } creating{creating_};
   State.Options = LoadSaverSettings(ScreenWidth(), ScreenHeight(), State.Mode);
   State.Rng.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
   State.FrameCount = 0;
@@ -30,6 +38,11 @@ void TForm1::FormCreate() {
   State.Display.DirectDrawObject = nullptr;
   SetUpSaverDisplay(State, 0, services_);
   app_.ProcessMessages();
+  creating_ = false;
+  if (closePending_) {
+    CloseRequest();
+    return;
+  }
   if (State.Active) {
     AttachIdle();
   } else {
@@ -70,6 +83,11 @@ void TForm1::ReleaseDisplay() { ReleaseSaverDisplay(State); }
 
 // Closing the main window ends the application.
 void TForm1::CloseRequest() {
+  if (creating_) {
+    closePending_ = true;
+    return;
+  }
+  closePending_ = false;
   FormClose();
   app_.Terminate();
 }

@@ -55,6 +55,8 @@ class TForm1 : public TSaverWindowEvents, private FrameHost {
 
   TApplication& app_;
   DisplayServices services_;
+  bool creating_ = false;      // FormCreate runs
+  bool closePending_ = false;  // a close came while it did
 };
 
 }  // namespace nupe
