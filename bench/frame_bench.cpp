@@ -15,6 +15,7 @@
 // of the X server (server_us) and both (total_us); the flips are not paced.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "display/headless_display.h"
+#include "platform/app.h"
 #include "platform/ddraw_offscreen.h"
 #include "saver/app_idle.h"
 #include "saver/still_host.h"
@@ -209,7 +211,7 @@ std::int64_t OwnCpuNanoseconds() {
 // frames made and presented as AppIdle makes them (without the pause and
 // the pointer); with `shaken`, Jishin shakes the desktop every frame, so
 // every frame is sent whole.
-void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken) {
+void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken, std::uint32_t pauseMs = 0) {
   XServer& x = XServer::Get();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   static SaverState s;
@@ -236,13 +238,21 @@ void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool sh
   };
   for (int i = 0; i < 20; ++i) one();  // the first frames are sent whole
   const std::int64_t ownBefore = OwnCpuNanoseconds(), serverBefore = x.CpuNanoseconds();
-  for (auto _ : state) one();
+  rusage usageBefore{};
+  getrusage(RUSAGE_SELF, &usageBefore);
+  for (auto _ : state) {
+    one();
+    if (pauseMs > 0) Sleep(pauseMs);  // as at Speed 2: the caches cool between frames
+  }
   const double frames = static_cast<double>(state.iterations());
   const double own = static_cast<double>(OwnCpuNanoseconds() - ownBefore) / 1000.0 / frames;
   const double server = static_cast<double>(x.CpuNanoseconds() - serverBefore) / 1000.0 / frames;
   state.counters["saver_us"] = own;
   state.counters["server_us"] = server;
   state.counters["total_us"] = own + server;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["faults"] = static_cast<double>(usage.ru_minflt - usageBefore.ru_minflt) / frames;
   if (host.Terminations != 0) state.SkipWithError("the frame asked to end the saver");
   ReleaseSaverDisplay(s);
 }
@@ -251,6 +261,12 @@ void BM_SaverFrame(benchmark::State& state) {
   SaverOnX(state, static_cast<std::int32_t>(state.range(0)), false, false);
 }
 BENCHMARK(BM_SaverFrame)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// At the default Speed the frames are 20 ms apart: what each costs then.
+void BM_SaverFramePaused(benchmark::State& state) {
+  SaverOnX(state, static_cast<std::int32_t>(state.range(0)), false, false, 20);
+}
+BENCHMARK(BM_SaverFramePaused)->Arg(50)->Iterations(250)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SaverFrameOverDesktop(benchmark::State& state) {
   SaverOnX(state, static_cast<std::int32_t>(state.range(0)), true, false);

@@ -173,7 +173,7 @@ def stop(process):
             process.wait()
 
 
-def measure(build, size, count, speed, desktop, seconds, hack=None):
+def measure(build, size, count, speed, desktop, seconds, hack=None, frames_counted=True):
     """One run on a fresh Xvfb: the saver (or `hack` with -root) and its figures."""
     xvfb, display = start_xvfb(size)
     program = None
@@ -224,12 +224,16 @@ def measure(build, size, count, speed, desktop, seconds, hack=None):
                 window = tops[-1] if tops else x.root  # the saver's full-screen window, mapped last
             ticks, server_ticks = cpu_seconds(program.pid), cpu_seconds(xvfb.pid)
             began = time.monotonic()
-            frames = x.count_frames(window, seconds)
+            if frames_counted:
+                frames = x.count_frames(window, seconds)
+            else:
+                time.sleep(seconds)
+                frames = 0
             elapsed = time.monotonic() - began
             cpu = (cpu_seconds(program.pid) - ticks) / elapsed
             server = (cpu_seconds(xvfb.pid) - server_ticks) / elapsed
             memory = memory_kib(program.pid)
-            fps = frames / elapsed
+            fps = frames / elapsed if frames else None
             return {
                 "first frame (ms)": first * 1000 if first is not None else None,
                 "frames/s": fps,
@@ -262,9 +266,11 @@ def run_configuration(args, title, size, count, speed, desktop, pairs):
         results[hack] = []
     for _ in range(args.runs):
         # The pair side by side in every run, so that both see the same machine.
-        results["nupe"].append(measure(args.build, size, count, speed, desktop, args.seconds))
+        results["nupe"].append(measure(args.build, size, count, speed, desktop, args.seconds,
+                                       frames_counted=not args.no_frames))
         for hack in pairs:
-            results[hack].append(measure(args.build, size, count, speed, desktop, args.seconds, hack))
+            results[hack].append(measure(args.build, size, count, speed, desktop, args.seconds, hack,
+                                         frames_counted=not args.no_frames))
     report(f"nupe /s, {title}", results["nupe"])
     for hack in pairs:
         report(f"{hack} -root, {size}", results[hack])
@@ -281,6 +287,8 @@ def main():
     parser.add_argument("--desktop", action="store_true")
     parser.add_argument("--pair", nargs="*", default=[])
     parser.add_argument("--preset", choices=["issue"])
+    parser.add_argument("--no-frames", action="store_true",
+                        help="do not count frames (the counting costs the X server a little)")
     args = parser.parse_args()
     for hack in args.pair:
         if not os.access(os.path.join(HACKS, hack), os.X_OK):

@@ -18,6 +18,8 @@ void ChangeRegion::Reset(std::int32_t width, std::int32_t height) {
   columns_ = (width_ + kTile - 1) / kTile;
   rows_ = (height_ + kTile - 1) / kTile;
   tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+  first_.assign(static_cast<std::size_t>(rows_), columns_);
+  last_.assign(static_cast<std::size_t>(rows_), 0);
   out_.clear();
   out_.reserve(kMaxRectangles);
   open_.clear();
@@ -36,8 +38,11 @@ void ChangeRegion::Mark(const RECT& r) {
   if (left >= right || top >= bottom || all_) return;
   const std::int32_t c0 = left / kTile, c1 = (right - 1) / kTile + 1;
   const std::int32_t r0 = top / kTile, r1 = (bottom - 1) / kTile + 1;
-  for (std::int32_t row = r0; row < r1; ++row)
+  for (std::int32_t row = r0; row < r1; ++row) {
     std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(row) * columns_ + c0, c1 - c0, std::uint8_t{1});
+    first_[static_cast<std::size_t>(row)] = std::min(first_[static_cast<std::size_t>(row)], c0);
+    last_[static_cast<std::size_t>(row)] = std::max(last_[static_cast<std::size_t>(row)], c1);
+  }
   top_ = std::min(top_, r0);
   bottom_ = std::max(bottom_, r1);
   empty_ = false;
@@ -60,15 +65,19 @@ const std::vector<RECT>& ChangeRegion::Take() {
     open_.clear();
     for (std::int32_t row = top_; row < bottom_ && !whole; ++row) {
       std::uint8_t* tiles = tiles_.data() + static_cast<std::ptrdiff_t>(row) * columns_;
+      // Only the stretch of the row that was marked is walked.
+      const std::int32_t from = first_[static_cast<std::size_t>(row)], to = last_[static_cast<std::size_t>(row)];
+      first_[static_cast<std::size_t>(row)] = columns_;
+      last_[static_cast<std::size_t>(row)] = 0;
       next_.clear();
       std::size_t i = 0;
-      for (std::int32_t c = 0; c < columns_;) {
+      for (std::int32_t c = from; c < to;) {
         if (!tiles[c]) {
           ++c;
           continue;
         }
         const std::int32_t c0 = c;
-        while (c < columns_ && tiles[c]) tiles[c++] = 0;
+        while (c < to && tiles[c]) tiles[c++] = 0;
         // Runs of the row above that end before this one starts, or begin
         // at it with another extent, grow no more.
         while (i < open_.size() && open_[i].left < c0) out_.push_back(toPixels(open_[i++]));
@@ -88,9 +97,12 @@ const std::vector<RECT>& ChangeRegion::Take() {
     open_.clear();
   }
   if (whole) {
-    if (top_ < bottom_)  // marks left in the rows not walked
+    if (top_ < bottom_) {  // marks left in the rows not walked
       std::fill(tiles_.begin() + static_cast<std::ptrdiff_t>(top_) * columns_,
                 tiles_.begin() + static_cast<std::ptrdiff_t>(bottom_) * columns_, std::uint8_t{0});
+      std::fill(first_.begin() + top_, first_.begin() + bottom_, columns_);
+      std::fill(last_.begin() + top_, last_.begin() + bottom_, 0);
+    }
     out_.clear();
     out_.push_back(RECT{0, 0, width_, height_});
   }
