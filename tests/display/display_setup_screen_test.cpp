@@ -138,9 +138,9 @@ TEST(SetUpDisplayOnScreen, SmallerListedModeIsShownScaledWithBlackBars) {
     EXPECT_NEAR(static_cast<int>(shot[50 * 800 + x] & 0xFF), 0xFF, 8);  // the background's blue
     EXPECT_NEAR(static_cast<int>(shot[549 * 800 + x] & 0xFF), 0xFF, 8);
   }
-  // The figure's body pixel (20, 12) drawn at (100, 100): screen x 150, y 50 + 140
-  // (white through 5-6-5 and the renderer's widening).
-  EXPECT_GE(shot[(50 + 140) * 800 + 150] & 0xFCFCFC, 0xFCFCFCu);
+  // The figure's body pixel (20, 12) drawn at (100, 100): screen x 150, y 50 + 140,
+  // white through 5-6-5 and white again on the screen.
+  EXPECT_EQ(shot[(50 + 140) * 800 + 150], 0xFFFFFFu);
 }
 
 TEST(SetUpDisplayOnScreen, ModeTheDisplayDoesNotListEndsInTheErrorBox) {

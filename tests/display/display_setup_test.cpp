@@ -213,17 +213,33 @@ TEST(SetUpDisplay, OtherModeScalesTheProbeAndLeavesTheDesktopSurfaceUnfilled) {
   ReleaseDisplay(h.surfaces);
 }
 
-TEST(SetUpDisplay, DepthZeroTakesTheScreensDepth) {
-  Harness h;
-  h.screenFormat = pf16bit;
-  h.screenDepth = 16;
-  DisplayMode mode{800, 600, 0};
-  Settings settings;
-  h.Run(mode, settings);
-  ASSERT_TRUE(h.active);
-  EXPECT_EQ(mode.Depth, 16);
-  EXPECT_EQ(SurfaceDepth(static_cast<test::FaultSurface*>(h.surfaces.AtlasSurface)->Inner), 16);
-  ReleaseDisplay(h.surfaces);
+// Depth 0 is the depth the display reports, whatever format its picture was
+// read in: an 8-bit or packed 24-bit screen's picture comes as 32 bits, yet
+// the mode is 8 (which cannot be made: the box) or 24.
+TEST(SetUpDisplay, DepthZeroTakesTheDepthTheScreenReports) {
+  struct Case {
+    std::int32_t screenDepth;
+    TPixelFormat captured;
+    bool made;
+  };
+  for (const Case c : {Case{16, pf16bit, true}, Case{8, pf32bit, false}, Case{24, pf32bit, true},
+                       Case{32, pf32bit, true}, Case{15, pf15bit, true}}) {
+    SCOPED_TRACE(std::to_string(c.screenDepth) + " bits");
+    Harness h;
+    h.screenFormat = c.captured;
+    h.screenDepth = c.screenDepth;
+    DisplayMode mode{kScreenW, kScreenH, 0};
+    Settings settings;
+    settings.Desktop = true;
+    h.Run(mode, settings);
+    EXPECT_EQ(mode.Depth, c.screenDepth);
+    EXPECT_EQ(h.active, c.made);
+    EXPECT_EQ(h.boxes, c.made ? 0 : 1);
+    if (c.made) {
+      EXPECT_EQ(SurfaceDepth(static_cast<test::FaultSurface*>(h.surfaces.AtlasSurface)->Inner), c.screenDepth);
+    }
+    ReleaseDisplay(h.surfaces);
+  }
 }
 
 }  // namespace

@@ -71,14 +71,18 @@ struct Display {
 void DrawPattern(IDirectDrawSurface* surface, int w, int h) {
   HDC dc;
   ASSERT_EQ(surface->GetDC(&dc), DD_OK);
-  HBRUSH blue = CreateSolidBrush(0x00FF0000), red = CreateSolidBrush(0x000000FF), grey = CreateSolidBrush(0x00808080);
-  const RECT all{0, 0, w, h}, inside{4, 4, w - 4, h - 4}, bar{0, h / 2 - 2, w, h / 2 + 2};
+  HBRUSH blue = CreateSolidBrush(0x00FF0000), red = CreateSolidBrush(0x000000FF), grey = CreateSolidBrush(0x00808080),
+         white = CreateSolidBrush(0x00FFFFFF);
+  const RECT all{0, 0, w, h}, inside{4, 4, w - 4, h - 4}, bar{0, h / 2 - 2, w, h / 2 + 2},
+      square{w / 4, h / 4, w / 4 + 8, h / 4 + 8};
   FillRect(dc, &all, blue);
   FillRect(dc, &inside, grey);
   FillRect(dc, &bar, red);
+  FillRect(dc, &square, white);
   DeleteObject(blue);
   DeleteObject(red);
   DeleteObject(grey);
+  DeleteObject(white);
   ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
 }
 
@@ -122,10 +126,11 @@ TEST(DirectDrawOnScreen, SmallerListedModeIsScaledWithBlackBars) {
   EXPECT_EQ(At(shot, 400, 50), 0x0000FFu);
   EXPECT_EQ(At(shot, 400, 549), 0x0000FFu);
   EXPECT_EQ(At(shot, 4, 100), 0x0000FFu);  // a frame of 4 source pixels is 5 screen pixels wide
-  for (int shift : {0, 8, 16})  // grey through 5-6-5, widened back as the renderer does it
-    EXPECT_NEAR(static_cast<int>((At(shot, 5, 100) >> shift) & 0xFF), 0x80, 4);
+  // Grey 0x80 through 5-6-5 is 16, 32, 16; widened by repeating the top bits.
+  EXPECT_EQ(At(shot, 5, 100), 0x848284u);
   EXPECT_EQ(At(shot, 400, 50 + 250), 0xFF0000u);
   EXPECT_EQ(At(shot, 799, 100), 0x0000FFu);
+  EXPECT_EQ(At(shot, 200 + 4, 50 + 125 + 4), 0xFFFFFFu) << "16-bit white is white";
 }
 
 TEST(DirectDrawOnScreen, ModeTheDisplayDoesNotListIsRefused) {

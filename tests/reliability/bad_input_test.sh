@@ -148,9 +148,20 @@ try "10,000-letter colour" /s box "は整数ではありません"
 
 for w in 0 100000; do
   section '"NowMode"="0"' "\"D_Width\"=\"$w\"" '"D_Height"="600"' >"$HIVE"
+  started=$(date +%s%N)
   try "D_Width $w" /s box "DirectDrawの初期化に失敗しました。"
+  refused=$((($(date +%s%N) - started) / 1000000))
   try "D_Width $w" /c runs
 done
+# A mode of 2147483647 × 2147483647 is refused as fast as any other: nothing
+# walks its pixels on the way to the box (it once took seconds).
+section '"NowMode"="0"' '"D_Width"="2147483647"' '"D_Height"="2147483647"' >"$HIVE"
+started=$(date +%s%N)
+try "D_Width = D_Height = 2147483647" /s box "DirectDrawの初期化に失敗しました。"
+took=$((($(date +%s%N) - started) / 1000000))
+echo "box and end: $took ms for 2147483647 × 2147483647, $refused ms for D_Width 100000"
+[ "$took" -lt $((refused + 1500)) ] && pass "the impossible mode is refused at once" ||
+  fail "the impossible mode took $took ms, a refused mode $refused ms"
 
 # save NAME LOAD_TEXT WANT [SAVE_TEXT]: opens the dialog on the hive as it
 # stands (LOAD_TEXT: the error box its load must show, "" for none) and

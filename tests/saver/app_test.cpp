@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/app.h"
+#include "platform/ddraw_offscreen.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace nupe {
 namespace {
@@ -52,6 +56,38 @@ TEST(Application, PointerIsReadFreshInModePixels) {
   EXPECT_EQ(p.y, 400);
   EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
   EXPECT_EQ(GetKeyState(VK_RBUTTON) & 0x8000, 0);
+}
+
+// In a smaller mode shown scaled (640 × 480 on the 1024 × 768 test screen,
+// 1.6 screen pixels a mode pixel), the pointer moves by the pixels it moves
+// on the screen, as on a screen really set to that mode: a movement of 3 is 3,
+// not 1 or 2, so the 2-pixel rule and the earthquake feel the same in every
+// mode. It stays within the mode.
+TEST(Application, PointerInAScaledModeMovesInModePixels) {
+  TApplication app;
+  IDirectDraw* dd = nullptr;
+  ASSERT_EQ(DirectDrawCreateWithModes({{640, 480, 32}}, &dd), DD_OK);
+  ASSERT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd->SetDisplayMode(640, 480, 32), DD_OK);
+  struct Move {
+    int dx, dy;
+    POINT want;
+  };
+  for (const Move m : {Move{3, 0, {323, 240}}, Move{1, 1, {321, 241}}, Move{-2, 0, {318, 240}},
+                       Move{0, -7, {320, 233}}, Move{500, 0, {639, 240}}}) {
+    ASSERT_TRUE(SetCursorPos(320, 240));  // the pin
+    POINT p;
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 320);
+    EXPECT_EQ(p.y, 240);
+    const std::string move = "xdotool mousemove_relative -- " + std::to_string(m.dx) + " " + std::to_string(m.dy);
+    ASSERT_EQ(std::system(move.c_str()), 0);
+    PointerState state;
+    ASSERT_TRUE(ReadPointer(state));
+    EXPECT_EQ(state.At.x, m.want.x) << m.dx << ", " << m.dy;
+    EXPECT_EQ(state.At.y, m.want.y) << m.dx << ", " << m.dy;
+  }
+  dd->Release();
 }
 
 struct Counter {
