@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
   xscreensaver mate-screensaver dbus-daemon libglib2.0-bin procps
+  xscreensaver-data xscreensaver-data-extra libxdamage1  # bench/saver_figures.py --pair
 )
 
 missing=()
