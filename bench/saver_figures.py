@@ -9,6 +9,7 @@ the same runs, on the same kind of server.
 
   bench/saver_figures.py BUILD_DIR [--runs N] [--seconds T] [--size WxH]
                          [--count N] [--speed S] [--desktop] [--pair HACK ...]
+                         [--before NUPE_BINARY]
 
   --preset issue   every configuration below, 5 runs each:
                    defaults at 1920x1080 with xrayswarm and fuzzyflakes,
@@ -173,8 +174,8 @@ def stop(process):
             process.wait()
 
 
-def measure(build, size, count, speed, desktop, seconds, hack=None, frames_counted=True):
-    """One run on a fresh Xvfb: the saver (or `hack` with -root) and its figures."""
+def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counted=True):
+    """One run on a fresh Xvfb: the saver `nupe` (or `hack` with -root) and its figures."""
     xvfb, display = start_xvfb(size)
     program = None
     try:
@@ -197,7 +198,7 @@ def measure(build, size, count, speed, desktop, seconds, hack=None, frames_count
                 runtime = os.path.join(home, "run")
                 os.mkdir(runtime, 0o700)
                 env.update(NUPE_REGISTRY=hive, XDG_RUNTIME_DIR=runtime)
-                command = [os.path.join(build, "host", "nupe"), "/s"]
+                command = [nupe, "/s"]
             corner = x.pixel(0, 0)
             start = time.monotonic()
             program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -261,19 +262,19 @@ def report(title, runs):
 
 
 def run_configuration(args, title, size, count, speed, desktop, pairs):
-    results = {"nupe": []}
-    for hack in pairs:
-        results[hack] = []
+    # Every program of the comparison in every run, side by side, so that all
+    # see the same machine.
+    programs = [("nupe /s", os.path.join(args.build, "host", "nupe"), None)]
+    if args.before:
+        programs.append(("nupe /s before", args.before, None))
+    programs += [(f"{hack} -root", None, hack) for hack in pairs]
+    results = {name: [] for name, _, _ in programs}
     for _ in range(args.runs):
-        # The pair side by side in every run, so that both see the same machine.
-        results["nupe"].append(measure(args.build, size, count, speed, desktop, args.seconds,
-                                       frames_counted=not args.no_frames))
-        for hack in pairs:
-            results[hack].append(measure(args.build, size, count, speed, desktop, args.seconds, hack,
+        for name, nupe, hack in programs:
+            results[name].append(measure(nupe, size, count, speed, desktop, args.seconds, hack,
                                          frames_counted=not args.no_frames))
-    report(f"nupe /s, {title}", results["nupe"])
-    for hack in pairs:
-        report(f"{hack} -root, {size}", results[hack])
+    for name, _, hack in programs:
+        report(f"{name}, {title if not hack else size}", results[name])
 
 
 def main():
@@ -286,6 +287,7 @@ def main():
     parser.add_argument("--speed", type=int, default=2)
     parser.add_argument("--desktop", action="store_true")
     parser.add_argument("--pair", nargs="*", default=[])
+    parser.add_argument("--before", help="another nupe binary to measure beside this build's, run by run")
     parser.add_argument("--preset", choices=["issue"])
     parser.add_argument("--no-frames", action="store_true",
                         help="do not count frames (the counting costs the X server a little)")
