@@ -1,7 +1,7 @@
 #pragma once
 // Configuration mode ("/C" and anything unrecognised): creates the dialog as
-// the main window and runs Qt's loop until it closes. Needs the
-// QApplication the entry point made.
+// the main window and runs the message loop until it closes. The Qt dialog
+// needs the QApplication the entry point made.
 namespace nupe {
 void RunDialogMode();
 }

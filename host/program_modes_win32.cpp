@@ -1,5 +1,6 @@
 #include "host/program_modes.h"
 
+#include "dialog/dialog_mode.h"
 #include "platform/message_box.h"
 #include "saver/saver_mode.h"
 
@@ -7,13 +8,11 @@ namespace nupe {
 
 namespace {
 constexpr const char* kPasswordMessage = "パスワードは対応していません。";
-// The Windows forms are still to come.
-constexpr const char* kNoDialogMessage = "この版には設定画面がまだありません。";
 }  // namespace
 
 ModeActions ProgramModes() {
   ModeActions modes;
-  modes.dialog = [] { MessageBoxA(0, kNoDialogMessage, kApplicationTitle, MB_OK); };
+  modes.dialog = [] { RunDialogMode(); };
   modes.saver = [] { RunSaverMode(); };
   // The settings page starts a preview whenever it shows: with no preview
   // window yet, it ends at once rather than put up a box each time.

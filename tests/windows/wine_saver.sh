@@ -189,10 +189,8 @@ over_desktop() {
 }
 run_saver desktop over_desktop again xdotool key space
 
-# 6. The configuration dialog is still to come on Windows, and says so; an
-# unreadable colour is shown by the standard exception display and ends
-# the run.
-box dialog "この版には設定画面がまだありません。" /c
+# 6. An unreadable colour is shown by the standard exception display and
+# ends the run (the dialog has its own test, wine_dialog.sh).
 wine reg add 'HKCU\Software\Tamvek\NupeScr' /v NupeColor /t REG_SZ /d bogus /f >/dev/null 2>&1
 box badcolour "'bogus' は整数ではありません" /s
 wine reg delete 'HKCU\Software\Tamvek\NupeScr' /v NupeColor /f >/dev/null 2>&1

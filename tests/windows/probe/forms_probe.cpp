@@ -1,0 +1,104 @@
+// forms-probe: what the Wine tests of the forms ask of the system.
+//   forms-probe host W H X Y     shows a grey W × H window at X, Y for a
+//                                preview to live in, as the screen-saver
+//                                settings page gives one; prints its handle
+//                                in decimal and runs until it is closed
+//   forms-probe close HANDLE     asks that window to close (WM_CLOSE)
+//   forms-probe tree HANDLE      prints the windows inside it, one a line:
+//                                depth, class, place in the parent's client
+//                                area, size, "visible" or "hidden"
+//   forms-probe focus            prints the command id of the control that has
+//                                the keyboard focus in the foreground window
+//   forms-probe record FILE ARG  appends ARG as a line to FILE: a stand-in
+//                                for the browser the shell opens
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+HWND HandleOf(const char* text) {
+  // A window handle's significant part is 32 bits, as the page passes it.
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(std::strtol(text, nullptr, 10)));
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int Host(int width, int height, int x, int y) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &HostProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = CreateSolidBrush(RGB(0x80, 0x80, 0x80));
+  wc.lpszClassName = L"NupeTestHost";
+  RegisterClassW(&wc);
+  const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"host",
+                                      WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height, nullptr,
+                                      nullptr, wc.hInstance, nullptr);
+  if (!window) return 1;
+  std::printf("%ld\n", static_cast<long>(reinterpret_cast<std::intptr_t>(window)));
+  std::fflush(stdout);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+void Tree(HWND parent, int depth) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("%d %s %ld %ld %ld %ld %s\n", depth, name, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                IsWindowVisible(child) ? "visible" : "hidden");
+    Tree(child, depth + 1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], "host") == 0)
+    return Host(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+    const HWND window = HandleOf(argv[2]);
+    return IsWindow(window) && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "tree") == 0) {
+    const HWND window = HandleOf(argv[2]);
+    if (!IsWindow(window)) return 1;
+    Tree(window, 0);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "focus") == 0) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(0, &thread) || !thread.hwndFocus) return 1;
+    std::printf("%d\n", GetDlgCtrlID(thread.hwndFocus));
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "record") == 0) {
+    // As a browser would: a look at the message queue tells the shell,
+    // which waits for a started program to be ready for input, that it is.
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    FILE* file = std::fopen(argv[2], "a");
+    if (!file) return 1;
+    std::fprintf(file, "%s\n", argv[3]);
+    return std::fclose(file) == 0 ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: forms-probe host W H X Y | close HANDLE | tree HANDLE | focus | record FILE ARG\n");
+  return 2;
+}
