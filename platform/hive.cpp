@@ -85,10 +85,12 @@ std::string Hive::PathOf(KeyId key) const {
   return path;
 }
 
-std::optional<Hive::KeyId> Hive::FindKey(std::string_view path) const {
+std::optional<Hive::KeyId> Hive::FindKey(std::string_view path) const { return FindKey(kRoot, path); }
+
+std::optional<Hive::KeyId> Hive::FindKey(KeyId from, std::string_view path) const {
   std::vector<std::string_view> parts;
   if (SplitPath(path, parts) != PathProblem::None) return std::nullopt;
-  KeyId at = kRoot;
+  KeyId at = from;
   for (std::string_view part : parts) {
     std::optional<KeyId> child = Child(at, part);
     if (!child) return std::nullopt;

@@ -64,6 +64,8 @@ class Hive {
   // Keys by their path below HKEY_CURRENT_USER ("" is the root), names
   // compared without regard to ASCII case.
   std::optional<KeyId> FindKey(std::string_view path) const;
+  // The same below the key `from`.
+  std::optional<KeyId> FindKey(KeyId from, std::string_view path) const;
   // Makes the key and every missing key above it; `created` tells whether
   // any was missing. Fails (nullopt) for a path that SplitPath refuses.
   std::optional<KeyId> CreateKey(std::string_view path, bool& created);
@@ -77,6 +79,8 @@ class Hive {
   // children, with its path and its values in the order they first came.
   std::size_t KeyCount() const { return keys_.size(); }
   std::string PathOf(KeyId key) const;
+  KeyId ParentOf(KeyId key) const { return keys_[key].parent; }  // the root's is the root
+  const std::string& NameOf(KeyId key) const { return keys_[key].name; }
   const std::vector<Value>& ValuesOf(KeyId key) const { return keys_[key].values; }
 
   // Whether an edit changed anything since the hive was read.

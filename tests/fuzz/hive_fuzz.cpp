@@ -25,36 +25,43 @@ namespace {
 using namespace nupe;
 using fuzz::Require;
 
-std::string Folded(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// Each key of `from` as the key of the same path in `to`, if any; linear in
+// the keys, however deep (parents come before their children).
+std::vector<std::optional<hive::Hive::KeyId>> MapKeys(const hive::Hive& from, const hive::Hive& to) {
+  std::vector<std::optional<hive::Hive::KeyId>> map(from.KeyCount());
+  map[0] = hive::Hive::kRoot;
+  for (hive::Hive::KeyId key = 1; key < from.KeyCount(); ++key) {
+    if (const auto parent = map[from.ParentOf(key)]) map[key] = to.FindKey(*parent, from.NameOf(key));
   }
-  return out;
+  return map;
 }
 
 // Every value of `expected` is in `actual` with its type and bytes, and
 // every key of one is a key of the other. An edit of `exceptKey` may have
 // added that key and the keys above it, and changed its value `exceptValue`.
-bool SameContent(const hive::Hive& expected, const hive::Hive& actual, std::string_view exceptKey = {},
-                 const std::string* exceptValue = nullptr) {
-  const std::string edited = Folded(exceptKey);
+bool SameContent(const hive::Hive& expected, const hive::Hive& actual,
+                 const std::string* exceptKey = nullptr, const std::string* exceptValue = nullptr) {
+  const auto toActual = MapKeys(expected, actual);
+  const std::optional<hive::Hive::KeyId> edited =
+      exceptKey ? actual.FindKey(*exceptKey) : std::nullopt;
   for (hive::Hive::KeyId key = 0; key < expected.KeyCount(); ++key) {
-    const std::string path = expected.PathOf(key);
-    std::optional<hive::Hive::KeyId> other = actual.FindKey(path);
-    if (!other) return false;
+    if (!toActual[key]) return false;
     for (const hive::Value& value : expected.ValuesOf(key)) {
-      const bool excepted = exceptValue && Folded(path) == edited &&
-                            Folded(value.name) == Folded(*exceptValue);
-      const hive::Value* found = actual.FindValue(*other, value.name);
+      const hive::Value* found = actual.FindValue(*toActual[key], value.name);
+      const bool excepted = exceptValue && toActual[key] == edited && found &&
+                            actual.FindValue(*edited, *exceptValue) == found;
       if (!excepted && (!found || found->type != value.type || found->data != value.data)) return false;
     }
   }
+  // A key of `actual` that `expected` lacks is the edited key or above it.
+  std::vector<bool> mayBeNew(actual.KeyCount(), false);
+  for (std::optional<hive::Hive::KeyId> at = edited; at && *at != hive::Hive::kRoot;
+       at = actual.ParentOf(*at)) {
+    mayBeNew[*at] = true;
+  }
+  const auto toExpected = MapKeys(actual, expected);
   for (hive::Hive::KeyId key = 0; key < actual.KeyCount(); ++key) {
-    const std::string path = Folded(actual.PathOf(key));
-    const bool added = !edited.empty() && edited.compare(0, path.size(), path) == 0 &&
-                       (path.size() == edited.size() || edited[path.size()] == '\\');
-    if (!added && !expected.FindKey(path)) return false;
+    if (!toExpected[key] && !mayBeNew[key]) return false;
   }
   return true;
 }
@@ -92,7 +99,8 @@ void CheckText(const std::string& input) {
   edited.SetValue(*key, "FuzzValue", 1, {'f', 0});
   std::optional<hive::Hive> read = Reparse(edited.Print());
   Require(read.has_value(), "an edited hive does not parse");
-  Require(SameContent(*parsed, *read, "Software\\Tamvek\\NupeScr"), "a new value changed another");
+  const std::string settingsKey = "Software\\Tamvek\\NupeScr";
+  Require(SameContent(*parsed, *read, &settingsKey), "a new value changed another");
   const std::optional<hive::Hive::KeyId> readKey = read->FindKey("Software\\Tamvek\\NupeScr");
   const hive::Value* value = readKey ? read->FindValue(*readKey, "FuzzValue") : nullptr;
   Require(value && value->type == 1 && value->data == hive::Bytes{'f', 0},
@@ -106,7 +114,7 @@ void CheckText(const std::string& input) {
     changed.SetValue(k, name, 4, {1, 2, 3, 4});
     std::optional<hive::Hive> back = Reparse(changed.Print());
     Require(back.has_value(), "a hive with a changed value does not parse");
-    Require(SameContent(*parsed, *back, path, &name), "a changed value changed another");
+    Require(SameContent(*parsed, *back, &path, &name), "a changed value changed another");
     const hive::Value* now = back->FindValue(*back->FindKey(path), name);
     Require(now && now->type == 4 && now->data == hive::Bytes{1, 2, 3, 4},
             "a changed value does not read back");
