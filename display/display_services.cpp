@@ -21,9 +21,9 @@ DisplayServices DefaultDisplayServices() {
   s.ScreenDepth = [] { return ScreenDepth(); };
   s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
   // The box must not be hidden by the full-screen window: without a window
-  // of the saver's own to own it, the full-screen window owns it.
+  // of the saver's own to own it, the display says whom it belongs to.
   s.MessageBox = [](HWND owner, const std::string& text, const std::string& caption, unsigned type) {
-    return MessageBoxA(owner != 0 ? owner : DirectDrawWindowHandle(), text, caption, type);
+    return MessageBoxA(owner != 0 ? owner : DirectDrawBoxOwner(), text, caption, type);
   };
   s.ProcessMessages = [] {};
   s.Terminate = [] {};

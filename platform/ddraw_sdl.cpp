@@ -3,6 +3,13 @@
 // frames shown in it by a WindowPresenter, which sends the X server only what
 // changed, scaled with its aspect kept. No renderer is made: nothing of
 // OpenGL is loaded. The monitor's own mode is never changed.
+//
+// The window is override-redirect: no window manager frames, moves, lists or
+// stacks it, so it covers panels and docks (which some keep above full-screen
+// windows: xfwm4 keeps a panel in the "above" layer over them). Such a window
+// gets no focus, so it takes the keyboard and the pointer: every key and
+// click reaches it whatever has the focus, and the focus is where it was when
+// the saver ends.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -16,6 +23,7 @@
 #include "platform/ddraw_window.h"
 #include "platform/screen.h"
 #include "platform/sdl_video.h"
+#include "platform/x11_connection.h"
 #include "platform/x11_presenter.h"
 
 namespace nupe {
@@ -30,6 +38,30 @@ SdlPresenter* g_current = nullptr;  // the one display taken, for ddraw_view.h
 // A display with no refresh rate of its own (Xvfb's) is paced as a common
 // monitor is.
 constexpr double kDefaultRefreshRate = 60.0;
+
+// Where the keyboard's focus is (a window, PointerRoot or None), to give it
+// back when the saver ends.
+::Window FocusNow() {
+  ::Window focus = None;
+  int revert = 0;
+  if (::Display* display = XConnection()) XGetInputFocus(display, &focus, &revert);
+  return focus;
+}
+
+// The focus goes back where it was, if that window is still there to take it.
+void GiveFocusBack(::Window focus) {
+  ::Display* display = XConnection();
+  if (display == nullptr) return;
+  XErrorTrap trap(display);
+  if (focus == None || focus == PointerRoot) {
+    XSetInputFocus(display, focus, RevertToPointerRoot, CurrentTime);
+  } else {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, focus, &attributes) && !trap.Failed() && attributes.map_state == IsViewable)
+      XSetInputFocus(display, focus, RevertToParent, CurrentTime);
+  }
+  XSync(display, False);
+}
 
 class SdlPresenter final : public Presenter {
  public:
@@ -50,12 +82,21 @@ class SdlPresenter final : public Presenter {
     if (!window_) {
       SDL_Rect bounds;
       if (SDL_GetDisplayBounds(0, &bounds) != 0) return DDERR_GENERIC;
-      // Placed and sized by hand: without a window manager the full-screen
-      // flags alone would not resize it.
+      focusBefore_ = FocusNow();
+      // Placed and sized by hand: no window manager places it, and without
+      // one the full-screen flags alone would not resize it.
+      SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+      SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
       window_ = SDL_CreateWindow("メイン", bounds.x, bounds.y, bounds.w, bounds.h,
                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+      SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
       if (!window_) return DDERR_GENERIC;
       SDL_RaiseWindow(window_);
+      // The focus, and with it (SDL grabs only for a focused window) the
+      // keyboard and the pointer.
+      SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+      SDL_SetWindowMouseGrab(window_, SDL_TRUE);
+      SDL_SetWindowInputFocus(window_);
       if (!shower_.Open(WindowHandle(), nullptr)) {
         Leave();
         return DDERR_UNSUPPORTEDMODE;  // a screen whose pixels we cannot make
@@ -86,8 +127,18 @@ class SdlPresenter final : public Presenter {
   void Leave() override {
     if (g_current == this) g_current = nullptr;
     shower_.Close();
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) {
+      LetGo();
+      SDL_DestroyWindow(window_);
+    }
     window_ = nullptr;
+  }
+
+  // Out of the way of a box: hidden, the keyboard and the pointer given back.
+  void StepAside() {
+    if (!window_) return;
+    LetGo();
+    SDL_HideWindow(window_);
   }
 
   void Lose() override { shower_.Lose(); }
@@ -114,9 +165,17 @@ class SdlPresenter final : public Presenter {
   }
 
  private:
+  // Gives back the keyboard, the pointer and the focus.
+  void LetGo() {
+    SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+    SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+    GiveFocusBack(focusBefore_);
+  }
+
   std::optional<std::vector<DisplaySetting>> modes_;
   bool paced_;
   SDL_Window* window_ = nullptr;
+  ::Window focusBefore_ = None;
   WindowPresenter shower_;
   std::int32_t width_ = 0, height_ = 0;
 };
@@ -136,6 +195,11 @@ bool CurrentDirectDrawView(DirectDrawViewInfo& view) { return g_current && g_cur
 
 std::uintptr_t DirectDrawWindowHandle() {
   return platform_detail::g_current ? platform_detail::g_current->WindowHandle() : 0;
+}
+
+std::uintptr_t DirectDrawBoxOwner() {
+  if (platform_detail::g_current) platform_detail::g_current->StepAside();
+  return 0;
 }
 
 HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer) {

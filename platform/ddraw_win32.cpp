@@ -258,4 +258,6 @@ std::uintptr_t DirectDrawWindowHandle() {
   return g_current ? reinterpret_cast<std::uintptr_t>(g_current->Window()) : 0;
 }
 
+std::uintptr_t DirectDrawBoxOwner() { return DirectDrawWindowHandle(); }
+
 }  // namespace nupe

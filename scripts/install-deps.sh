@@ -13,7 +13,7 @@ packages=(
   desktop-file-utils libxml2-utils librsvg2-bin dpkg-dev file groff-base
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
-  xscreensaver mate-screensaver dbus-daemon libglib2.0-bin procps
+  xscreensaver mate-screensaver dbus-daemon libglib2.0-bin procps xfwm4 openbox tint2
   xscreensaver-data xscreensaver-data-extra libxdamage1  # bench/saver_figures.py --pair
 )
 
