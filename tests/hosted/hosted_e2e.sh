@@ -2,7 +2,7 @@
 # The hosted run (nupe --root / --window-id) on the test's own X server, as a
 # screen-saver manager would start it: into a window that someone else made,
 # looked at from outside.
-#   hosted_e2e.sh errors|resize|side-by-side|root|desktop|tiny|destroy|manager-protocol
+#   hosted_e2e.sh errors|resize|side-by-side|root|desktop|tiny|destroy|input|manager-protocol
 # Screenshots stay in <build>/tests/hosted/shots/<case>/ for a person to see.
 set -uo pipefail
 name=$1
@@ -221,6 +221,52 @@ root)
     wait_crowd "named-$id" 008080 "$window" || fail "XSCREENSAVER_WINDOW=$id: no crowd in that window"
     stop "$run_pid"
   done
+  ;;
+input)
+  # The manager owns the input: keys, clicks and movement end nothing, the
+  # pointer is neither moved, hidden nor grabbed, and with Jishin and Korobu
+  # on the crowd does not shake or fall for it.
+  hive Jishin=1 Korobu=1 Count=40
+  make_window 640 480 0 0 --override
+  xdotool mousemove 100 100
+  start_hosted --window-id "$window" --background clNavy
+  wait_crowd still 000080 "$window" || fail "no crowd"
+  sleep 1
+  [ "$(xdotool getmouselocation --shell | head -n2 | tr '\n' ' ')" = "X=100 Y=100 " ] ||
+    fail "the pointer was moved: $(xdotool getmouselocation)"
+  python3 "$NUPE_SOURCE_DIR/tests/saver/xprobe.py" cursor-hidden >/dev/null && fail "the pointer is hidden"
+  python3 - <<'PY' || fail "the keyboard or the pointer is grabbed"
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int, ctypes.c_int,
+                           ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+root = x.XDefaultRootWindow(d)
+free = x.XGrabKeyboard(d, root, 1, 1, 1, 0) == 0 and x.XGrabPointer(d, root, 1, 4, 1, 1, 0, 0, 0) == 0
+sys.exit(0 if free else 1)
+PY
+  for i in 1 2 3; do
+    xdotool mousemove_relative 40 25 click 1 click 3 key space
+    sleep 0.3
+  done
+  xdotool mousedown 1
+  sleep 1
+  shot pressed "$window"
+  xdotool mouseup 1
+  alive "$run_pid" || fail "input ended the run"
+  crowd_in pressed 000080 || fail "no crowd while a button is held"
+  # With Korobu, a held left button would have everyone on the ground by now.
+  convert "$shots/pressed.png" -alpha off "$shots/pressed.ppm"
+  upright=$(python3 "$NUPE_SOURCE_DIR/tests/saver/xprobe.py" blobs "$shots/pressed.ppm" FFFFFF |
+    awk '$4 > 25 { n++ } END { print n + 0 }')
+  echo "$upright figures upright with the left button held"
+  [ "$upright" -ge 10 ] || fail "the held button toppled the crowd"
+  echo "ok: keys, clicks and movement end nothing; the pointer is not moved, hidden or grabbed"
+  stop "$run_pid"
   ;;
 manager-protocol)
   # What every manager does: a window of its own named in
