@@ -109,7 +109,7 @@ shows_crowd active
 echo "ok: the crowd shows $took ms after --activate"
 grep -q "Setting command for job: 'nupe --root" "$root/log" || fail "the job is not the theme's command"
 
-pid=$(pgrep -f "^nupe --root" | head -n1)
+pid=$(pgrep -xf "nupe --root --count 60 --background clNavy" | head -n1)
 [ -n "$pid" ] || fail "no nupe process under mate-screensaver"
 tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' || fail "nupe was given no XSCREENSAVER_WINDOW"
 sleep 1
@@ -131,6 +131,7 @@ sleep 0.5
 status=$(grep -E "Job .*(exited|status)|child_watch.*$pid|pid $pid" "$root/log" | tail -n 3)
 echo "its log: ${status:-(nothing about how the job ended)}"
 grep -qE "(killed by signal|Sanitizer|runtime error)" "$root/log" && fail "nupe ended badly (see the log)"
-[ -z "$(pgrep -f "^nupe --root")" ] || fail "a nupe process is left"
+left=$(pgrep -xf "nupe --root --count 60 --background clNavy")
+[ -z "$left" ] || fail "a nupe process is left: $(ps -o pid,ppid,stat,lstart,args -p "$left" | tail -n +2)"
 ipcs -m -p | awk -v pid="$pid" '$3 == pid' | grep -q . && fail "shared memory of nupe is left"
 echo "ok (mate-screensaver)"

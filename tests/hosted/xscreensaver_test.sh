@@ -123,7 +123,7 @@ shows_crowd active
 [ "$shown" = 1 ] || fail "no crowd on the screen within 3 s of --activate"
 echo "ok: the crowd shows $took ms after --activate"
 
-pid=$(pgrep -u "$(stat -c %U "$home")" -f "^$nupe --root" | head -n1)
+pid=$(pgrep -u "$(stat -c %U "$home")" -xf "$nupe --root $options" | head -n1)
 [ -n "$pid" ] || fail "no nupe process under the daemon"
 tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
   fail "the daemon gave nupe no XSCREENSAVER_WINDOW"
@@ -142,7 +142,7 @@ case "$ended" in
 esac
 echo "ok: nupe ended $took ms after --deactivate ($ended)"
 sleep 0.5
-[ -z "$(pgrep -f "^$nupe --root")" ] || fail "a nupe process is left"
+[ -z "$(pgrep -u "$(stat -c %U "$home")" -xf "$nupe --root $options")" ] || fail "a nupe process is left"
 ipcs -m -p | awk -v pid="$pid" '$3 == pid' | grep -q . && fail "shared memory of nupe is left"
 grep -E "pid $pid.*(abnormally|crashed|core dumped|signal)" "$home/log" && fail "the daemon saw nupe end badly"
 grep -q "Sanitizer\|runtime error" "$home/log" && fail "a sanitizer spoke (see the log)"
