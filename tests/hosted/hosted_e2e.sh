@@ -3,6 +3,7 @@
 # screen-saver manager would start it: into a window that someone else made,
 # looked at from outside.
 #   hosted_e2e.sh errors|resize|side-by-side|root|desktop|tiny|destroy|input|manager-protocol
+#   hosted_e2e.sh eight-bit    (on an 8-bit screen)
 # Screenshots stay in <build>/tests/hosted/shots/<case>/ for a person to see.
 set -uo pipefail
 name=$1
@@ -267,6 +268,12 @@ PY
   [ "$upright" -ge 10 ] || fail "the held button toppled the crowd"
   echo "ok: keys, clicks and movement end nothing; the pointer is not moved, hidden or grabbed"
   stop "$run_pid"
+  ;;
+eight-bit)
+  # Frames cannot be shown in colour-table pixels: said plainly, exit code 1.
+  hive
+  expect_error 1 '^nupe: window 0x[0-9a-f]+ has 8-bit colour; Nupe draws in windows of 15, 16, 24 or 32 bits$' \
+    "$nupe" --root
   ;;
 manager-protocol)
   # What every manager does: a window of its own named in
