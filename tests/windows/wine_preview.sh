@@ -2,8 +2,9 @@
 # nupe.scr /p under Wine, on the private Xvfb of run-test.sh: the preview is a
 # child of the host window the settings page names, at 0, 0 with the host's
 # size, and its tick puts the title picture in the centre; it ends with its
-# host; without a host it is a top-level window, drawn pixel for pixel; a
-# handle that is no number or names no window gets the exception display.
+# host; without a host it is a top-level window, drawn pixel for pixel, until
+# it is closed; a handle that is no number or names no window gets the
+# exception display.
 #   wine_preview.sh NUPE_SCR FORMS_PROBE_EXE
 #
 # Wine draws a child window only into the surface of its own process's
@@ -100,8 +101,11 @@ cp "$work/screen.png" "$shots/wine-preview.png"
 # A second preview while one runs ends at once (the one-instance marker).
 wine_run_bg second "$scr" /p 0
 [ "$(wine_wait_exit second 30)" = 0 ] || fail "a second preview did not end at once with exit code 0"
-wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
+# The preview is the main window: closing it ends the run.
+preview=$(wine "$probe" find TForm3 | tr -d '\r')
+[ -n "$preview" ] && wine "$probe" close "$preview" || fail "/p 0 made no top-level TForm3"
+rc=$(wine_wait_exit toplevel 20)
+[ "$rc" = 0 ] || fail "/p 0 gave '$rc' after its window closed, not exit code 0"
 
 # 3. A handle that is no number, or names no window: the standard exception
 #    display, then the end with exit code 0.

@@ -4,6 +4,8 @@
 //                                settings page gives one; prints its handle
 //                                in decimal and runs until it is closed
 //   forms-probe close HANDLE     asks that window to close (WM_CLOSE)
+//   forms-probe find CLASS       prints the handle of a top-level window of
+//                                that class
 //   forms-probe tree HANDLE      prints the windows inside it, one a line:
 //                                depth, class, place in the parent's client
 //                                area, size, "visible" or "hidden"
@@ -76,6 +78,12 @@ int main(int argc, char** argv) {
     const HWND window = HandleOf(argv[2]);
     return IsWindow(window) && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
   }
+  if (argc == 3 && std::strcmp(argv[1], "find") == 0) {
+    const HWND window = FindWindowA(argv[2], nullptr);
+    if (!window) return 1;
+    std::printf("%ld\n", static_cast<long>(reinterpret_cast<std::intptr_t>(window)));
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "tree") == 0) {
     const HWND window = HandleOf(argv[2]);
     if (!IsWindow(window)) return 1;
@@ -99,6 +107,7 @@ int main(int argc, char** argv) {
     std::fprintf(file, "%s\n", argv[3]);
     return std::fclose(file) == 0 ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: forms-probe host W H X Y | close HANDLE | tree HANDLE | focus | record FILE ARG\n");
+  std::fprintf(stderr, "usage: forms-probe host W H X Y | close HANDLE | find CLASS | tree HANDLE | focus | "
+               "record FILE ARG\n");
   return 2;
 }
