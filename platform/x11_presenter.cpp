@@ -34,6 +34,51 @@ struct WindowPresenter::Image {
     if (gc) XFreeGC(display, gc);
   }
   std::uint8_t* Pixels() const { return reinterpret_cast<std::uint8_t*>(image->data); }
+
+  // In memory shared with the server; false when the server cannot read it
+  // (a server on another machine says so only by an error, trapped here).
+  bool MakeShared(Visual* visual, int depth, int width, int height) {
+    XImage* xi = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!xi) return false;
+    const std::size_t bytes = static_cast<std::size_t>(xi->bytes_per_line) * static_cast<std::size_t>(height);
+    shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* at = shm.shmid >= 0 ? shmat(shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    bool attached = false;
+    if (at != reinterpret_cast<void*>(-1)) {
+      shm.shmaddr = xi->data = static_cast<char*>(at);
+      shm.readOnly = False;
+      XErrorTrap trap(display);
+      attached = XShmAttach(display, &shm) && !trap.Failed();
+    }
+    // Marked for removal now: it goes when both sides have let go, a crash
+    // included.
+    if (shm.shmid >= 0) shmctl(shm.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+      if (at != reinterpret_cast<void*>(-1)) shmdt(at);
+      xi->data = nullptr;
+      XDestroyImage(xi);
+      return false;
+    }
+    image = xi;
+    shared = true;
+    return true;
+  }
+
+  // In our memory: each changed rectangle is sent over the connection.
+  bool MakePlain(Visual* visual, int depth, int width, int height) {
+    XImage* xi = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!xi) return false;
+    xi->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(xi->bytes_per_line), static_cast<std::size_t>(height)));
+    if (!xi->data) {
+      XDestroyImage(xi);
+      return false;
+    }
+    xi->byte_order = LSBFirst;  // as we write it; Xlib reorders for the server
+    image = xi;
+    return true;
+  }
 };
 
 namespace {
@@ -52,8 +97,6 @@ int ImageBits(Display* display, int depth) {
 }
 
 bool SharedMemoryUsable(Display* display) {
-  // Only a server on this machine can read our memory; XShmAttach says so
-  // only by an error, which the caller traps.
   return XShmQueryExtension(display) == True && ImageByteOrder(display) == LSBFirst;
 }
 
@@ -113,48 +156,9 @@ bool WindowPresenter::MakeImage(std::int32_t width, std::int32_t height) {
 
   auto image = std::make_unique<Image>();
   image->display = display;
-  if (SharedMemoryUsable(display)) {
-    XImage* xi = XShmCreateImage(display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
-                                 &image->shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (xi) {
-      const std::size_t bytes = static_cast<std::size_t>(xi->bytes_per_line) * static_cast<std::size_t>(height);
-      image->shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-      void* at = image->shm.shmid >= 0 ? shmat(image->shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-      if (at != reinterpret_cast<void*>(-1)) {
-        image->shm.shmaddr = xi->data = static_cast<char*>(at);
-        image->shm.readOnly = False;
-        XErrorTrap trap(display);
-        const bool attached = XShmAttach(display, &image->shm) && !trap.Failed();
-        // Marked for removal now: it goes when both sides have let go, a
-        // crash included.
-        shmctl(image->shm.shmid, IPC_RMID, nullptr);
-        if (attached) {
-          image->image = xi;
-          image->shared = true;
-        } else {
-          shmdt(at);
-          xi->data = nullptr;
-          XDestroyImage(xi);
-        }
-      } else {
-        if (image->shm.shmid >= 0) shmctl(image->shm.shmid, IPC_RMID, nullptr);
-        XDestroyImage(xi);
-      }
-    }
-  }
-  if (!image->image) {
-    // Through the connection: each changed rectangle is sent as data.
-    XImage* xi = XCreateImage(display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0, nullptr,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (!xi) return false;
-    xi->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(xi->bytes_per_line), static_cast<std::size_t>(height)));
-    if (!xi->data) {
-      XDestroyImage(xi);
-      return false;
-    }
-    xi->byte_order = LSBFirst;  // as we write it; Xlib reorders for the server
-    image->image = xi;
-  }
+  if (!(SharedMemoryUsable(display) && image->MakeShared(visual, attributes.depth, width, height)) &&
+      !image->MakePlain(visual, attributes.depth, width, height))
+    return false;
   if (image->image->bits_per_pixel != pixels.BitsPerPixel) return false;
   image->gc = XCreateGC(display, static_cast<Window>(window_), 0, nullptr);
   image->clip.reserve(4096);
