@@ -6,6 +6,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
+#include "platform/monitors.h"
 #include "platform/screen.h"
 
 namespace nupe {
@@ -26,6 +27,10 @@ HRESULT DirectDrawCreateWithModes(const std::vector<DisplaySetting>& modes, IDir
 // benchmarks that count what a frame costs and tests that flip many. `modes`
 // as for DirectDrawCreateWithModes; empty: the display's own.
 HRESULT DirectDrawCreateUnpaced(const std::vector<DisplaySetting>& modes, IDirectDraw** object);
+
+// DirectDrawCreateOnMonitor (ddraw_monitor.h), its flips not paced even on
+// the primary monitor.
+HRESULT DirectDrawCreateUnpacedOnMonitor(const Monitor& monitor, IDirectDraw** object);
 
 // A copy of a surface's pixels in its own format (the primary surface: the
 // frame shown last). False for a surface that is not one of ours.

@@ -1,15 +1,17 @@
-// DirectDraw's display on SDL2 and X11: a borderless SDL window over the
-// primary display at the desktop's size, for the saver's input, and the
-// frames shown in it by a WindowPresenter, which sends the X server only what
-// changed, scaled with its aspect kept. No renderer is made: nothing of
-// OpenGL is loaded. The monitor's own mode is never changed.
+// DirectDraw's display on SDL2 and X11: a borderless SDL window over one
+// monitor (the primary, unless asked for another) at its size, for the
+// saver's input, and the frames shown in it by a WindowPresenter, which
+// sends the X server only what changed, scaled with its aspect kept. No
+// renderer is made: nothing of OpenGL is loaded. The monitor's own mode is
+// never changed.
 //
 // The window is override-redirect: no window manager frames, moves, lists or
 // stacks it, so it covers panels and docks (which some keep above full-screen
 // windows: xfwm4 keeps a panel in the "above" layer over them). Such a window
-// gets no focus, so it takes the keyboard and the pointer: every key and
-// click reaches it whatever has the focus, and the focus is where it was when
-// the saver ends.
+// gets no focus, so the primary monitor's takes the keyboard and the pointer:
+// every key and click reaches it whatever has the focus, the pointer stays
+// on the primary monitor, and the focus is where it was when the saver ends.
+// The other monitors' windows only show their frames.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -17,6 +19,7 @@
 #include <optional>
 
 #include "platform/ddraw.h"
+#include "platform/ddraw_monitor.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/ddraw_presenter.h"
 #include "platform/ddraw_view.h"
@@ -33,7 +36,7 @@ namespace platform_detail {
 namespace {
 
 class SdlPresenter;
-SdlPresenter* g_current = nullptr;  // the one display taken, for ddraw_view.h
+SdlPresenter* g_current = nullptr;  // the primary monitor's display, for ddraw_view.h
 
 // A display with no refresh rate of its own (Xvfb's) is paced as a common
 // monitor is.
@@ -65,13 +68,15 @@ void GiveFocusBack(::Window focus) {
 
 class SdlPresenter final : public Presenter {
  public:
-  SdlPresenter(std::optional<std::vector<DisplaySetting>> modes, bool paced) : modes_(std::move(modes)), paced_(paced) {}
+  SdlPresenter(const Monitor& monitor, std::optional<std::vector<DisplaySetting>> modes, bool paced)
+      : monitor_(monitor), modes_(std::move(modes)), paced_(paced) {}
   ~SdlPresenter() override { Leave(); }
 
-  DisplaySetting Desktop() const override { return {ScreenWidth(), ScreenHeight(), ScreenDepth()}; }
+  DisplaySetting Desktop() const override { return {monitor_.Width, monitor_.Height, ScreenDepth()}; }
 
   std::vector<DisplaySetting> Modes() const override {
     if (modes_) return *modes_;
+    if (!monitor_.Primary) return {};  // its desktop size alone
     std::vector<DisplaySetting> list;
     DisplaySetting s;
     for (std::uint32_t i = 0; EnumDisplaySettings(i, s); ++i) list.push_back(s);
@@ -80,23 +85,25 @@ class SdlPresenter final : public Presenter {
 
   HRESULT Enter(HWND /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
     if (!window_) {
-      SDL_Rect bounds;
-      if (SDL_GetDisplayBounds(0, &bounds) != 0) return DDERR_GENERIC;
-      focusBefore_ = FocusNow();
+      if (monitor_.Width <= 0 || monitor_.Height <= 0) return DDERR_GENERIC;
+      if (monitor_.Primary) focusBefore_ = FocusNow();
       // Placed and sized by hand: no window manager places it, and without
       // one the full-screen flags alone would not resize it.
       SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
       SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
-      window_ = SDL_CreateWindow("メイン", bounds.x, bounds.y, bounds.w, bounds.h,
+      window_ = SDL_CreateWindow("メイン", monitor_.X, monitor_.Y, monitor_.Width, monitor_.Height,
                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
       SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
       if (!window_) return DDERR_GENERIC;
       SDL_RaiseWindow(window_);
       // The focus, and with it (SDL grabs only for a focused window) the
-      // keyboard and the pointer.
-      SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-      SDL_SetWindowMouseGrab(window_, SDL_TRUE);
-      SDL_SetWindowInputFocus(window_);
+      // keyboard and the pointer: the primary's alone, since one window
+      // can hold them.
+      if (monitor_.Primary) {
+        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        SDL_SetWindowMouseGrab(window_, SDL_TRUE);
+        SDL_SetWindowInputFocus(window_);
+      }
       if (!shower_.Open(WindowHandle(), nullptr)) {
         Leave();
         return DDERR_UNSUPPORTEDMODE;  // a screen whose pixels we cannot make
@@ -105,7 +112,7 @@ class SdlPresenter final : public Presenter {
       const double rate = SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                             : kDefaultRefreshRate;
       shower_.SetPacing(paced_ ? rate : 0.0);
-      g_current = this;
+      if (monitor_.Primary) g_current = this;
     }
     width_ = width;
     height_ = height;
@@ -167,11 +174,13 @@ class SdlPresenter final : public Presenter {
  private:
   // Gives back the keyboard, the pointer and the focus.
   void LetGo() {
+    if (!monitor_.Primary) return;
     SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
     SDL_SetWindowMouseGrab(window_, SDL_FALSE);
     GiveFocusBack(focusBefore_);
   }
 
+  Monitor monitor_;
   std::optional<std::vector<DisplaySetting>> modes_;
   bool paced_;
   SDL_Window* window_ = nullptr;
@@ -180,11 +189,14 @@ class SdlPresenter final : public Presenter {
   std::int32_t width_ = 0, height_ = 0;
 };
 
-HRESULT CreateOnScreen(std::optional<std::vector<DisplaySetting>> modes, bool paced, IDirectDraw** object) {
+// `monitor`: the primary monitor when not given.
+HRESULT CreateOnScreen(std::optional<Monitor> monitor, std::optional<std::vector<DisplaySetting>> modes, bool paced,
+                       IDirectDraw** object) {
   if (!object) return DDERR_INVALIDPARAMS;
   *object = nullptr;
   if (!EnsureSdlVideo(nullptr)) return DDERR_GENERIC;
-  return CreateDirectDrawObject(std::make_unique<SdlPresenter>(std::move(modes), paced), object);
+  return CreateDirectDrawObject(
+      std::make_unique<SdlPresenter>(monitor ? *monitor : PrimaryMonitor(), std::move(modes), paced), object);
 }
 
 }  // namespace
@@ -207,15 +219,24 @@ HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** object, void* outer) {
     if (object) *object = nullptr;
     return DDERR_INVALIDPARAMS;
   }
-  return platform_detail::CreateOnScreen(std::nullopt, true, object);
+  return platform_detail::CreateOnScreen(std::nullopt, std::nullopt, true, object);
+}
+
+HRESULT DirectDrawCreateOnMonitor(const Monitor& monitor, IDirectDraw** object) {
+  return platform_detail::CreateOnScreen(monitor, std::nullopt, monitor.Primary, object);
 }
 
 HRESULT DirectDrawCreateWithModes(const std::vector<DisplaySetting>& modes, IDirectDraw** object) {
-  return platform_detail::CreateOnScreen(modes, true, object);
+  return platform_detail::CreateOnScreen(std::nullopt, modes, true, object);
 }
 
 HRESULT DirectDrawCreateUnpaced(const std::vector<DisplaySetting>& modes, IDirectDraw** object) {
-  return platform_detail::CreateOnScreen(modes.empty() ? std::nullopt : std::optional(modes), false, object);
+  return platform_detail::CreateOnScreen(std::nullopt, modes.empty() ? std::nullopt : std::optional(modes), false,
+                                         object);
+}
+
+HRESULT DirectDrawCreateUnpacedOnMonitor(const Monitor& monitor, IDirectDraw** object) {
+  return platform_detail::CreateOnScreen(monitor, std::nullopt, false, object);
 }
 
 }  // namespace nupe

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/monitors.h"
 #include "platform/sdl_video.h"
 
 namespace nupe {
@@ -19,14 +20,20 @@ bool DesktopMode(SDL_DisplayMode& mode) {
 
 bool OpenScreen(std::string* error) { return platform_detail::EnsureSdlVideo(error); }
 
+// The screen is the primary monitor (SDL's first display may span several
+// monitors made with `xrandr --setmonitor`).
 std::int32_t ScreenWidth() {
   SDL_DisplayMode mode;
-  return DesktopMode(mode) ? mode.w : 0;
+  if (!DesktopMode(mode)) return 0;
+  const Monitor primary = PrimaryMonitor();
+  return primary.Width > 0 ? primary.Width : mode.w;
 }
 
 std::int32_t ScreenHeight() {
   SDL_DisplayMode mode;
-  return DesktopMode(mode) ? mode.h : 0;
+  if (!DesktopMode(mode)) return 0;
+  const Monitor primary = PrimaryMonitor();
+  return primary.Height > 0 ? primary.Height : mode.h;
 }
 
 std::int32_t ScreenDepth() {

@@ -16,8 +16,9 @@ struct DisplaySetting {
 // False, with a sentence for the user in `error`, when there is none.
 bool OpenScreen(std::string* error);
 
-// GetSystemMetrics(SM_CXSCREEN / SM_CYSCREEN) and PLANES × BITSPIXEL of the
-// primary display's desktop mode. Require OpenScreen to have succeeded.
+// GetSystemMetrics(SM_CXSCREEN / SM_CYSCREEN), the primary monitor's size
+// (platform/monitors.h), and PLANES × BITSPIXEL of the primary display's
+// desktop mode. Require OpenScreen to have succeeded.
 std::int32_t ScreenWidth();
 std::int32_t ScreenHeight();
 std::int32_t ScreenDepth();
