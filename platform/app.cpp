@@ -295,6 +295,12 @@ POINT ModeOf(POINT desktop, const ModeViewport& v) {
     return DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport);
   const POINT moved{g_pointer.mode.x + (desktop.x - g_pointer.desktop.x),
                     g_pointer.mode.y + (desktop.y - g_pointer.desktop.y)};
+  // A pointer on the mode's picture stays on it; one off it (beyond the
+  // bars, or on another monitor) moves freely, so that left still it reads
+  // still.
+  const bool on = g_pointer.mode.x >= 0 && g_pointer.mode.x < v.modeWidth && g_pointer.mode.y >= 0 &&
+                  g_pointer.mode.y < v.modeHeight;
+  if (!on) return moved;
   return POINT{std::clamp(moved.x, 0, v.modeWidth - 1), std::clamp(moved.y, 0, v.modeHeight - 1)};
 }
 

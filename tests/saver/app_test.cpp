@@ -90,6 +90,27 @@ TEST(Application, PointerInAScaledModeMovesInModePixels) {
   dd->Release();
 }
 
+// A pointer off the mode's picture (beyond its bars, or on another
+// monitor) is not pulled onto it: left still it reads still, and it moves
+// by the pixels it moved.
+TEST(Application, PointerOffAScaledModeReadsWhereItIs) {
+  TApplication app;
+  ClearModeViewport();
+  ASSERT_TRUE(SetCursorPos(800, 600));
+  // 512 × 384 shown at half its size in the screen's top-left corner.
+  SetModeViewport(512, 384, RECT{0, 0, 256, 192});
+  PointerState first, again, moved;
+  ASSERT_TRUE(ReadPointer(first));
+  ASSERT_TRUE(ReadPointer(again));
+  EXPECT_EQ(again.At.x, first.At.x);
+  EXPECT_EQ(again.At.y, first.At.y);
+  ASSERT_EQ(std::system("xdotool mousemove_relative 5 0"), 0);
+  ASSERT_TRUE(ReadPointer(moved));
+  EXPECT_EQ(moved.At.x, first.At.x + 5);
+  EXPECT_EQ(moved.At.y, first.At.y);
+  ClearModeViewport();
+}
+
 struct Counter {
   int calls = 0;
   TApplication* app = nullptr;
