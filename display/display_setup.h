@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "display/display_surfaces.h"
 #include "platform/bitmap.h"
@@ -33,10 +34,28 @@ struct DisplayServices {
   std::function<void()> Terminate;
 };
 
-// The real ones: DirectDrawCreate, the root window's picture and the screen's
-// depth, BmpA, MessageBoxA. ProcessMessages and Terminate belong to the application and
-// are left doing nothing: the saver window fills them in.
+// The real ones: DirectDrawCreate, the primary monitor's rectangle of the
+// root window's picture and the screen's depth, BmpA, MessageBoxA.
+// ProcessMessages and Terminate belong to the application and are left doing
+// nothing: the saver window fills them in.
 DisplayServices DefaultDisplayServices();
+
+// A monitor beside the primary: its size and the services of its set-up.
+struct MonitorDisplay {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  DisplayServices Services;
+};
+
+// Every monitor of the screen: the primary's services and each further
+// monitor's, whose DirectDraw object is that monitor's. They share one
+// picture of the screen, read when the first of them asks for it, and each
+// set-up's desktop copy is its monitor's own rectangle of it.
+struct ScreenDisplays {
+  DisplayServices Primary;
+  std::vector<MonitorDisplay> Others;
+};
+ScreenDisplays DefaultScreenDisplays();
 
 // The display set-up: the drawing colours made key-safe, the display taken
 // exclusively at `mode`, the five surfaces made and filled, the desktop

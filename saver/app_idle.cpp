@@ -38,25 +38,25 @@ FrameInput ButtonInput(const SaverState& s, const PointerState& pointer, std::in
   return input;
 }
 
-bool DesktopCoversFrame(const SaverState& s, const MouseShake& shake) {
-  return s.Options.Desktop && !(shake.Quake > 0 && s.Options.Jishin && (shake.ShakeX != 0 || shake.ShakeY != 0));
+bool DesktopCoversFrame(const Settings& o, const MouseShake& shake) {
+  return o.Desktop && !(shake.Quake > 0 && o.Jishin && (shake.ShakeX != 0 || shake.ShakeY != 0));
 }
 
 // The still picture the frame lays down under its cells, if it is one.
-FrameBase StillBase(const SaverState& s, const MouseShake& shake) {
-  if (!s.Options.Desktop) return FrameBase::Background;
-  return DesktopCoversFrame(s, shake) ? FrameBase::Desktop : FrameBase::Unknown;
+FrameBase StillBase(const Settings& o, const MouseShake& shake) {
+  if (!o.Desktop) return FrameBase::Background;
+  return DesktopCoversFrame(o, shake) ? FrameBase::Desktop : FrameBase::Unknown;
 }
 
 // Takes the cells of the frame last composed into the back buffer off again,
 // leaving its still picture; false if one could not be taken off.
-bool UndoCells(const SaverState& s, const BufferContents& back) {
+bool UndoCells(const MonitorCrowd& m, const BufferContents& back) {
   IDirectDrawSurface* base =
-      back.Base == FrameBase::Desktop ? s.Display.DesktopSurface : s.Display.BackgroundSurface;
+      back.Base == FrameBase::Desktop ? m.Display.DesktopSurface : m.Display.BackgroundSurface;
   for (std::int32_t i = 0; i < back.Count; ++i) {
     DrawnCell cell = back.Cells[static_cast<std::size_t>(i)];
-    if (UndoKeyedCopy(s.Display.BackBuffer, static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
-                      base, s.Display.AtlasSurface, &cell.Source) != DD_OK)
+    if (UndoKeyedCopy(m.Display.BackBuffer, static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
+                      base, m.Display.AtlasSurface, &cell.Source) != DD_OK)
       return false;
   }
   return true;
@@ -69,9 +69,9 @@ struct DesktopPlace {
   std::int32_t X = 0;
   std::int32_t Y = 0;
 };
-DesktopPlace PlaceDesktop(const SaverState& s, const MouseShake& shake) {
-  DesktopPlace place{RECT{0, 0, s.Mode.W, s.Mode.H}, 0, 0};
-  if (shake.Quake > 0 && s.Options.Jishin) {
+DesktopPlace PlaceDesktop(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
+  DesktopPlace place{RECT{0, 0, m.Mode.W, m.Mode.H}, 0, 0};
+  if (shake.Quake > 0 && o.Jishin) {
     if (shake.ShakeX > 0) {
       place.Source.right -= shake.ShakeX;
       place.X = shake.ShakeX;
@@ -88,37 +88,37 @@ DesktopPlace PlaceDesktop(const SaverState& s, const MouseShake& shake) {
   return place;
 }
 
-bool CopyBackgroundPart(const SaverState& s, RECT part) {
+bool CopyBackgroundPart(const MonitorCrowd& m, RECT part) {
   if (part.left >= part.right || part.top >= part.bottom) return true;
-  return s.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(part.left), static_cast<std::uint32_t>(part.top),
-                                       s.Display.BackgroundSurface, &part, DDBLTFAST_WAIT) == DD_OK;
+  return m.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(part.left), static_cast<std::uint32_t>(part.top),
+                                       m.Display.BackgroundSurface, &part, DDBLTFAST_WAIT) == DD_OK;
 }
 
 // The background is laid down only where the desktop copy will not
 // cover it: nowhere when the desktop is still, the strips it uncovers when
 // it is shaken. The frame comes out the same as with the whole background.
-bool CopyBackground(const SaverState& s, const MouseShake& shake) {
-  if (DesktopCoversFrame(s, shake)) return true;
-  const std::int32_t W = s.Mode.W, H = s.Mode.H;
-  if (!s.Options.Desktop) return CopyBackgroundPart(s, RECT{0, 0, W, H});
-  const DesktopPlace place = PlaceDesktop(s, shake);
+bool CopyBackground(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
+  if (DesktopCoversFrame(o, shake)) return true;
+  const std::int32_t W = m.Mode.W, H = m.Mode.H;
+  if (!o.Desktop) return CopyBackgroundPart(m, RECT{0, 0, W, H});
+  const DesktopPlace place = PlaceDesktop(o, m, shake);
   const std::int32_t left = std::clamp(place.X, 0, W);
   const std::int32_t top = std::clamp(place.Y, 0, H);
   const std::int32_t right = std::clamp(place.X + (place.Source.right - place.Source.left), left, W);
   const std::int32_t bottom = std::clamp(place.Y + (place.Source.bottom - place.Source.top), top, H);
-  bool ok = CopyBackgroundPart(s, RECT{0, 0, left, H});
-  if (!CopyBackgroundPart(s, RECT{right, 0, W, H})) ok = false;
-  if (!CopyBackgroundPart(s, RECT{left, 0, right, top})) ok = false;
-  if (!CopyBackgroundPart(s, RECT{left, bottom, right, H})) ok = false;
+  bool ok = CopyBackgroundPart(m, RECT{0, 0, left, H});
+  if (!CopyBackgroundPart(m, RECT{right, 0, W, H})) ok = false;
+  if (!CopyBackgroundPart(m, RECT{left, 0, right, top})) ok = false;
+  if (!CopyBackgroundPart(m, RECT{left, bottom, right, H})) ok = false;
   return ok;
 }
 
 // The desktop copy, shifted by the shake with Jishin.
-bool CopyDesktop(const SaverState& s, const MouseShake& shake) {
-  if (!s.Options.Desktop) return true;
-  DesktopPlace place = PlaceDesktop(s, shake);
-  return s.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(place.X), static_cast<std::uint32_t>(place.Y),
-                                       s.Display.DesktopSurface, &place.Source, DDBLTFAST_WAIT) == DD_OK;
+bool CopyDesktop(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
+  if (!o.Desktop) return true;
+  DesktopPlace place = PlaceDesktop(o, m, shake);
+  return m.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(place.X), static_cast<std::uint32_t>(place.Y),
+                                       m.Display.DesktopSurface, &place.Source, DDBLTFAST_WAIT) == DD_OK;
 }
 
 // FrameCount counts the calls up to 50, then stays at 100.
@@ -138,56 +138,76 @@ MouseShake ShakeOf(POINT now, POINT pin) {
   return MouseShake{dx / 2, dy / 2, std::abs(dx) + std::abs(dy)};
 }
 
-bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& input) {
-  BufferContents& back = s.Frames.Back();
-  const FrameBase base = StillBase(s, shake);
+bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rng, const MouseShake& shake,
+                         const FrameInput& input) {
+  BufferContents& back = m.Frames.Back();
+  const FrameBase base = StillBase(o, shake);
   bool ok = true;
   // A buffer that holds this frame's still picture under the last frame's
   // cells needs only those cells taken off, where the surfaces can take a
   // keyed copy back; the result is the same.
-  if (base == FrameBase::Unknown || back.Base != base || !HasUndoKeyedCopy(s.Display.DirectDrawObject) ||
-      !UndoCells(s, back)) {
-    ok = CopyBackground(s, shake);
-    if (!CopyDesktop(s, shake)) ok = false;
+  if (base == FrameBase::Unknown || back.Base != base || !HasUndoKeyedCopy(m.Display.DirectDrawObject) ||
+      !UndoCells(m, back)) {
+    ok = CopyBackground(o, m, shake);
+    if (!CopyDesktop(o, m, shake)) ok = false;
   }
   back.Start(base);
-  DrawTarget target = s.Target();
+  DrawTarget target = m.Target();
   target.Drawn = &back;
+  const CrowdParams params = m.Params(o);
   // The crowd's step draws each figure's snore glyph as it goes; the figures
   // follow in the order the step leaves them.
-  StepCrowd(s.Figures, s.Params(), input, s.Rng,
+  StepCrowd(m.Figures, params, input, rng,
             [&](const Figure& figure) {
               if (!DrawSnore(target, figure, shake.ShakeX, shake.ShakeY)) ok = false;
             });
-  if (!DrawFigures(target, s.Figures, s.Params().Count)) ok = false;
+  if (!DrawFigures(target, m.Figures, params.Count)) ok = false;
   if (!ok) back.Start(FrameBase::Unknown);
   return ok;
 }
 
-void PresentFrame(SaverState& s, FrameHost& host) {
+bool ComposeFrame(SaverState& s, const MouseShake& shake, const FrameInput& input) {
+  return ComposeMonitorFrame(s.Options, s, s.Rng, shake, input);
+}
+
+bool ComposeAllFrames(SaverState& s, const MouseShake& shake, const FrameInput& input) {
+  bool ok = ComposeFrame(s, shake, input);
+  for (MonitorCrowd& m : s.Others)
+    if (!ComposeMonitorFrame(s.Options, m, s.Rng, shake, input)) ok = false;
+  return ok;
+}
+
+void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
   // Where our own DirectDraw can be told, the screen is sent only the cells
   // of this frame and of the one it shows.
   const RECT* changed = nullptr;
   std::size_t count = 0;
   const bool limited =
-      HasFlipChanged(s.Display.DirectDrawObject) && s.Frames.ChangedSinceShown(changed, count);
+      HasFlipChanged(m.Display.DirectDrawObject) && m.Frames.ChangedSinceShown(changed, count);
   HRESULT result;
   do {
-    result = limited ? FlipChanged(s.Display.PrimarySurface, changed, count)
-                     : s.Display.PrimarySurface->Flip(nullptr, 0);
+    result = limited ? FlipChanged(m.Display.PrimarySurface, changed, count)
+                     : m.Display.PrimarySurface->Flip(nullptr, 0);
   } while (result == DDERR_WASSTILLDRAWING);
   if (result == DD_OK) {
-    s.Frames.Flipped();
+    m.Frames.Flipped();
     return;
   }
-  s.Frames.Forget();
+  m.Frames.Forget();
   if (result == DDERR_SURFACELOST) {
     // A failed restore only loses this frame; the next frame's copies then
     // fail and end the saver.
-    if (s.Display.PrimarySurface->Restore() == DD_OK) host.Terminate();
+    if (m.Display.PrimarySurface->Restore() == DD_OK) host.Terminate();
     return;
   }
   host.Terminate();
+}
+
+void PresentFrame(SaverState& s, FrameHost& host) { PresentMonitorFrame(s, host); }
+
+void PresentAllFrames(SaverState& s, FrameHost& host) {
+  PresentFrame(s, host);
+  for (MonitorCrowd& m : s.Others) PresentMonitorFrame(m, host);
 }
 
 void AppIdle(SaverState& s, FrameHost& host, bool& Done) {
@@ -203,8 +223,10 @@ void AppIdle(SaverState& s, FrameHost& host, bool& Done) {
       return;
     }
     const FrameInput input = ButtonInput(s, pointer, shake.Quake);
-    if (!ComposeFrame(s, shake, input)) host.Terminate();
-    PresentFrame(s, host);
+    // Every monitor's frame is composed, then every one is shown: the
+    // primary's flip paces them all.
+    if (!ComposeAllFrames(s, shake, input)) host.Terminate();
+    PresentAllFrames(s, host);
   }
   host.Sleep(static_cast<std::uint32_t>(SpeedInRange(s.Options.Speed)) * 10u);
   host.ProcessMessages();  // the window's key, click and close handlers run here

@@ -45,10 +45,23 @@ MouseShake ShakeOf(POINT now, POINT pin);
 // finished). Shared by the saver and the replay tool, so both draw the same.
 bool ComposeFrame(SaverState& state, const MouseShake& shake, const FrameInput& input);
 
+// The same for one monitor's crowd, under `options`, drawing from `rng`.
+bool ComposeMonitorFrame(const Settings& options, MonitorCrowd& crowd, RandomGenerator& rng,
+                         const MouseShake& shake, const FrameInput& input);
+
+// Every monitor's frame under the same input: the primary's, then each of
+// Others in order, all from the state's generator. False when a copy failed
+// on any of them (every frame is still finished).
+bool ComposeAllFrames(SaverState& state, const MouseShake& shake, const FrameInput& input);
+
 // Shows the back buffer: Flip, retried while the surface is still drawing;
 // a lost surface is restored, and a successful restore ends the saver, as
 // does any other failure.
 void PresentFrame(SaverState& state, FrameHost& host);
+void PresentMonitorFrame(MonitorCrowd& crowd, FrameHost& host);
+
+// Every monitor's back buffer, the primary's first.
+void PresentAllFrames(SaverState& state, FrameHost& host);
 
 // The application's idle event.
 void AppIdle(SaverState& state, FrameHost& host, bool& Done);

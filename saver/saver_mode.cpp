@@ -7,7 +7,8 @@ namespace nupe {
 
 void RunSaverMode() {
   TApplication app;
-  TForm1 form(app, DefaultDisplayServices());
+  ScreenDisplays displays = DefaultScreenDisplays();
+  TForm1 form(app, std::move(displays.Primary), std::move(displays.Others));
   app.SetSaverWindow(&form);
   // The window is destroyed as the application ends, also when its
   // creation throws; its destroy event gives the display back.

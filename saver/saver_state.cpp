@@ -2,22 +2,45 @@
 
 namespace nupe {
 
-CrowdParams SaverState::Params() const {
-  return CrowdParams{Mode.W, Mode.H, Options.Houkou, FigureCountInRange(Options.Count)};
+CrowdParams MonitorCrowd::Params(const Settings& options) const {
+  return CrowdParams{Mode.W, Mode.H, options.Houkou, FigureCountInRange(options.Count)};
 }
 
-DrawTarget SaverState::Target() const {
+DrawTarget MonitorCrowd::Target() const {
   return DrawTarget{Display.BackBuffer, Display.AtlasSurface, Display.DirectDrawObject != nullptr, Mode.W, Mode.H};
 }
 
-void SetUpSaverDisplay(SaverState& s, HWND window, const DisplayServices& services) {
+void StartOtherCrowds(SaverState& s, const std::vector<MonitorDisplay>& monitors) {
+  s.Others.clear();
+  s.Others.reserve(monitors.size());
+  for (const MonitorDisplay& m : monitors) {
+    MonitorCrowd& crowd = s.Others.emplace_back();
+    crowd.Mode = DisplayMode{m.Width, m.Height, s.Mode.Depth};
+    StartCrowd(crowd.Figures, crowd.Params(s.Options), s.Rng);
+  }
+}
+
+void SetUpSaverDisplay(SaverState& s, HWND window, const DisplayServices& services,
+                       const std::vector<MonitorDisplay>& others) {
   s.Frames.Forget();
   SetUpDisplay(s.Mode, s.Options, window, s.Display, s.Active, services);
+  for (std::size_t i = 0; i < s.Others.size() && i < others.size() && s.Active; ++i) {
+    MonitorCrowd& crowd = s.Others[i];
+    crowd.Frames.Forget();
+    crowd.Mode.Depth = s.Mode.Depth;  // one format for every monitor
+    s.Active = false;
+    SetUpDisplay(crowd.Mode, s.Options, window, crowd.Display, s.Active, others[i].Services);
+  }
+  if (s.Others.size() != others.size()) s.Active = false;  // a crowd with no display to draw on
 }
 
 void ReleaseSaverDisplay(SaverState& s) {
   s.Frames.Forget();
   ReleaseDisplay(s.Display);
+  for (MonitorCrowd& crowd : s.Others) {
+    crowd.Frames.Forget();
+    ReleaseDisplay(crowd.Display);
+  }
 }
 
 }  // namespace nupe

@@ -2,6 +2,7 @@
 // The saver window's fields that the frame routine reads and writes, and the
 // display set-up and release as the saver makes them.
 #include <cstdint>
+#include <vector>
 
 #include "crowd/crowd.h"
 #include "crowd/figure.h"
@@ -18,27 +19,48 @@ namespace nupe {
 // Movement, keys and clicks end the saver only once FrameCount is past 10.
 constexpr std::int32_t kFirstEndingFrame = 11;
 
-struct SaverState {
-  Settings Options;          // as LoadSaverSettings read them (colours made key-safe)
+// One monitor's crowd: its display mode, figures, surfaces and frame history.
+struct MonitorCrowd {
   DisplayMode Mode;          // W, H, Depth of the display mode in use
   Crowd Figures{};           // the first Options.Count are live
-  RandomGenerator Rng;
-  std::int32_t FrameCount = 0;  // 0..50, then 100
-  bool Active = false;          // the display is set up and frames may be drawn
-  POINT MousePin;
-  POINT MouseNow;
   DisplaySurfaces Display;
-  FrameHistory Frames;  // what the primary's two buffers hold
+  FrameHistory Frames;       // what the primary surface's two buffers hold
 
-  CrowdParams Params() const;
+  CrowdParams Params(const Settings& options) const;
   DrawTarget Target() const;
 };
 
-// SetUpDisplay for this state's mode, settings and surfaces. The buffers it
-// makes hold nothing a frame can build on, so the frame history starts empty.
-void SetUpSaverDisplay(SaverState& state, HWND window, const DisplayServices& services);
+// The primary monitor's crowd is the state's own; every further monitor has
+// one in Others, of its own size, under the same settings, drawn from the
+// same generator: each start and each frame draws for the primary first,
+// then for Others in their order.
+struct SaverState : MonitorCrowd {
+  Settings Options;          // as LoadSaverSettings read them (colours made key-safe)
+  RandomGenerator Rng;
+  std::int32_t FrameCount = 0;  // 0..50, then 100
+  bool Active = false;          // every display is set up and frames may be drawn
+  POINT MousePin;
+  POINT MouseNow;
+  std::vector<MonitorCrowd> Others;
 
-// ReleaseDisplay of this state's surfaces; the history goes with them.
+  CrowdParams Params() const { return MonitorCrowd::Params(Options); }
+};
+
+// The crowds of the further monitors, one for each size given, each started
+// (StartCrowd) after the ones before it from the state's generator, with the
+// primary's Depth. Call after the primary's crowd has started.
+void StartOtherCrowds(SaverState& state, const std::vector<MonitorDisplay>& monitors);
+
+// SetUpDisplay for this state's mode, settings and surfaces, then for each
+// further monitor's with its services (`others`, one for each of Others, at
+// the primary's Depth). The buffers it makes hold nothing a frame can build
+// on, so the frame histories start empty. Active is set when every display
+// is set up; the first failure shows its box and sets up nothing more.
+void SetUpSaverDisplay(SaverState& state, HWND window, const DisplayServices& services,
+                       const std::vector<MonitorDisplay>& others = {});
+
+// ReleaseDisplay of every monitor's surfaces, the primary's first; the
+// histories go with them.
 void ReleaseSaverDisplay(SaverState& state);
 
 }  // namespace nupe

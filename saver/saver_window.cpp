@@ -6,9 +6,14 @@
 
 namespace nupe {
 
-TForm1::TForm1(TApplication& app, DisplayServices services) : app_(app), services_(std::move(services)) {
+TForm1::TForm1(TApplication& app, DisplayServices services, std::vector<MonitorDisplay> others)
+    : app_(app), services_(std::move(services)), others_(std::move(others)) {
   services_.ProcessMessages = [this] { app_.ProcessMessages(); };
   services_.Terminate = [this] { app_.Terminate(); };
+  for (MonitorDisplay& monitor : others_) {
+    monitor.Services.ProcessMessages = services_.ProcessMessages;
+    monitor.Services.Terminate = services_.Terminate;
+  }
 }
 
 // Destroying the window is its destroy event: whatever is still held goes
@@ -32,11 +37,12 @@ void TForm1::FormCreate() {
   State.FrameCount = 0;
   State.Active = false;
   StartCrowd(State.Figures, State.Params(), State.Rng);
+  StartOtherCrowds(State, others_);
   // No keyboard text input and no pointer over the saver, ever.
   WINNLSEnableIME(0, false);
   ShowCursor(false);
   State.Display.DirectDrawObject = nullptr;
-  SetUpSaverDisplay(State, 0, services_);
+  SetUpSaverDisplay(State, 0, services_, others_);
   app_.ProcessMessages();
   creating_ = false;
   if (closePending_) {

@@ -4,6 +4,7 @@
 // and the frame routine's fields. Its creation runs the whole start-up; keys
 // and clicks end the saver; closing and destroying it give the display back.
 #include <cstdint>
+#include <vector>
 
 #include "saver/app_idle.h"
 #include "display/display_setup.h"
@@ -14,9 +15,10 @@ namespace nupe {
 class TForm1 : public TSaverWindowEvents, private FrameHost {
  public:
   // `app` runs the saver's loop; `services` are the display set-up's ways
-  // out (DefaultDisplayServices() for the real screen). The window fills in
+  // out (DefaultDisplayServices() for the real screen), `others` those of
+  // each further monitor, which gets a crowd of its own. The window fills in
   // their message processing and end request with the application's.
-  TForm1(TApplication& app, DisplayServices services);
+  TForm1(TApplication& app, DisplayServices services, std::vector<MonitorDisplay> others = {});
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -57,6 +59,7 @@ class TForm1 : public TSaverWindowEvents, private FrameHost {
   DisplayServices services_;
   bool creating_ = false;      // FormCreate runs
   bool closePending_ = false;  // a close came while it did
+  std::vector<MonitorDisplay> others_;
 };
 
 }  // namespace nupe

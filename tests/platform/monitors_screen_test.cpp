@@ -15,21 +15,14 @@
 #include "platform/ddraw_monitor.h"
 #include "platform/monitors.h"
 #include "platform/screen.h"
+#include "tests/support/monitor_layouts.h"
 
 namespace nupe {
 namespace {
 
-constexpr int kScreenW = 3840, kScreenH = 1080;
+constexpr int kScreenW = test::kSplitScreenW, kScreenH = test::kSplitScreenH;
 
 void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-
-// The server's own list (no monitors of our making), then `setmonitor`'s,
-// each "NAME GEOMETRY OUTPUT" as xrandr takes them.
-void Split(const std::vector<std::string>& monitors) {
-  Run("for m in $(xrandr --listmonitors | awk 'NR > 1 { sub(/^[*+]*/, \"\", $2); print $2 }'); do "
-      "[ \"$m\" = screen ] || xrandr --delmonitor \"$m\"; done");
-  for (const std::string& m : monitors) Run("xrandr --setmonitor " + m);
-}
 
 std::string Text(const std::vector<Monitor>& list) {
   std::string text;
@@ -91,24 +84,18 @@ struct Display {
   }
 };
 
-struct Layout {
-  const char* name;
-  std::vector<std::string> setmonitor;
-  const char* monitors;  // as ScreenMonitors gives them, the primary first
-};
-
-class MonitorsOnScreen : public ::testing::TestWithParam<Layout> {
+class MonitorsOnScreen : public ::testing::TestWithParam<test::MonitorLayout> {
  protected:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(OpenScreen(&error)) << error;
   }
-  void TearDown() override { Split({}); }
+  void TearDown() override { test::SplitScreen(test::MonitorLayouts().front()); }
 };
 
 TEST_P(MonitorsOnScreen, ListedPrimaryFirstAndEachShowsItsOwnFrame) {
-  const Layout& layout = GetParam();
-  Split(layout.setmonitor);
+  const test::MonitorLayout& layout = GetParam();
+  test::SplitScreen(layout);
   const std::vector<Monitor> monitors = ScreenMonitors();
   ASSERT_EQ(Text(monitors), layout.monitors);
   EXPECT_EQ(ScreenWidth(), monitors.front().Width);
@@ -136,21 +123,8 @@ TEST_P(MonitorsOnScreen, ListedPrimaryFirstAndEachShowsItsOwnFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, MonitorsOnScreen,
-    ::testing::Values(
-        Layout{"whole", {}, "*3840x1080+0+0"},
-        Layout{"side_by_side",
-               {"'*L' 1920/508x1080/286+0+0 screen", "R 1920/508x1080/286+1920+0 none"},
-               "*1920x1080+0+0 1920x1080+1920+0"},
-        Layout{"primary_on_the_right",
-               {"L 1920/508x1080/286+0+0 none", "'*R' 1920/508x1080/286+1920+0 screen"},
-               "*1920x1080+1920+0 1920x1080+0+0"},
-        Layout{"three_sizes",
-               {"A 1280/338x1024/270+0+0 none", "'*B' 1920/508x1080/286+1280+0 screen",
-                "C 640/169x480/127+3200+300 none"},
-               "*1920x1080+1280+0 1280x1024+0+0 640x480+3200+300"}),
-    [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, MonitorsOnScreen, ::testing::ValuesIn(test::MonitorLayouts()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nupe

@@ -19,7 +19,8 @@ struct Harness {
   std::unique_ptr<FaultDirectDraw> ddraw;
   std::unique_ptr<TForm1> form;
 
-  Harness() {
+  // `others`: further monitors of these sizes, their displays offscreen.
+  explicit Harness(const std::vector<std::pair<std::int32_t, std::int32_t>>& others = {}) {
     DisplayServices s = HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {},
                                                 [this](const std::string&) { ++boxes; });
     s.CreateDirectDraw = [this, create = s.CreateDirectDraw](IDirectDraw** object) -> HRESULT {
@@ -31,7 +32,11 @@ struct Harness {
       *object = ddraw.get();
       return DD_OK;
     };
-    form = std::make_unique<TForm1>(app, std::move(s));
+    std::vector<MonitorDisplay> monitors;
+    for (const auto& [w, h] : others)
+      monitors.push_back(MonitorDisplay{
+          w, h, HeadlessDisplayServices(TBitmap(w, h, pf32bit), 32, {}, [this](const std::string&) { ++boxes; })});
+    form = std::make_unique<TForm1>(app, std::move(s), std::move(monitors));
   }
 };
 
@@ -114,6 +119,43 @@ TEST(TForm1, FailedDirectDrawCreateReleasesNothing) {
   h.form->FormClose();
   h.form->FormDestroy();
   EXPECT_TRUE(h.log.Releases.empty());
+}
+
+TEST(TForm1, StartsACrowdOnEveryMonitorAndGivesEveryDisplayBack) {
+  Harness h({{640, 480}, {800, 600}});
+  h.form->FormCreate();
+  ASSERT_TRUE(h.form->State.Active);
+  EXPECT_EQ(h.boxes, 0);
+  ASSERT_EQ(h.form->State.Others.size(), 2u);
+  EXPECT_EQ(h.form->State.Others[0].Mode.W, 640);
+  EXPECT_EQ(h.form->State.Others[1].Mode.H, 600);
+  EXPECT_EQ(h.form->State.Others[1].Mode.Depth, 32);
+  for (const MonitorCrowd& m : h.form->State.Others) {
+    EXPECT_NE(m.Display.PrimarySurface, nullptr);
+    for (std::int32_t i = 0; i < h.form->State.Params().Count; ++i) {
+      EXPECT_LT(m.Figures[i].X, m.Mode.W);
+      EXPECT_LT(m.Figures[i].Y, m.Mode.H - 16);
+    }
+  }
+  h.form->FormClose();
+  h.form->FormDestroy();
+  for (const MonitorCrowd& m : h.form->State.Others) EXPECT_EQ(m.Display.DirectDrawObject, nullptr);
+  EXPECT_EQ(h.log.ReleasesOf("ddraw"), 1);
+}
+
+TEST(TForm1, AFailedSetUpOnAnyMonitorEndsTheRunWithOneBox) {
+  TApplication app;
+  int boxes = 0;
+  const auto box = [&](const std::string&) { ++boxes; };
+  // The further monitor's display takes no mode of its size: its own
+  // desktop is smaller.
+  TForm1 form(app, HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {}, box),
+              {MonitorDisplay{640, 480, HeadlessDisplayServices(TBitmap(320, 200, pf32bit), 32, {}, box)}});
+  form.FormCreate();
+  EXPECT_FALSE(form.State.Active);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_FALSE(static_cast<bool>(app.OnIdle)) << "no frame routine";
 }
 
 }  // namespace

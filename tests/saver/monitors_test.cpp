@@ -1,0 +1,166 @@
+// The saver over several monitors, on offscreen displays: every monitor's
+// crowd at its own size from the one generator (the primary's draws first,
+// then each further monitor's, at the start and in every frame), each over
+// its own desktop, shaken alike; one ending for all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/headless_display.h"
+#include "platform/ddraw_offscreen.h"
+#include "saver/app_idle.h"
+#include "scripted_host.h"
+
+namespace nupe::test {
+namespace {
+
+struct Size {
+  std::int32_t W, H;
+};
+constexpr Size kPrimary{320, 200};
+const std::vector<Size> kOthers{{200, 240}, {160, 100}};
+
+// Monitor k's desktop: a picture no other monitor has, every pixel its own.
+TBitmap Desktop(std::size_t k, Size size) {
+  TBitmap picture(size.W, size.H, pf32bit);
+  for (std::int32_t y = 0; y < size.H; ++y)
+    for (std::int32_t x = 0; x < size.W; ++x)
+      reinterpret_cast<std::uint32_t*>(picture.ScanLine(y))[x] =
+          static_cast<std::uint32_t>(k + 1) << 20 | static_cast<std::uint32_t>(y) << 9 | static_cast<std::uint32_t>(x);
+  return picture;
+}
+
+struct Monitors {
+  SaverState s;
+  ScriptedHost host;
+  int boxes = 0;
+  std::vector<MonitorDisplay> others;
+
+  explicit Monitors(const char* options = "") {
+    s.Options.Count = 40;
+    s.Options.Desktop = std::string(options).find("desktop") != std::string::npos;
+    s.Options.Jishin = std::string(options).find("jishin") != std::string::npos;
+    s.Mode = DisplayMode{kPrimary.W, kPrimary.H, 0};
+    for (std::size_t k = 0; k < kOthers.size(); ++k)
+      others.push_back(MonitorDisplay{kOthers[k].W, kOthers[k].H, Services(k + 1, kOthers[k])});
+  }
+  DisplayServices Services(std::size_t k, Size size) {
+    return HeadlessDisplayServices(Desktop(k, size), 32, {}, [this](const std::string&) { ++boxes; });
+  }
+  void Start() {
+    s.Rng.SeedRandom(4321);
+    StartCrowd(s.Figures, s.Params(), s.Rng);
+    StartOtherCrowds(s, others);
+    SetUpSaverDisplay(s, 0, Services(0, kPrimary), others);
+  }
+  void Idle(int calls) {
+    for (int i = 0; i < calls; ++i) {
+      bool done = true;
+      AppIdle(s, host, done);
+    }
+  }
+  ~Monitors() { ReleaseSaverDisplay(s); }
+};
+
+TEST(SaverOnMonitors, EveryCrowdHasItsOwnSizeAndDrawsFromTheOneGeneratorAfterThePrimarys) {
+  Monitors m;
+  m.Start();
+  ASSERT_TRUE(m.s.Active);
+  ASSERT_EQ(m.s.Others.size(), kOthers.size());
+
+  // The same run by hand: one generator, the primary first, then each
+  // further monitor in order, at the start and in every frame.
+  RandomGenerator rng;
+  rng.SeedRandom(4321);
+  std::vector<Crowd> crowds(1 + kOthers.size());
+  std::vector<CrowdParams> params{CrowdParams{kPrimary.W, kPrimary.H, 0, 40}};
+  for (const Size& size : kOthers) params.push_back(CrowdParams{size.W, size.H, 0, 40});
+  for (std::size_t k = 0; k < crowds.size(); ++k) StartCrowd(crowds[k], params[k], rng);
+
+  m.Idle(3);  // no frame drawn yet
+  for (int frame = 1; frame <= 40; ++frame) {
+    m.Idle(1);
+    for (std::size_t k = 0; k < crowds.size(); ++k) StepCrowd(crowds[k], params[k], FrameInput{}, rng);
+    for (std::size_t k = 0; k < crowds.size(); ++k) {
+      const MonitorCrowd& shown = k == 0 ? static_cast<const MonitorCrowd&>(m.s) : m.s.Others[k - 1];
+      EXPECT_EQ(shown.Mode.W, params[k].W);
+      EXPECT_EQ(shown.Mode.H, params[k].H);
+      EXPECT_EQ(shown.Mode.Depth, 32) << "the primary's depth";
+      for (std::int32_t i = 0; i < 40; ++i) {
+        const Figure& a = shown.Figures[i];
+        const Figure& b = crowds[k][i];
+        ASSERT_TRUE(a.X == b.X && a.Y == b.Y && a.State == b.State && a.Pose == b.Pose && a.Phase == b.Phase)
+            << "monitor " << k << " figure " << i << " frame " << frame;
+      }
+    }
+  }
+  EXPECT_EQ(m.s.Rng.S, rng.S);
+  EXPECT_EQ(m.host.Terminates, 0);
+}
+
+// Each monitor shows its own desktop under its crowd, shaken with Jishin by
+// the same offset on every monitor.
+TEST(SaverOnMonitors, EachMonitorShowsItsOwnDesktopShakenAlike) {
+  for (const char* options : {"desktop", "desktop jishin"}) {
+    Monitors m(options);
+    m.Start();
+    ASSERT_TRUE(m.s.Active);
+    m.Idle(4);  // the pin, then the first frame
+    m.host.Move(6, -4);  // a shake of (3, -2) with Jishin
+    m.Idle(1);
+    const bool shaken = m.s.Options.Jishin;
+    for (std::size_t k = 0; k <= kOthers.size(); ++k) {
+      const MonitorCrowd& shown = k == 0 ? static_cast<const MonitorCrowd&>(m.s) : m.s.Others[k - 1];
+      const Size size = k == 0 ? kPrimary : kOthers[k - 1];
+      const TBitmap desktop = Desktop(k, size);
+      TBitmap frame;
+      ASSERT_TRUE(ReadSurfacePicture(shown.Display.PrimarySurface, frame));
+      ASSERT_EQ(frame.Width(), size.W);
+      ASSERT_EQ(frame.Height(), size.H);
+      int same = 0, inside = 0;
+      for (std::int32_t y = 0; y < size.H; ++y)
+        for (std::int32_t x = 0; x < size.W; ++x) {
+          // With the shake, pixel (x, y) shows the desktop's (x - 3, y + 2).
+          const std::int32_t dx = shaken ? x - 3 : x, dy = shaken ? y + 2 : y;
+          if (dx < 0 || dy >= size.H) continue;
+          ++inside;
+          same += reinterpret_cast<const std::uint32_t*>(frame.ScanLine(y))[x] ==
+                  reinterpret_cast<const std::uint32_t*>(desktop.ScanLine(dy))[dx];
+        }
+      EXPECT_GT(same, inside * 3 / 4) << options << ": monitor " << k << " is not its own desktop";
+      EXPECT_LT(same, inside) << options << ": no figures on monitor " << k;
+    }
+  }
+}
+
+TEST(SaverOnMonitors, ALostDisplayOnAnyMonitorEndsTheSaverAfterEveryMonitorFlipped) {
+  for (std::size_t lost = 0; lost <= kOthers.size(); ++lost) {
+    Monitors m;
+    m.Start();
+    ASSERT_TRUE(m.s.Active);
+    m.Idle(4);
+    SimulateDisplayLoss(lost == 0 ? m.s.Display.DirectDrawObject : m.s.Others[lost - 1].Display.DirectDrawObject);
+    m.Idle(1);
+    EXPECT_EQ(m.host.Terminates, 1) << "lost monitor " << lost;
+  }
+}
+
+TEST(SaverOnMonitors, AFailedSetUpOfAFurtherMonitorShowsOneBoxAndSetsUpNothingMore) {
+  Monitors m;
+  m.others[0].Services.CreateDirectDraw = [](IDirectDraw** object) {
+    *object = nullptr;
+    return DDERR_GENERIC;
+  };
+  m.Start();
+  EXPECT_FALSE(m.s.Active);
+  EXPECT_EQ(m.boxes, 1);
+  EXPECT_NE(m.s.Display.DirectDrawObject, nullptr) << "the primary's, released with the window";
+  EXPECT_EQ(m.s.Others[1].Display.DirectDrawObject, nullptr) << "never made";
+  ReleaseSaverDisplay(m.s);
+  EXPECT_EQ(m.s.Display.DirectDrawObject, nullptr);
+  EXPECT_EQ(m.s.Display.PrimarySurface, nullptr);
+}
+
+}  // namespace
+}  // namespace nupe::test
