@@ -53,7 +53,9 @@ hive() {
 }
 
 saver=""
+mover=""
 cleanup() {
+  [ -n "$mover" ] && kill "$mover" 2>/dev/null
   [ -n "$saver" ] && kill "$saver" 2>/dev/null
   wait 2>/dev/null || true
 }
@@ -119,8 +121,9 @@ area() { local s=${1%%+*}; echo $((${s%x*} * ${s#*x})); }
 case "$name" in
 side_by_side | primary_on_the_right)
   # Over the desktop: every monitor shows its own rectangle of it, one to
-  # one, with figures over it.
-  hive Desktop=1 Count=60
+  # one, with figures over it. With Jishin (on the right) the pointer is
+  # pinned at the primary's centre.
+  if [ "$name" = side_by_side ]; then hive Desktop=1 Count=60; else hive Desktop=1 Count=60 Jishin=1; fi
   start_saver
   sleep 1
   shot crowd
@@ -134,6 +137,35 @@ side_by_side | primary_on_the_right)
     i=$((i + 1))
   done
   python3 "$probe" cursor-hidden || fail "the pointer is visible"
+  if [ "$name" = primary_on_the_right ]; then
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X,$Y" = "2880,540" ] || fail "the pointer is at $X,$Y, not at the primary's centre 2880,540"
+    # Held 10 pixels right of the centre, where every frame pins it, the
+    # pointer shakes every monitor's desktop 5 pixels to the right.
+    (while :; do xdotool mousemove 2890 540; sleep 0.01; done) &
+    mover=$!
+    shaken=0
+    for look in 1 2 3 4 5 6; do
+      sleep 0.3
+      shot "shaken-$look"
+      all=1
+      for m in "${monitors[@]}"; do
+        size=${m%%+*}
+        at=${m#*+}
+        mw=${size%x*} mh=${size#*x} mx=${at%+*} my=${at#*+}
+        convert "$shots/shaken-$look.png" -crop "$((mw - 5))x${mh}+$((mx + 5))+${my}" +repage "$shots/part-a.png"
+        convert "$shots/root.png" -crop "$((mw - 5))x${mh}+${mx}+${my}" +repage "$shots/part-b.png"
+        d=$(compare -metric AE -precision 12 "$shots/part-a.png" "$shots/part-b.png" null: 2>&1 || true)
+        echo "look $look, monitor $m: $d pixels off its desktop shifted 5 to the right"
+        [ "$d" -lt $((mw * mh / 20)) ] || all=0
+      done
+      [ "$all" = 1 ] && shaken=1 && break
+    done
+    kill "$mover"
+    wait "$mover" 2>/dev/null || true
+    mover=""
+    [ "$shaken" = 1 ] || fail "no screenshot shows every monitor's desktop 5 pixels to the right"
+  fi
   if [ "$name" = side_by_side ]; then
     # A key ends every monitor's saver at once: the desktop is back everywhere.
     xdotool key space

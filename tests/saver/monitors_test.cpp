@@ -134,6 +134,23 @@ TEST(SaverOnMonitors, EachMonitorShowsItsOwnDesktopShakenAlike) {
   }
 }
 
+// Korobu's left button fells every crowd, not only the primary's.
+TEST(SaverOnMonitors, KorobusButtonActsOnEveryCrowd) {
+  Monitors m;
+  m.s.Options.Korobu = true;
+  m.Start();
+  ASSERT_TRUE(m.s.Active);
+  m.Idle(4);
+  m.host.Left = true;
+  m.Idle(3);
+  for (std::size_t k = 0; k <= kOthers.size(); ++k) {
+    const MonitorCrowd& shown = k == 0 ? static_cast<const MonitorCrowd&>(m.s) : m.s.Others[k - 1];
+    for (std::int32_t i = 0; i < m.s.Params().Count; ++i)
+      EXPECT_GT(shown.Figures[i].State, StandLeft) << "monitor " << k << " figure " << i << " still on its feet";
+  }
+  EXPECT_EQ(m.host.Terminates, 0);
+}
+
 TEST(SaverOnMonitors, ALostDisplayOnAnyMonitorEndsTheSaverAfterEveryMonitorFlipped) {
   for (std::size_t lost = 0; lost <= kOthers.size(); ++lost) {
     Monitors m;
