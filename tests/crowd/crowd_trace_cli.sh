@@ -58,6 +58,15 @@ done <<ARGS
 --size 20000x20000 --seed 1 --frames 1 --png 1:$work/frame.png
 --size 16385x1 --seed 1 --frames 1 --png 1:$work/frame.png
 --size 1x16385 --seed 1 --frames 1 --png 1:$work/frame.png
+--monitors 640x480 --seed 1 --frames 1
+--monitors 640x480+0 --seed 1 --frames 1
+--monitors 0x480+0+0 --seed 1 --frames 1
+--monitors 640x480+-1+0 --seed 1 --frames 1
+--monitors 640x480+0+0, --seed 1 --frames 1
+--monitors 640x480+0+0 --monitors 640x480+0+0 --seed 1 --frames 1
+--monitors 640x480+0+0 --size 640x400 --seed 1 --frames 1
+--monitors 1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0 --seed 1 --frames 1
+--monitors 64x48+0+0,16385x1+64+0 --seed 1 --frames 1 --png 1:$work/frame.png
 ARGS
 "$trace" --size 640x480 --seed 1 --frames 1 --input "$work/bad-line.input" 2>"$work/err"
 grep -q "bad-line.input:2:" "$work/err" || fail "a bad input line is not named by its number"
@@ -151,6 +160,32 @@ for k in $(seq 1 50); do echo "-3 +4 0 0"; done >"$work/quake.input"
 hive Count=40
 "$trace" --size 320x240 --seed 9 --frames 50 --input "$work/quake.input" >"$work/quake"
 cmp -s "$work/none" "$work/quake" && fail "a quake of 7 changed nothing"
+
+# Several monitors: one line for each further monitor after the settings,
+# then every frame's lines, the primary's as alone (its start comes first),
+# each further monitor's marked "mK " after them.
+hive Count=40
+"$trace" --size 640x480 --seed 9 --frames 3 >"$work/alone"
+"$trace" --monitors 640x480+0+0 --seed 9 --frames 3 | cmp -s - "$work/alone" ||
+  fail "one monitor given with --monitors is not the run of --size"
+"$trace" --monitors 640x480+0+0 --size 640x480 --seed 9 --frames 3 | cmp -s - "$work/alone" ||
+  fail "--size with the first monitor's size changes the run"
+"$trace" --monitors 640x480+200+0,200x100+0+0,64x48+0+100 --seed 9 --frames 3 >"$work/three" ||
+  fail "a run on three monitors failed"
+[ "$(sed -n 2,3p "$work/three")" = "$(printf 'monitor 1 X=0 Y=0 W=200 H=100\nmonitor 2 X=0 Y=100 W=64 H=48')" ] ||
+  fail "monitor lines: $(sed -n 2,3p "$work/three")"
+[ "$(wc -l <"$work/three")" = $((3 + 4 * 3 * 40)) ] || fail "not 40 figures a monitor a frame"
+cmp -s <(head -n 41 "$work/alone") <(sed -n '1p;4,43p' "$work/three") || fail "the primary's start is not as alone"
+awk 'NR > 3 { n = NR - 4; k = int(n / 40) % 3; want = k == 0 ? "" : "m" k
+             mark = $1 ~ /^m/ ? $1 : ""; if (mark != want) bad = 1
+             f = mark == "" ? $1 : $2; if (f != int(n / 120)) bad = 1 }
+     END { exit bad }' "$work/three" || fail "lines not in frame, then monitor order"
+awk '$1 == "m1" && $2 == 0 && ($4 < 0 || $4 >= 200 || $5 < -16 || $5 >= 84) { bad = 1 }
+     $1 == "m2" && $2 == 0 && ($4 < 0 || $4 >= 64) { bad = 1 } END { exit bad }' "$work/three" ||
+  fail "a further monitor's crowd does not start inside it"
+"$trace" --monitors 64x48+0+0,32x24+64+0 --seed 1 --frames 2 --png "2:$work/two.png" --png "1:$work/one" \
+  >/dev/null 2>"$work/err" || fail "pictures of two monitors: $(cat "$work/err")"
+for f in two.png two-m1.png one one-m1; do [ -s "$work/$f" ] || fail "$f was not written"; done
 
 # Same arguments, same trace.
 "$trace" --size 320x240 --seed 9 --frames 50 --input "$work/quake.input" | cmp -s - "$work/quake" ||

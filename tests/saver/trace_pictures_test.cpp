@@ -110,6 +110,76 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
   ReleaseSaverDisplay(s);
 }
 
+// With --monitors, every monitor's picture is the frame the saver flips on
+// that monitor, each over its own rectangle of the desktop.
+TEST(TracePicturesOnMonitors, AreTheFramesTheSaverFlipsOnEachMonitor) {
+  WriteHive("\"Desktop\"=\"1\"\n\"Jishin\"=\"1\"\n");
+  struct Area {
+    std::int32_t x, y, w, h;
+  };
+  const std::vector<Area> monitors{{160, 0, kW, kH}, {0, 40, 160, 120}, {480, 100, 128, 96}};
+  // The whole desktop, every pixel its own.
+  TBitmap whole(608, 200, pf32bit);
+  for (std::int32_t y = 0; y < whole.Height(); ++y)
+    for (std::int32_t x = 0; x < whole.Width(); ++x)
+      reinterpret_cast<std::uint32_t*>(whole.ScanLine(y))[x] = static_cast<std::uint32_t>(y << 10 | x);
+  const std::string desktopFile = Sandbox() + "/monitors-desktop.png";
+  ASSERT_TRUE(SavePicturePng(desktopFile, whole, nullptr));
+  const std::string input = Sandbox() + "/monitors-input.txt";
+  std::ofstream(input) << "0 0 0 0\n8 -4 0 0\n";
+  const std::string command = std::string(NUPE_BINARY_DIR) +
+                              "/tools/crowd-trace/crowd-trace --monitors 320x200+160+0,160x120+0+40,128x96+480+100 "
+                              "--seed 77 --frames 2 --input " + input + " --desktop " + desktopFile + " --png 2:" +
+                              Sandbox() + "/monitors.png > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  SaverState s;
+  s.Options = LoadSaverSettings(kW, kH, s.Mode);
+  s.Rng.SeedRandom(77);
+  StartCrowd(s.Figures, s.Params(), s.Rng);
+  std::vector<MonitorDisplay> others;
+  for (std::size_t k = 1; k < monitors.size(); ++k) {
+    TBitmap part(monitors[k].w, monitors[k].h, pf32bit);
+    BitBlt(part.Canvas().Handle(), 0, 0, part.Width(), part.Height(), whole.Canvas().Handle(), monitors[k].x,
+           monitors[k].y, SRCCOPY);
+    others.push_back(MonitorDisplay{monitors[k].w, monitors[k].h, HeadlessDisplayServices(std::move(part))});
+  }
+  StartOtherCrowds(s, others);
+  TBitmap primary(kW, kH, pf32bit);
+  BitBlt(primary.Canvas().Handle(), 0, 0, kW, kH, whole.Canvas().Handle(), monitors[0].x, monitors[0].y, SRCCOPY);
+  SetUpSaverDisplay(s, 0, HeadlessDisplayServices(std::move(primary)), others);
+  ASSERT_TRUE(s.Active);
+  ScriptedHost host;
+  for (int call = 0; call < 4; ++call) {
+    bool done = true;
+    AppIdle(s, host, done);
+  }
+  host.Move(8, -4);
+  bool done = true;
+  AppIdle(s, host, done);
+  for (std::size_t k = 0; k < monitors.size(); ++k) {
+    const MonitorCrowd& crowd = k == 0 ? static_cast<const MonitorCrowd&>(s) : s.Others[k - 1];
+    TBitmap shown, written;
+    ASSERT_TRUE(ReadSurfacePicture(crowd.Display.PrimarySurface, shown));
+    const std::string file = Sandbox() + (k == 0 ? std::string("/monitors.png") : "/monitors-m" + std::to_string(k) + ".png");
+    ASSERT_TRUE(LoadPictureFile(file, written, nullptr)) << file;
+    ASSERT_EQ(written.Width(), monitors[k].w);
+    ASSERT_EQ(written.Height(), monitors[k].h);
+    int differing = 0, desktop = 0;
+    for (std::int32_t y = 0; y < written.Height(); ++y)
+      for (std::int32_t x = 0; x < written.Width(); ++x) {
+        const std::uint32_t a = reinterpret_cast<const std::uint32_t*>(shown.ScanLine(y))[x];
+        const std::uint32_t b = reinterpret_cast<const std::uint32_t*>(written.ScanLine(y))[x];
+        differing += a != b;
+        // Shaken 4 to the right and 2 up: the desktop's pixel (x - 4, y + 2).
+        desktop += b == static_cast<std::uint32_t>((monitors[k].y + y + 2) << 10 | (monitors[k].x + x - 4));
+      }
+    EXPECT_EQ(differing, 0) << "monitor " << k;
+    EXPECT_GT(desktop, written.Width() * written.Height() / 4) << "monitor " << k << " is not its own desktop";
+  }
+  ReleaseSaverDisplay(s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Hives, TracePictures,
                          ::testing::Values(Case{"", false}, Case{"\"Desktop\"=\"1\"\n\"Jishin\"=\"1\"\n", true},
                                            Case{"\"Korobu\"=\"1\"\n\"BackColor\"=\"clTeal\"\n", false}));

@@ -17,13 +17,16 @@ wine_start
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# name hive size seed frames input
+# name hive size-or-monitors seed frames input
 cases="short short.reg 640x480 3 70 short.input
 korobu-7 korobu.reg 1920x1080 7 3000 buttons.input
-quake-12345 quake.reg 1280x720 12345 2000 quake.input"
+quake-12345 quake.reg 1280x720 12345 2000 quake.input
+monitors-9 quake.reg 640x480+200+0,200x100+0+0,320x200+840+0 9 500 quake.input"
 
 while read -r name hive size seed frames input; do
-  args=(--size "$size" --seed "$seed" --frames "$frames" --input "$golden/$input")
+  screen=--size
+  [[ $size == *+* ]] && screen=--monitors
+  args=("$screen" "$size" --seed "$seed" --frames "$frames" --input "$golden/$input")
   cp "$golden/$hive" "$work/registry.reg"
   NUPE_REGISTRY="$work/registry.reg" "$linux_trace" "${args[@]}" >"$work/$name.linux" ||
     fail "$name: the Linux crowd-trace failed"

@@ -3,13 +3,16 @@
 // frame, and prints every live figure after the start and after every frame.
 // It never ends early: a replay, not the saver. With --png it also draws the
 // frames as the saver does (the input's dx dy shaking the picture) and writes
-// the back buffer of the frames asked for.
+// the back buffer of the frames asked for. With --monitors every further
+// monitor has a crowd of its own, drawn from the one generator after the
+// primary's, its lines marked with its number.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "saver/app_idle.h"
 #include "crowd/crowd.h"
@@ -32,8 +35,12 @@ int UsageError(const std::string& what) {
   return kExitUsage;
 }
 
-void WriteCrowd(TraceWriter& out, std::int64_t frame, const Crowd& crowd, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) out.FigureLine(frame, i, crowd[i]);
+// Every monitor's crowd, the primary's first.
+void WriteCrowds(TraceWriter& out, std::int64_t frame, const SaverState& state) {
+  const std::int32_t count = state.Params().Count;
+  for (std::int32_t i = 0; i < count; ++i) out.FigureLine(frame, i, state.Figures[i]);
+  for (std::size_t k = 0; k < state.Others.size(); ++k)
+    for (std::int32_t i = 0; i < count; ++i) out.FigureLine(frame, i, state.Others[k].Figures[i], k + 1);
 }
 
 int Run(int argc, char** argv) {
@@ -62,6 +69,10 @@ int Run(int argc, char** argv) {
 
   TraceWriter out(stdout);
   out.SettingsLine(settings, mode);
+  for (std::size_t k = 1; k < options.Monitors.size(); ++k) {
+    const TraceMonitor& m = options.Monitors[k];
+    out.MonitorLine(k, m.X, m.Y, m.Width, m.Height);
+  }
 
   static SaverState state;
   state.Options = settings;
@@ -69,10 +80,12 @@ int Run(int argc, char** argv) {
   const CrowdParams params = state.Params();
   state.Rng.SeedRandom(options.Seed);
   StartCrowd(state.Figures, params, state.Rng);
-  WriteCrowd(out, 0, state.Figures, params.Count);
+  std::vector<MonitorDisplay> others = OtherMonitors(options);
+  StartOtherCrowds(state, others);
+  WriteCrowds(out, 0, state);
 
   if (drawing) {
-    if (auto error = SetUpPictures(state, options.ScreenWidth, options.ScreenHeight, options.DesktopPath)) {
+    if (auto error = SetUpPictures(state, options, others)) {
       std::fprintf(stderr, "crowd-trace: %s\n", error->c_str());
       return kExitHiveError;
     }
@@ -83,18 +96,22 @@ int Run(int argc, char** argv) {
     const MouseShake shake = ShakeOf(POINT{mouse.Dx, mouse.Dy}, POINT{0, 0});
     const FrameInput frameInput{shake.Quake, mouse.Left && settings.Korobu, mouse.Right && settings.Korobu};
     if (drawing) {
-      ComposeFrame(state, shake, frameInput);
+      ComposeAllFrames(state, shake, frameInput);
       for (const auto& [wanted, file] : options.Pictures) {
         if (wanted != frame) continue;
-        if (auto error = WriteBackBuffer(state, file)) {
-          std::fprintf(stderr, "crowd-trace: %s\n", error->c_str());
-          status = kExitHiveError;
+        for (std::size_t k = 0; k <= state.Others.size(); ++k) {
+          const MonitorCrowd& crowd = k == 0 ? static_cast<const MonitorCrowd&>(state) : state.Others[k - 1];
+          if (auto error = WriteBackBuffer(crowd, MonitorPicturePath(file, k))) {
+            std::fprintf(stderr, "crowd-trace: %s\n", error->c_str());
+            status = kExitHiveError;
+          }
         }
       }
     } else {
       StepCrowd(state.Figures, params, frameInput, state.Rng);
+      for (MonitorCrowd& crowd : state.Others) StepCrowd(crowd.Figures, crowd.Params(settings), frameInput, state.Rng);
     }
-    WriteCrowd(out, frame, state.Figures, params.Count);
+    WriteCrowds(out, frame, state);
   }
   if (drawing) ReleasePictures(state);
   if (!out.Flush()) {

@@ -1,6 +1,7 @@
 #include "trace_options.h"
 
 #include <charconv>
+#include <cstddef>
 #include <string>
 #include <limits>
 #include <string_view>
@@ -10,7 +11,8 @@
 namespace nupe::trace {
 
 const char* const kUsage =
-    "usage: crowd-trace --size WxH --seed N --frames F [--input FILE] [--png F:FILE]... [--desktop FILE]";
+    "usage: crowd-trace --size WxH --seed N --frames F [--input FILE] [--png F:FILE]... [--desktop FILE] "
+    "[--monitors WxH+X+Y,...]";
 
 namespace {
 
@@ -32,7 +34,46 @@ bool ParseSize(std::string_view text, std::int32_t& w, std::int32_t& h) {
   return ParseCount(text.substr(0, x), kMax, w) && ParseCount(text.substr(x + 1), kMax, h);
 }
 
+// "WxH+X+Y", every number whole and unsigned, W and H at least 1.
+bool ParseMonitor(std::string_view text, TraceMonitor& m) {
+  const auto first = text.find('+');
+  if (first == std::string_view::npos) return false;
+  const auto second = text.find('+', first + 1);
+  if (second == std::string_view::npos) return false;
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  return ParseSize(text.substr(0, first), m.Width, m.Height) && m.Width > 0 && m.Height > 0 &&
+         ParseCount(text.substr(first + 1, second - first - 1), kMax, m.X) &&
+         ParseCount(text.substr(second + 1), kMax, m.Y) && std::int64_t{m.X} + m.Width <= kMax &&
+         std::int64_t{m.Y} + m.Height <= kMax;
+}
+
+std::optional<std::string> ParseMonitors(std::string_view text, std::vector<TraceMonitor>& monitors) {
+  monitors.clear();
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view one = text.substr(start, comma == std::string_view::npos ? text.size() - start : comma - start);
+    TraceMonitor m;
+    if (!ParseMonitor(one, m))
+      return "--monitors wants WxH+X+Y,... (sizes of 1 or more), not '" + std::string(one) + "' in '" +
+             std::string(text) + "'";
+    monitors.push_back(m);
+    if (monitors.size() > kMaxTraceMonitors)
+      return "--monitors takes at most " + std::to_string(kMaxTraceMonitors) + " monitors";
+    if (comma == std::string_view::npos) return std::nullopt;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
+
+std::string MonitorPicturePath(const std::string& path, std::size_t index) {
+  if (index == 0) return path;
+  const std::string mark = "-m" + std::to_string(index);
+  constexpr std::string_view kPng = ".png";
+  if (path.size() > kPng.size() && path.compare(path.size() - kPng.size(), kPng.size(), kPng) == 0)
+    return path.substr(0, path.size() - kPng.size()) + mark + std::string(kPng);
+  return path + mark;
+}
 
 std::optional<std::string> PictureSizeError(std::int32_t width, std::int32_t height, const char* source) {
   if (width <= kMaxPictureSide && height <= kMaxPictureSide) return std::nullopt;
@@ -88,6 +129,12 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
         return bad("F:FILE, a drawn frame from 1 on and a file", *v);
       }
       options.Pictures.emplace_back(frame, std::string(v->substr(colon + 1)));
+    } else if (name == "--monitors") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      if (options.MonitorsGiven) return name + " is given twice";
+      options.MonitorsGiven = true;
+      if (auto error = ParseMonitors(*v, options.Monitors)) return error;
     } else if (name == "--desktop") {
       const auto v = value();
       if (!v) return name + " needs a value";
@@ -102,10 +149,29 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
       return "--png " + std::to_string(frame) + ":" + file + " is past the last frame";
     }
   }
+  if (options.MonitorsGiven) {
+    // The first monitor is the primary: its size is the screen's.
+    const TraceMonitor& primary = options.Monitors.front();
+    if (size && (options.ScreenWidth != primary.Width || options.ScreenHeight != primary.Height))
+      return "--size " + std::to_string(options.ScreenWidth) + "x" + std::to_string(options.ScreenHeight) +
+             " is not the first monitor's size " + std::to_string(primary.Width) + "x" +
+             std::to_string(primary.Height);
+    options.ScreenWidth = primary.Width;
+    options.ScreenHeight = primary.Height;
+    size = true;
+  }
   if (!size) return std::string("--size is missing");
   if (!seed) return std::string("--seed is missing");
   if (!frames) return std::string("--frames is missing");
-  if (!options.Pictures.empty()) return PictureSizeError(options.ScreenWidth, options.ScreenHeight, "--size");
+  if (!options.MonitorsGiven) options.Monitors = {TraceMonitor{0, 0, options.ScreenWidth, options.ScreenHeight}};
+  if (!options.Pictures.empty()) {
+    if (auto error = PictureSizeError(options.ScreenWidth, options.ScreenHeight,
+                                      options.MonitorsGiven ? "--monitors" : "--size"))
+      return error;
+    for (std::size_t i = 1; i < options.Monitors.size(); ++i)
+      if (auto error = PictureSizeError(options.Monitors[i].Width, options.Monitors[i].Height, "--monitors"))
+        return error;
+  }
   return std::nullopt;
 }
 

@@ -4,33 +4,50 @@
 #include <vector>
 
 #include "display/headless_display.h"
+#include "display/screen_picture.h"
 #include "platform/ddraw_offscreen.h"
 #include "picture_file.h"
 
 namespace nupe::trace {
 
-std::optional<std::string> SetUpPictures(SaverState& state, std::int32_t screenWidth, std::int32_t screenHeight,
-                                         const std::optional<std::string>& desktopPath) {
-  TBitmap desktop(screenWidth, screenHeight, pf32bit);
-  if (desktopPath) {
+std::vector<MonitorDisplay> OtherMonitors(const TraceOptions& options) {
+  std::vector<MonitorDisplay> others;
+  for (std::size_t i = 1; i < options.Monitors.size(); ++i)
+    others.push_back(MonitorDisplay{options.Monitors[i].Width, options.Monitors[i].Height, DisplayServices{}});
+  return others;
+}
+
+std::optional<std::string> SetUpPictures(SaverState& state, const TraceOptions& options,
+                                         std::vector<MonitorDisplay>& others) {
+  TBitmap desktop(options.ScreenWidth, options.ScreenHeight, pf32bit);
+  if (options.DesktopPath) {
     std::string error;
-    if (!LoadPictureFile(*desktopPath, desktop, &error)) return error;
+    if (!LoadPictureFile(*options.DesktopPath, desktop, &error)) return error;
   }
+  const auto area = [&](std::size_t i) {
+    const TraceMonitor& m = options.Monitors[i];
+    return RECT{m.X, m.Y, m.X + m.Width, m.Y + m.Height};
+  };
   std::optional<std::string> failure;
+  const auto failed = [&](const std::string& text) { failure = "the display set-up failed: " + text; };
+  for (std::size_t i = 0; i < others.size(); ++i)
+    others[i].Services = HeadlessDisplayServices(PictureArea(desktop, area(i + 1)), 32, {}, failed);
+  // The primary's screen: the picture itself without --monitors, else the
+  // primary's rectangle of it.
+  if (options.MonitorsGiven) desktop = PictureArea(desktop, area(0));
   // The display lists the mode in use beside its own desktop mode.
   const std::int32_t depth = state.Mode.Depth != 0 ? state.Mode.Depth : 32;
   const std::vector<DisplaySetting> modes{{state.Mode.W, state.Mode.H, depth},
                                           {desktop.Width(), desktop.Height(), 32}};
-  const DisplayServices services = HeadlessDisplayServices(
-      std::move(desktop), 32, modes, [&](const std::string& text) { failure = "the display set-up failed: " + text; });
-  SetUpSaverDisplay(state, 0, services);
+  const DisplayServices services = HeadlessDisplayServices(std::move(desktop), 32, modes, failed);
+  SetUpSaverDisplay(state, 0, services, others);
   if (!state.Active) return failure ? failure : std::optional<std::string>("the display set-up failed");
   return std::nullopt;
 }
 
-std::optional<std::string> WriteBackBuffer(const SaverState& state, const std::string& path) {
+std::optional<std::string> WriteBackBuffer(const MonitorCrowd& crowd, const std::string& path) {
   TBitmap picture;
-  if (!ReadSurfacePicture(state.Display.BackBuffer, picture)) return std::string("cannot read the back buffer");
+  if (!ReadSurfacePicture(crowd.Display.BackBuffer, picture)) return std::string("cannot read the back buffer");
   std::string error;
   if (!SavePicturePng(path, picture, &error)) return error;
   return std::nullopt;

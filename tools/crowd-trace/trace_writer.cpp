@@ -51,7 +51,21 @@ void TraceWriter::SettingsLine(const Settings& s, const DisplayMode& mode) {
   Text("\n");
 }
 
-void TraceWriter::FigureLine(std::int64_t frame, std::int32_t index, const Figure& f) {
+void TraceWriter::MonitorLine(std::size_t monitor, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  Text("monitor ");
+  Number(static_cast<std::int64_t>(monitor));
+  Text(" X=");
+  Number(x);
+  Text(" Y=");
+  Number(y);
+  Text(" W=");
+  Number(w);
+  Text(" H=");
+  Number(h);
+  Text("\n");
+}
+
+void TraceWriter::FigureLine(std::int64_t frame, std::int32_t index, const Figure& f, std::size_t monitor) {
   char line[256];
   char* p = line;
   char* const end = line + sizeof line - 1;  // room for the separator after each field
@@ -59,6 +73,10 @@ void TraceWriter::FigureLine(std::int64_t frame, std::int32_t index, const Figur
     p = std::to_chars(p, end, value).ptr;
     *p++ = ' ';
   };
+  if (monitor > 0) {
+    *p++ = 'm';
+    number(static_cast<std::int64_t>(monitor));
+  }
   number(frame);
   number(index);
   number(f.X);

@@ -1,5 +1,6 @@
 #pragma once
 // The replay's output lines, buffered: a full trace runs to tens of megabytes.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,8 +20,11 @@ class TraceWriter {
   // "settings Count=… … W=… H=… Depth=…": the values the saver keeps as
   // loaded, in the settings table's order, then the display mode in use.
   void SettingsLine(const Settings& s, const DisplayMode& mode);
-  // "f i X Y Step State Pose Event Snore ReactTime Phase".
-  void FigureLine(std::int64_t frame, std::int32_t index, const Figure& f);
+  // "monitor k X=… Y=… W=… H=…": a monitor beside the primary (k from 1).
+  void MonitorLine(std::size_t monitor, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  // "f i X Y Step State Pose Event Snore ReactTime Phase" for the primary's
+  // crowd; a further monitor's lines start with "mk " (k from 1).
+  void FigureLine(std::int64_t frame, std::int32_t index, const Figure& f, std::size_t monitor = 0);
   // False once a write has failed.
   bool Flush();
 
