@@ -1,6 +1,8 @@
 #include "host/preview_mode.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdint>
 
@@ -48,7 +50,13 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
 
   TForm3 form;
   if (have_host) form.setGeometry(0, 0, host_size.width(), host_size.height());
-  form.move(0, 0);
+  if (ParentHandle != 0) {
+    form.move(0, 0);
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // No host: a card of its own, centred on the primary monitor.
+    const QRect desktop = screen->geometry();
+    form.move(desktop.x() + (desktop.width() - form.width()) / 2, desktop.y() + (desktop.height() - form.height()) / 2);
+  }
   form.show();
 
   QTimer watch;
