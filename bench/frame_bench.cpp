@@ -8,11 +8,17 @@
 // cells are taken off), as it is made when the picture must be laid down
 // whole (the first frames, after a lost display), and shaken with Jishin.
 //
+// Several monitors (BM_WholeFrameMonitors/N/w/h, BM_SaverFrameMonitors/N):
+// N monitors side by side, each with its own crowd of 500 and its own
+// desktop, every frame composed and presented on all of them, as AppIdle
+// does.
+//
 // What the user pays (BM_Saver*): the frame as the saver makes and presents
-// it on an X server, an Xvfb the benchmark starts itself at
-// $NUPE_BENCH_SCREEN (1920x1080 unless set), with the crowd as it starts and
-// walks. The counters give, per frame, the CPU of this process (saver_us),
-// of the X server (server_us) and both (total_us); the flips are not paced.
+// it on an X server, an Xvfb the benchmark starts itself, two monitors of
+// $NUPE_BENCH_SCREEN (1920x1080 unless set) wide, with the crowd as it
+// starts and walks, on the first monitor (or on N side by side). The
+// counters give, per frame, the CPU of this process (saver_us), of the X
+// server (server_us) and both (total_us); the flips are not paced.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -30,6 +36,7 @@
 #include "display/headless_display.h"
 #include "platform/app.h"
 #include "platform/ddraw_offscreen.h"
+#include "platform/monitors.h"
 #include "saver/app_idle.h"
 #include "saver/still_host.h"
 
@@ -57,15 +64,17 @@ TBitmap DesktopPicture(std::int32_t w, std::int32_t h) {
   return desktop;
 }
 
-// 500 figures dozing on their feet across the screen, in height order as
-// the sort leaves them every frame: every one draws a glyph and a figure.
-void DozingCrowd(SaverState& s) {
+// 500 figures dozing on their feet across a screen of w × h, in height
+// order as the sort leaves them every frame: every one draws a glyph and a
+// figure.
+void DozingCrowd(Crowd& crowd, std::int32_t w = kW, std::int32_t h = kH) {
   for (std::int32_t i = 0; i < kCrowdSize; ++i) {
-    Figure& f = s.Figures[i];
-    f = Figure{(i * 397) % kW, i * (kH + 16) / kCrowdSize - 16, 1, i % 2 ? StandRight : StandLeft, 2, EvNone,
+    Figure& f = crowd[i];
+    f = Figure{(i * 397) % w, i * (h + 16) / kCrowdSize - 16, 1, i % 2 ? StandRight : StandLeft, 2, EvNone,
                40 + i % 60, 0, 2.0};
   }
 }
+void DozingCrowd(SaverState& s) { DozingCrowd(s.Figures); }
 
 bool SetUpOffscreen(SaverState& s) {
   s.Options = Settings{};
@@ -111,6 +120,49 @@ BENCHMARK(BM_WholeFrameLaidDown)->Unit(benchmark::kMicrosecond);
 void BM_WholeFrameShaken(benchmark::State& state) { WholeFrame(state, Laying::FromBuffer, MouseShake{3, -2, 11}); }
 BENCHMARK(BM_WholeFrameShaken)->Unit(benchmark::kMicrosecond);
 
+// N monitors of w × h (the arguments N, w, h) side by side, each with 500
+// dozers over its own desktop: the frame's cost for N times the pixels and
+// the figures. Each monitor's frames take three buffers of w × h × 4 bytes
+// (the two of the flipping chain and the desktop); "memory_mb" counts them.
+// Two monitors of 1920 × 1080 cost more than twice one where those buffers
+// no longer fit the processor's cache; at 480 × 270 they fit either way.
+void BM_WholeFrameMonitors(benchmark::State& state) {
+  static SaverState s;
+  const auto monitors = static_cast<std::size_t>(state.range(0));
+  const auto w = static_cast<std::int32_t>(state.range(1)), h = static_cast<std::int32_t>(state.range(2));
+  s = SaverState{};
+  s.Options = Settings{};
+  s.Options.Count = kCrowdSize;
+  s.Options.Desktop = true;
+  s.Mode = DisplayMode{w, h, 32};
+  s.Rng.SeedRandom(1);
+  std::vector<MonitorDisplay> others;
+  for (std::size_t k = 1; k < monitors; ++k)
+    others.push_back(MonitorDisplay{w, h, HeadlessDisplayServices(DesktopPicture(w, h))});
+  StartOtherCrowds(s, others);
+  SetUpSaverDisplay(s, 0, HeadlessDisplayServices(DesktopPicture(w, h)), others);
+  if (!s.Active) return state.SkipWithError("display set-up failed");
+  StillHost host;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    if (frames++ % 16 == 0) {
+      DozingCrowd(s.Figures, w, h);
+      for (MonitorCrowd& m : s.Others) DozingCrowd(m.Figures, w, h);
+    }
+    ComposeAllFrames(s, MouseShake{}, FrameInput{});
+    benchmark::ClobberMemory();
+    PresentAllFrames(s, host);
+  }
+  state.counters["memory_mb"] = static_cast<double>(monitors) * 3.0 * w * h * 4.0 / (1 << 20);
+  ReleaseSaverDisplay(s);
+}
+BENCHMARK(BM_WholeFrameMonitors)
+    ->Args({1, kW, kH})
+    ->Args({2, kW, kH})
+    ->Args({1, kW / 4, kH / 4})
+    ->Args({2, kW / 4, kH / 4})
+    ->Unit(benchmark::kMicrosecond);
+
 // Parts of the frame, to see where its time goes.
 void BM_PartDesktopCopyOnly(benchmark::State& state) {
   static SaverState s;
@@ -150,6 +202,7 @@ class XServer {
     return server;
   }
   bool Running() const { return pid_ > 0; }
+  // One monitor's size; the screen is two of them side by side.
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   // CPU the server has used, in nanoseconds (the scheduler's own count).
@@ -175,7 +228,7 @@ class XServer {
     }
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+    const std::string screen = std::to_string(2 * width_) + "x" + std::to_string(height_) + "x24";
     const std::string fd = std::to_string(fds[1]);
     pid_ = fork();
     if (pid_ == 0) {
@@ -207,11 +260,12 @@ std::int64_t OwnCpuNanoseconds() {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The saver at the screen's size with `count` figures as they start, its
+// The saver at one monitor's size with `count` figures as they start, its
 // frames made and presented as AppIdle makes them (without the pause and
-// the pointer); with `shaken`, Jishin shakes the desktop every frame, so
-// every frame is sent whole.
-void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken, std::uint32_t pauseMs = 0) {
+// the pointer), on `monitors` monitors side by side; with `shaken`, Jishin
+// shakes the desktop every frame, so every frame is sent whole.
+void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken, std::uint32_t pauseMs = 0,
+              std::size_t monitors = 1) {
   XServer& x = XServer::Get();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   static SaverState s;
@@ -223,17 +277,24 @@ void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool sh
   s.Mode = DisplayMode{x.Width(), x.Height(), 0};
   s.Rng.SeedRandom(7);
   StartCrowd(s.Figures, s.Params(), s.Rng);
-  DisplayServices services = HeadlessDisplayServices(DesktopPicture(x.Width(), x.Height()), 32);
-  services.CreateDirectDraw = [](IDirectDraw** object) { return DirectDrawCreateUnpaced({}, object); };
-  SetUpSaverDisplay(s, 0, services);
+  const auto services = [&](std::size_t k) {
+    DisplayServices d = HeadlessDisplayServices(DesktopPicture(x.Width(), x.Height()), 32);
+    const Monitor monitor{static_cast<std::int32_t>(k) * x.Width(), 0, x.Width(), x.Height(), k == 0};
+    d.CreateDirectDraw = [monitor](IDirectDraw** object) { return DirectDrawCreateUnpacedOnMonitor(monitor, object); };
+    return d;
+  };
+  std::vector<MonitorDisplay> others;
+  for (std::size_t k = 1; k < monitors; ++k) others.push_back(MonitorDisplay{x.Width(), x.Height(), services(k)});
+  StartOtherCrowds(s, others);
+  SetUpSaverDisplay(s, 0, services(0), others);
   if (!s.Active) return state.SkipWithError("display set-up failed");
   StillHost host;
   std::int32_t frame = 0;
   auto one = [&] {
     // A shake of 3 pixels one way, then back.
     const MouseShake shake = shaken ? ShakeOf(POINT{frame % 2 ? 3 : -3, 0}, POINT{0, 0}) : MouseShake{};
-    ComposeFrame(s, shake, FrameInput{shake.Quake, false, false});
-    PresentFrame(s, host);
+    ComposeAllFrames(s, shake, FrameInput{shake.Quake, false, false});
+    PresentAllFrames(s, host);
     ++frame;
   };
   for (int i = 0; i < 20; ++i) one();  // the first frames are sent whole
@@ -277,6 +338,12 @@ void BM_SaverFrameShaken(benchmark::State& state) {
   SaverOnX(state, static_cast<std::int32_t>(state.range(0)), true, true);
 }
 BENCHMARK(BM_SaverFrameShaken)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// 500 figures over the desktop on one monitor, then on two side by side.
+void BM_SaverFrameMonitors(benchmark::State& state) {
+  SaverOnX(state, kCrowdSize, true, false, 0, static_cast<std::size_t>(state.range(0)));
+}
+BENCHMARK(BM_SaverFrameMonitors)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace nupe
