@@ -66,11 +66,38 @@ TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings,
   return painted;
 }
 
+AtlasInk::AtlasInk() { cells_.fill(RECT{0, 0, kCellWidth, kCellHeight}); }
+
+RECT AtlasInk::Of(std::int32_t left, std::int32_t top) const {
+  if (left < 0 || top < 0 || left % kCellWidth != 0 || top % kCellHeight != 0 || left >= kAtlasWidth ||
+      top >= kAtlasHeight)
+    return RECT{0, 0, kCellWidth, kCellHeight};
+  return cells_[static_cast<std::size_t>(top / kCellHeight * kAtlasColumns + left / kCellWidth)];
+}
+
+void AtlasInk::Measure(const TBitmap& painted) {
+  const PixelBuffer& pixels = painted.Pixels();
+  for (std::int32_t row = 0; row < kAtlasRows; ++row)
+    for (std::int32_t column = 0; column < kAtlasColumns; ++column) {
+      RECT ink{kCellWidth, kCellHeight, 0, 0};
+      for (std::int32_t y = 0; y < kCellHeight; ++y)
+        for (std::int32_t x = 0; x < kCellWidth; ++x) {
+          const std::int32_t px = column * kCellWidth + x, py = row * kCellHeight + y;
+          if (!pixels.Contains(px, py) || pixels.Value(px, py) == 0) continue;
+          ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                     std::max(ink.bottom, y + 1)};
+        }
+      if (ink.left >= ink.right) ink = RECT{};
+      cells_[static_cast<std::size_t>(row * kAtlasColumns + column)] = ink;
+    }
+}
+
 HRESULT PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
-                   IDirectDrawSurface* atlasSurface) {
+                   IDirectDrawSurface* atlasSurface, AtlasInk* ink) {
   HRESULT hr;
   {
     const TBitmap painted = PaintAtlasPicture(atlasPicture, settings, format);
+    if (ink) ink->Measure(painted);
     HDC dc = nullptr;
     hr = atlasSurface->GetDC(&dc);
     if (hr != DD_OK) return hr;

@@ -1,5 +1,6 @@
 #pragma once
 // The sprite atlas: its grid, and its colouring for the display mode in use.
+#include <array>
 #include <cstdint>
 
 #include "platform/bitmap.h"
@@ -20,6 +21,23 @@ constexpr std::int32_t kAtlasWidth = kCellWidth * kAtlasColumns;   // 1000
 constexpr std::int32_t kAtlasHeight = kCellHeight * kAtlasRows;    // 408
 constexpr std::int32_t kGlyphTop = kCellHeight * 10;               // 340: rows 11 and 12 below
 
+// Where each cell of the coloured atlas has pixels that a keyed copy writes
+// (those not 0), in the cell's own coordinates: a keyed copy of a cell
+// changes nothing outside its ink. Until measured, every cell is all ink.
+class AtlasInk {
+ public:
+  AtlasInk();
+  // The ink of the cell whose top-left atlas pixel is (left, top); the whole
+  // cell for a point that is no cell's corner.
+  RECT Of(std::int32_t left, std::int32_t top) const;
+  // Measures every cell of `painted` (value 0 is no ink; a blank cell has
+  // empty ink).
+  void Measure(const TBitmap& painted);
+
+ private:
+  std::array<RECT, kAtlasColumns * kAtlasRows> cells_;
+};
+
 // The first of c, c + 0x010101, c + 2 × 0x010101, ... that the probe's pixel
 // format does not store as 0 (which would be the atlas's transparent value).
 // Uses the probe's pixel (0, 0) and puts it back. `c` is an RGB value.
@@ -34,9 +52,10 @@ bool LoadAtlasPicture(TBitmap& picture);
 TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format);
 
 // Paints the atlas into `atlasSurface` (made at the picture's size) through
-// its device context and sets its source colour key to 0. The first
-// DirectDraw result that is not DD_OK is returned at once.
+// its device context and sets its source colour key to 0; `ink`, when
+// given, is measured on the painted atlas. The first DirectDraw result that
+// is not DD_OK is returned at once.
 HRESULT PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
-                   IDirectDrawSurface* atlasSurface);
+                   IDirectDrawSurface* atlasSurface, AtlasInk* ink = nullptr);
 
 }  // namespace nupe

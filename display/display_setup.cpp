@@ -167,7 +167,7 @@ void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySur
 
   TPixelFormat atlasFormat = pf32bit;
   PixelFormatOfDepth(mode.Depth, atlasFormat);
-  if (steps.Failed(PaintAtlas(atlasPicture, settings, atlasFormat, surfaces.AtlasSurface))) return;
+  if (steps.Failed(PaintAtlas(atlasPicture, settings, atlasFormat, surfaces.AtlasSurface, &surfaces.Ink))) return;
   if (settings.Desktop && !FillDesktop(mode, desktopCopy, surfaces.DesktopSurface, steps)) return;
   if (!FillBackground(mode, settings.BackColor, surfaces.BackgroundSurface, steps)) return;
   active = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The saver window's DirectDraw objects, shared by the display set-up that
 // makes them and the frame routine that draws with them.
+#include "display/atlas.h"
 #include "platform/ddraw.h"
 
 namespace nupe {
@@ -13,6 +14,7 @@ struct DisplaySurfaces {
   IDirectDrawSurface* AtlasSurface = nullptr;
   IDirectDrawSurface* DesktopSurface = nullptr;
   IDirectDrawSurface* BackgroundSurface = nullptr;
+  AtlasInk Ink;  // where the atlas surface's cells hold pixels a keyed copy writes
 };
 
 }  // namespace nupe

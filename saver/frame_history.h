@@ -5,11 +5,13 @@
 // is the one the new frame lays down, taking those cells off again is all
 // the copying the frame needs: a few pixels per cell instead of the whole
 // screen twice.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "crowd/figure.h"
+#include "display/atlas.h"
 #include "platform/gdi.h"
 
 namespace nupe {
@@ -57,10 +59,11 @@ class FrameHistory {
   void Flipped() { back_ ^= 1; }
 
   // Where the back buffer may differ from the frame the screen shows (the
-  // primary's): the cells of both, when both hold the same still picture
-  // under their cells. False when any pixel may differ. The rectangles are
-  // the history's own, valid until the next call.
-  bool ChangedSinceShown(const RECT*& rects, std::size_t& count) {
+  // primary's): the ink of the cells of both, when both hold the same still
+  // picture under their cells (a keyed copy writes nothing outside its ink).
+  // False when any pixel may differ. The rectangles are the history's own,
+  // valid until the next call.
+  bool ChangedSinceShown(const AtlasInk& ink, const RECT*& rects, std::size_t& count) {
     const BufferContents& back = buffers_[back_];
     const BufferContents& shown = buffers_[back_ ^ 1];
     if (back.Base == FrameBase::Unknown || back.Base != shown.Base) return false;
@@ -68,7 +71,17 @@ class FrameHistory {
     for (const BufferContents* b : {&back, &shown})
       for (std::int32_t i = 0; i < b->Count; ++i) {
         const DrawnCell& c = b->Cells[static_cast<std::size_t>(i)];
-        changed_[count++] = RECT{c.X, c.Y, c.X + (c.Source.right - c.Source.left), c.Y + (c.Source.bottom - c.Source.top)};
+        // The source may be clipped: its cell starts at the grid line below it.
+        const std::int32_t cellLeft = c.Source.left - c.Source.left % kCellWidth;
+        const std::int32_t cellTop = c.Source.top - c.Source.top % kCellHeight;
+        const RECT cellInk = ink.Of(cellLeft, cellTop);
+        const std::int32_t left = std::max(c.Source.left, cellLeft + cellInk.left);
+        const std::int32_t top = std::max(c.Source.top, cellTop + cellInk.top);
+        const std::int32_t right = std::min(c.Source.right, cellLeft + cellInk.right);
+        const std::int32_t bottom = std::min(c.Source.bottom, cellTop + cellInk.bottom);
+        if (left >= right || top >= bottom) continue;
+        changed_[count++] = RECT{c.X + (left - c.Source.left), c.Y + (top - c.Source.top),
+                                 c.X + (right - c.Source.left), c.Y + (bottom - c.Source.top)};
       }
     rects = changed_.data();
     return true;

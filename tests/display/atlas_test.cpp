@@ -1,7 +1,9 @@
-// The colour-key-safe colours and the colouring of the atlas.
+// The colour-key-safe colours, the colouring of the atlas and its ink.
 #include "display/atlas.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/ddraw_offscreen.h"
 #include "synthetic_atlas.h"
@@ -168,6 +170,42 @@ TEST(PaintAtlas, FillsTheSurfaceAndKeysItsZero) {
   surface->Release();
   target->Release();
   dd->Release();
+}
+
+TEST(AtlasInk, IsTheTightBoxOfEachCellsKeyedPixels) {
+  TBitmap atlas;
+  ASSERT_TRUE(LoadAtlasPicture(atlas));
+  for (const bool outlined : {false, true}) {
+    const TBitmap painted = PaintAtlasPicture(atlas, Colours(outlined), pf16bit);
+    const PixelBuffer& p = painted.Pixels();
+    AtlasInk ink;
+    EXPECT_EQ(ink.Of(0, 0).right, kCellWidth) << "unmeasured, a cell is all ink";
+    ink.Measure(painted);
+    int blank = 0;
+    for (int top = 0; top < kAtlasHeight; top += kCellHeight)
+      for (int left = 0; left < kAtlasWidth; left += kCellWidth) {
+        const RECT r = ink.Of(left, top);
+        RECT seen{kCellWidth, kCellHeight, 0, 0};
+        for (int y = 0; y < kCellHeight; ++y)
+          for (int x = 0; x < kCellWidth; ++x)
+            if (p.Value(left + x, top + y) != 0)
+              seen = RECT{std::min<std::int32_t>(seen.left, x), std::min<std::int32_t>(seen.top, y), std::max<std::int32_t>(seen.right, x + 1),
+                          std::max<std::int32_t>(seen.bottom, y + 1)};
+        if (seen.left >= seen.right) {
+          ++blank;
+          EXPECT_TRUE(r.left >= r.right || r.top >= r.bottom) << left << "," << top;
+          continue;
+        }
+        EXPECT_EQ(r.left, seen.left) << left << "," << top;
+        EXPECT_EQ(r.top, seen.top) << left << "," << top;
+        EXPECT_EQ(r.right, seen.right) << left << "," << top;
+        EXPECT_EQ(r.bottom, seen.bottom) << left << "," << top;
+      }
+    EXPECT_LT(blank, kAtlasColumns * kAtlasRows);
+    // A point that is no cell's corner gets the whole cell.
+    EXPECT_EQ(ink.Of(1, 0).right, kCellWidth);
+    EXPECT_EQ(ink.Of(kAtlasWidth, 0).bottom, kCellHeight);
+  }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct Saver {
     s.Mode = DisplayMode{kW, kH, 32};
     s.Options.Count = count;
     s.Options.Speed = 2;
-    s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background};
+    s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background, {}};
     s.Active = true;
     s.Rng.SeedRandom(1234);
     StartCrowd(s.Figures, s.Params(), s.Rng);

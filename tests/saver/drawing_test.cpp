@@ -215,7 +215,7 @@ TEST(DrawingOrder, GlyphsBehindFiguresLowerFiguresOverHigherOnes) {
   SaverState s;
   s.Mode = DisplayMode{kW, kH, 32};
   s.Options.Count = 3;
-  s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background};
+  s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background, {}};
   s.Rng.SeedRandom(7);
   // Dozing on their feet, so they stay where they are; given out of height order.
   const Figure dozing{60, 40, 1, StandRight, 2, EvNone, 30, 0, 2.0};

@@ -129,7 +129,7 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
     const RECT* changed = nullptr;
     std::size_t count = 0;
     ComposeFrame(s, shake, FrameInput{shake.Quake, fall, rise});
-    limited += s.Frames.ChangedSinceShown(changed, count);
+    limited += s.Frames.ChangedSinceShown(s.Display.Ink, changed, count);
     PresentFrame(s, host);
     ASSERT_EQ(host.Terminations, 0) << "frame " << frame;
     if (frame % 40 == 0 || frame == 121) {
