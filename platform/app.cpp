@@ -13,6 +13,7 @@
 
 #include "platform/ddraw_view.h"
 #include "platform/exception.h"
+#include "platform/mode_viewport.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_video.h"
 #include "platform/x11_connection.h"
@@ -39,19 +40,13 @@ PointerConnection& Pointer() {
   return connection;
 }
 
-struct ModeViewport {
-  bool set = false;
-  std::int32_t modeWidth = 0;
-  std::int32_t modeHeight = 0;
-  RECT viewport;
-};
-ModeViewport g_viewport;
+using platform_detail::ModeViewport;
 
 // Where the mode in use lies on the desktop: one set by hand, else the
 // DirectDraw display's, else none (mode and desktop pixels the same).
 bool CurrentViewport(ModeViewport& out) {
-  if (g_viewport.set) {
-    out = g_viewport;
+  if (platform_detail::HandSetViewport().set) {
+    out = platform_detail::HandSetViewport();
     return true;
   }
   platform_detail::DirectDrawViewInfo view;
@@ -69,13 +64,6 @@ POINT ToMode(POINT desktop) {
   return CurrentViewport(v) ? DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport) : desktop;
 }
 
-bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
-  return modeWidth > 0 && modeHeight > 0 && v.right > v.left && v.bottom > v.top;
-}
-
-// floor(a / b) for b > 0.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 bool QueryPointer(int* rootX, int* rootY, unsigned* mask) {
   PointerConnection& c = Pointer();
@@ -370,32 +358,6 @@ bool WINNLSEnableIME(std::uintptr_t, bool enable) {
 
 void Sleep(std::uint32_t milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport) {
-  if (!UsableViewport(modeWidth, modeHeight, viewport)) {
-    ClearModeViewport();
-    return;
-  }
-  g_viewport = ModeViewport{true, modeWidth, modeHeight, viewport};
-}
-
-void ClearModeViewport() { g_viewport = ModeViewport{}; }
-
-POINT DesktopToMode(POINT desktop, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
-  if (!UsableViewport(modeWidth, modeHeight, v)) return desktop;
-  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
-  return POINT{static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.x - v.left} * modeWidth, vw)),
-               static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.y - v.top} * modeHeight, vh))};
-}
-
-POINT ModeToDesktop(POINT mode, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
-  if (!UsableViewport(modeWidth, modeHeight, v)) return mode;
-  // The first desktop pixel that shows the mode pixel: reading the pointer
-  // back there gives the same mode pixel, so a pinned pointer stays still.
-  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
-  return POINT{static_cast<std::int32_t>(v.left + CeilDiv(std::int64_t{mode.x} * vw, modeWidth)),
-               static_cast<std::int32_t>(v.top + CeilDiv(std::int64_t{mode.y} * vh, modeHeight))};
 }
 
 }  // namespace nupe

@@ -4,6 +4,7 @@
 #include "platform/win32_api.h"
 
 #include "platform/app.h"
+#include "platform/mode_viewport.h"
 #include "platform/saver_window_win32.h"
 
 namespace nupe {
@@ -94,22 +95,6 @@ bool RegisterSaverClass() {
   return registered;
 }
 
-struct ModeViewport {
-  bool set = false;
-  std::int32_t modeWidth = 0;
-  std::int32_t modeHeight = 0;
-  RECT viewport;
-};
-ModeViewport g_viewport;
-
-bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
-  return modeWidth > 0 && modeHeight > 0 && v.right > v.left && v.bottom > v.top;
-}
-
-// floor(a / b) for b > 0.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
-
 }  // namespace
 
 namespace platform_detail {
@@ -191,13 +176,17 @@ bool GetCursorPos(POINT* point) {
   ::POINT at{};
   if (point == nullptr || !::GetCursorPos(&at)) return false;
   *point = POINT{at.x, at.y};
-  if (g_viewport.set) *point = DesktopToMode(*point, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+  // DirectDraw changes the real display mode, so mode and desktop pixels are
+  // the same unless a viewport was set by hand.
+  const platform_detail::ModeViewport& v = platform_detail::HandSetViewport();
+  if (v.set) *point = DesktopToMode(*point, v.modeWidth, v.modeHeight, v.viewport);
   return true;
 }
 
 bool SetCursorPos(std::int32_t x, std::int32_t y) {
   POINT at{x, y};
-  if (g_viewport.set) at = ModeToDesktop(at, g_viewport.modeWidth, g_viewport.modeHeight, g_viewport.viewport);
+  const platform_detail::ModeViewport& v = platform_detail::HandSetViewport();
+  if (v.set) at = ModeToDesktop(at, v.modeWidth, v.modeHeight, v.viewport);
   return ::SetCursorPos(at.x, at.y) != 0;
 }
 
@@ -226,32 +215,6 @@ bool WINNLSEnableIME(std::uintptr_t window, bool enable) {
 
 void Sleep(std::uint32_t milliseconds) {
   if (milliseconds > 0) ::Sleep(milliseconds);
-}
-
-void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport) {
-  if (!UsableViewport(modeWidth, modeHeight, viewport)) {
-    ClearModeViewport();
-    return;
-  }
-  g_viewport = ModeViewport{true, modeWidth, modeHeight, viewport};
-}
-
-void ClearModeViewport() { g_viewport = ModeViewport{}; }
-
-// DirectDraw changes the real display mode, so mode and desktop pixels are
-// the same unless a viewport was set by hand.
-POINT DesktopToMode(POINT desktop, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
-  if (!UsableViewport(modeWidth, modeHeight, v)) return desktop;
-  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
-  return POINT{static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.x - v.left} * modeWidth, vw)),
-               static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.y - v.top} * modeHeight, vh))};
-}
-
-POINT ModeToDesktop(POINT mode, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
-  if (!UsableViewport(modeWidth, modeHeight, v)) return mode;
-  const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
-  return POINT{static_cast<std::int32_t>(v.left + CeilDiv(std::int64_t{mode.x} * vw, modeWidth)),
-               static_cast<std::int32_t>(v.top + CeilDiv(std::int64_t{mode.y} * vh, modeHeight))};
 }
 
 }  // namespace nupe
