@@ -1,5 +1,6 @@
 #include "saver/hosted_mode.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -41,7 +42,11 @@ class HostedRun final : private FrameHost {
               "-bit colour; Nupe draws in windows of 15, 16, 24 or 32 bits";
       return 1;
     }
-    State.Rng.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+    // A manager starts one saver per monitor in the same second: the window
+    // mixed into the clock gives each its own crowd.
+    const auto id = static_cast<std::uint64_t>(window_);
+    State.Rng.SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)) ^
+                         static_cast<std::uint32_t>((id ^ (id >> 32)) * 0x9E3779B1u));
     SetUp(info);
     for (;;) {
       if (!failure_.empty()) {
