@@ -169,6 +169,7 @@ void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySur
   PixelFormatOfDepth(mode.Depth, atlasFormat);
   if (steps.Failed(PaintAtlas(atlasPicture, settings, atlasFormat, surfaces.AtlasSurface, &surfaces.Ink))) return;
   if (settings.Desktop && !FillDesktop(mode, desktopCopy, surfaces.DesktopSurface, steps)) return;
+  desktopCopy = TBitmap();  // laid down: let go before the background is filled
   if (!FillBackground(mode, settings.BackColor, surfaces.BackgroundSurface, steps)) return;
   active = true;
 }
