@@ -124,6 +124,10 @@ class Hive {
   std::uint32_t AddSection(KeyId key);
   // Adds or replaces a value and points it at (section, item).
   void PutValue(KeyId key, Value value, std::uint32_t section, std::uint32_t item);
+  // Parse's lines: a key line's section (the key made with its path), a value
+  // line in the last section.
+  void AddKeyLine(const std::vector<std::string_view>& parts, std::size_t offset, std::size_t length);
+  void AddValueLine(Value value, bool fresh, std::size_t offset, std::size_t length);
   bool LineIsBlank(const Item& item) const;
   std::string_view Slice(std::size_t offset, std::size_t length) const {
     return std::string_view(source_).substr(offset, length);

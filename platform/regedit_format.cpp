@@ -399,6 +399,84 @@ void PrintValue(const Value& value, std::string_view newline, std::string& out) 
   out += newline;
 }
 
+// The file's bytes as UTF-8 text: UTF-16 exports decoded, a UTF-8 byte
+// order mark taken off (and noted). The error's text, or nothing; `line` is
+// where decoding stopped.
+std::optional<std::string> DecodeSource(std::string bytes, std::string& source, bool& byteOrderMark, int& line) {
+  const std::string_view raw = bytes;
+  const bool utf16le = raw.substr(0, 2) == "\xFF\xFE";
+  const bool utf16be = raw.substr(0, 2) == "\xFE\xFF";
+  if (utf16le || utf16be) {
+    std::size_t stop = 0;
+    if (!DecodeUtf16(raw.substr(2), utf16be, true, source, stop)) {
+      line = 1;
+      for (char c : source) line += c == '\n';
+      return "UTF-16 のテキストとして正しくありません";
+    }
+    return std::nullopt;
+  }
+  byteOrderMark = raw.substr(0, 3) == "\xEF\xBB\xBF";
+  if (byteOrderMark) bytes.erase(0, 3);
+  source = std::move(bytes);
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckText(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) return "ゼロのバイト (NUL) があります";
+  if (!IsUtf8Text(line)) return "UTF-8 のテキストではありません";
+  return std::nullopt;
+}
+
+// A key line's path below HKEY_CURRENT_USER, split into `parts`.
+std::optional<std::string> ReadKeyLine(std::string_view line, std::vector<std::string_view>& parts) {
+  if (line.back() != ']') return "キーの行が \"]\" で終わっていません";
+  const std::string_view name = line.substr(1, line.size() - 2);
+  if (!name.empty() && name.front() == '-') return "キーの削除 ([-…]) は書けません";
+  if (name.size() < kRootName.size() || !SameAscii(name.substr(0, kRootName.size()), kRootName) ||
+      (name.size() > kRootName.size() && name[kRootName.size()] != '\\')) {
+    return "キーが HKEY_CURRENT_USER の下にありません";
+  }
+  std::string_view path = name.substr(kRootName.size());
+  if (!path.empty()) {
+    path.remove_prefix(1);
+    if (path.empty()) return PathProblemText(PathProblem::EmptyPart);
+  }
+  if (PathProblem problem = SplitPath(path, parts); problem != PathProblem::None) return PathProblemText(problem);
+  return std::nullopt;
+}
+
+// A value line (and its continuation lines: `lines` is left on the last).
+// `fresh`: its line must be printed anew from the value (UTF-16 text of a
+// version 5 file, as the A functions see it).
+std::optional<std::string> ReadValueLine(std::string_view line, Lines& lines, bool version5, Value& value,
+                                         bool& fresh) {
+  std::string what;
+  std::string_view rest = line;
+  if (rest.front() == '@') {
+    rest.remove_prefix(1);
+  } else {
+    std::optional<std::string> name = ParseQuoted(rest, what);
+    if (!name) return what;
+    value.name = std::move(*name);
+  }
+  rest = TrimLeft(rest);
+  if (rest.empty() || rest.front() != '=') return "値の名前の後に \"=\" がありません";
+  rest = TrimLeft(rest.substr(1));
+  std::optional<ValueData> data = ParseData(rest, lines, what);
+  if (!data) return what;
+  value.type = data->type;
+  value.data = std::move(data->data);
+  fresh = version5 && data->hexText;
+  if (fresh) {
+    std::string decoded;
+    std::size_t unused = 0;
+    DecodeUtf16(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()), false,
+                false, decoded, unused);
+    value.data.assign(decoded.begin(), decoded.end());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Hive> Hive::Parse(std::string bytes, ParseError& error) {
@@ -409,23 +487,8 @@ std::optional<Hive> Hive::Parse(std::string bytes, ParseError& error) {
   };
 
   Hive hive;
-  std::string_view raw = bytes;
-  const bool utf16le = raw.substr(0, 2) == "\xFF\xFE";
-  const bool utf16be = raw.substr(0, 2) == "\xFE\xFF";
-  if (utf16le || utf16be) {
-    std::size_t stop = 0;
-    if (!DecodeUtf16(raw.substr(2), utf16be, true, hive.source_, stop)) {
-      int line = 1;
-      for (char c : hive.source_) line += c == '\n';
-      return fail(line, "UTF-16 のテキストとして正しくありません");
-    }
-    bytes.clear();
-    bytes.shrink_to_fit();
-  } else {
-    hive.byteOrderMark_ = raw.substr(0, 3) == "\xEF\xBB\xBF";
-    if (hive.byteOrderMark_) bytes.erase(0, 3);
-    hive.source_ = std::move(bytes);
-  }
+  int stop = 0;
+  if (auto bad = DecodeSource(std::move(bytes), hive.source_, hive.byteOrderMark_, stop)) return fail(stop, *bad);
   if (hive.source_.empty()) {
     hive.byteOrderMark_ = false;
     return hive;  // an empty file is an empty hive
@@ -434,12 +497,7 @@ std::optional<Hive> Hive::Parse(std::string bytes, ParseError& error) {
   const std::string_view text = hive.source_;
   Lines lines(text);
   lines.Next();
-  auto checkText = [&](std::string_view line) -> std::optional<std::string> {
-    if (line.find('\0') != std::string_view::npos) return "ゼロのバイト (NUL) があります";
-    if (!IsUtf8Text(line)) return "UTF-8 のテキストではありません";
-    return std::nullopt;
-  };
-  if (auto bad = checkText(lines.Text())) return fail(1, *bad);
+  if (auto bad = CheckText(lines.Text())) return fail(1, *bad);
   const std::string_view header = TrimRight(lines.Text());
   const bool version5 = header == kHeader5;
   if (header != kHeader4 && !version5) {
@@ -457,83 +515,47 @@ std::optional<Hive> Hive::Parse(std::string bytes, ParseError& error) {
   while (lines.Next()) {
     const int number = lines.Number();
     const std::size_t start = lines.Start();
-    if (auto bad = checkText(lines.Text())) return fail(number, *bad);
-    std::string_view line = TrimRight(TrimLeft(lines.Text()));
+    if (auto bad = CheckText(lines.Text())) return fail(number, *bad);
+    const std::string_view line = TrimRight(TrimLeft(lines.Text()));
     if (line.empty() || line.front() == ';') {
-      hive.sections_.back().items.push_back(
-          Item{Item::Kind::Text, false, kNone, start, lines.End() - start});
-      continue;
-    }
-
-    if (line.front() == '[') {
-      if (line.back() != ']') return fail(number, "キーの行が \"]\" で終わっていません");
-      std::string_view name = line.substr(1, line.size() - 2);
-      if (!name.empty() && name.front() == '-') return fail(number, "キーの削除 ([-…]) は書けません");
-      if (name.size() < kRootName.size() || !SameAscii(name.substr(0, kRootName.size()), kRootName) ||
-          (name.size() > kRootName.size() && name[kRootName.size()] != '\\')) {
-        return fail(number, "キーが HKEY_CURRENT_USER の下にありません");
-      }
-      std::string_view path = name.substr(kRootName.size());
-      if (!path.empty()) {
-        path.remove_prefix(1);
-        if (path.empty()) return fail(number, PathProblemText(PathProblem::EmptyPart));
-      }
-      if (PathProblem problem = SplitPath(path, parts); problem != PathProblem::None) {
-        return fail(number, PathProblemText(problem));
-      }
-      KeyId key = kRoot;
-      for (std::string_view part : parts) {
-        std::optional<KeyId> child = hive.Child(key, part);
-        key = child ? *child : hive.AddChild(key, part);
-      }
-      Section section;
-      section.key = key;
-      section.offset = start;
-      section.length = lines.End() - start;
-      hive.sections_.push_back(std::move(section));
-      hive.keys_[key].lastSection = static_cast<std::uint32_t>(hive.sections_.size() - 1);
+      hive.sections_.back().items.push_back(Item{Item::Kind::Text, false, kNone, start, lines.End() - start});
+    } else if (line.front() == '[') {
+      if (auto bad = ReadKeyLine(line, parts)) return fail(number, *bad);
+      hive.AddKeyLine(parts, start, lines.End() - start);
       inKey = true;
-      continue;
-    }
-
-    if (line.front() != '"' && line.front() != '@') {
+    } else if (line.front() == '"' || line.front() == '@') {
+      if (!inKey) return fail(number, "どのキーにも属さない値の行です");
+      Value value;
+      bool fresh = false;
+      if (auto bad = ReadValueLine(line, lines, version5, value, fresh)) return fail(lines.Number(), *bad);
+      hive.AddValueLine(std::move(value), fresh, start, lines.End() - start);
+    } else {
       return fail(number, "キーの行でも値の行でもありません");
     }
-    if (!inKey) return fail(number, "どのキーにも属さない値の行です");
-    Value value;
-    std::string what;
-    std::string_view rest = line;
-    if (rest.front() == '@') {
-      rest.remove_prefix(1);
-    } else {
-      std::optional<std::string> name = ParseQuoted(rest, what);
-      if (!name) return fail(number, what);
-      value.name = std::move(*name);
-    }
-    rest = TrimLeft(rest);
-    if (rest.empty() || rest.front() != '=') return fail(number, "値の名前の後に \"=\" がありません");
-    rest = TrimLeft(rest.substr(1));
-    std::optional<ValueData> data = ParseData(rest, lines, what);
-    if (!data) return fail(lines.Number(), what);
-    value.type = data->type;
-    value.data = std::move(data->data);
-    bool fresh = false;
-    if (version5 && data->hexText) {
-      // UTF-16 text as the A functions see it; its line must be made anew.
-      std::string decoded;
-      std::size_t unused = 0;
-      DecodeUtf16(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()),
-                  false, false, decoded, unused);
-      value.data.assign(decoded.begin(), decoded.end());
-      fresh = true;
-    }
-    const KeyId key = hive.sections_.back().key;
-    std::vector<Item>& items = hive.sections_.back().items;
-    items.push_back(Item{Item::Kind::Value, fresh, kNone, start, lines.End() - start});
-    hive.PutValue(key, std::move(value), static_cast<std::uint32_t>(hive.sections_.size() - 1),
-                  static_cast<std::uint32_t>(items.size() - 1));
   }
   return hive;
+}
+
+void Hive::AddKeyLine(const std::vector<std::string_view>& parts, std::size_t offset, std::size_t length) {
+  KeyId key = kRoot;
+  for (std::string_view part : parts) {
+    std::optional<KeyId> child = Child(key, part);
+    key = child ? *child : AddChild(key, part);
+  }
+  Section section;
+  section.key = key;
+  section.offset = offset;
+  section.length = length;
+  sections_.push_back(std::move(section));
+  keys_[key].lastSection = static_cast<std::uint32_t>(sections_.size() - 1);
+}
+
+void Hive::AddValueLine(Value value, bool fresh, std::size_t offset, std::size_t length) {
+  const KeyId key = sections_.back().key;
+  std::vector<Item>& items = sections_.back().items;
+  items.push_back(Item{Item::Kind::Value, fresh, kNone, offset, length});
+  PutValue(key, std::move(value), static_cast<std::uint32_t>(sections_.size() - 1),
+           static_cast<std::uint32_t>(items.size() - 1));
 }
 
 std::string Hive::Print() const {
