@@ -125,7 +125,9 @@ BENCHMARK(BM_WholeFrameShaken)->Unit(benchmark::kMicrosecond);
 // the figures. Each monitor's frames take three buffers of w × h × 4 bytes
 // (the two of the flipping chain and the desktop); "memory_mb" counts them.
 // Two monitors of 1920 × 1080 cost more than twice one where those buffers
-// no longer fit the processor's cache; at 480 × 270 they fit either way.
+// no longer fit the processor's cache; one monitor of 3840 × 1080, the same
+// pixels and buffers, is the fair comparison for them. At 480 × 270 they fit
+// either way.
 void BM_WholeFrameMonitors(benchmark::State& state) {
   static SaverState s;
   const auto monitors = static_cast<std::size_t>(state.range(0));
@@ -159,6 +161,7 @@ void BM_WholeFrameMonitors(benchmark::State& state) {
 BENCHMARK(BM_WholeFrameMonitors)
     ->Args({1, kW, kH})
     ->Args({2, kW, kH})
+    ->Args({1, 2 * kW, kH})
     ->Args({1, kW / 4, kH / 4})
     ->Args({2, kW / 4, kH / 4})
     ->Unit(benchmark::kMicrosecond);
