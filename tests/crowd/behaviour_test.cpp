@@ -399,7 +399,7 @@ TEST(StartCrowd, NoFiguresNoDraws) {
 TEST(SortCrowd, ExchangesWholeRecordsAndLeavesTiesAsTheProcedureDoes) {
   struct SortCase {
     std::vector<std::int32_t> ys;
-    std::vector<std::int32_t> order;  // original places, in the order they end
+    std::vector<std::int32_t> order;  // starting places, in the order they end
   };
   const SortCase cases[] = {
       {{2, 2, 1}, {2, 1, 0}},

@@ -150,8 +150,8 @@ std::vector<Read> ReadAll(HKEY key) {
   return out;
 }
 
-void CheckFile(const std::string& path, const std::string& original) {
-  fuzz::WriteFile(path, original.data(), original.size());
+void CheckFile(const std::string& path, const std::string& stored) {
+  fuzz::WriteFile(path, stored.data(), stored.size());
   HKEY section = nullptr;
   LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, KEY_ALL_ACCESS,
                               &section);
@@ -161,7 +161,7 @@ void CheckFile(const std::string& path, const std::string& original) {
     LONG created = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, nullptr, 0,
                                    KEY_ALL_ACCESS, nullptr, &made, nullptr);
     Require(created != ERROR_SUCCESS, "a hive that does not parse was written to");
-    Require(fuzz::ReadFile(path) == original, "a hive that does not parse was changed");
+    Require(fuzz::ReadFile(path) == stored, "a hive that does not parse was changed");
     return;
   }
   std::vector<Read> before;
