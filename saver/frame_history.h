@@ -5,7 +5,6 @@
 // is the one the new frame lays down, taking those cells off again is all
 // the copying the frame needs: a few pixels per cell instead of the whole
 // screen twice.
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -59,33 +58,13 @@ class FrameHistory {
   void Flipped() { back_ ^= 1; }
 
   // Where the back buffer may differ from the frame the screen shows (the
-  // primary's): the ink of the cells of both, when both hold the same still
-  // picture under their cells (a keyed copy writes nothing outside its ink).
-  // False when any pixel may differ. The rectangles are the history's own,
-  // valid until the next call.
-  bool ChangedSinceShown(const AtlasInk& ink, const RECT*& rects, std::size_t& count) {
-    const BufferContents& back = buffers_[back_];
-    const BufferContents& shown = buffers_[back_ ^ 1];
-    if (back.Base == FrameBase::Unknown || back.Base != shown.Base) return false;
-    count = 0;
-    for (const BufferContents* b : {&back, &shown})
-      for (std::int32_t i = 0; i < b->Count; ++i) {
-        const DrawnCell& c = b->Cells[static_cast<std::size_t>(i)];
-        // The source may be clipped: its cell starts at the grid line below it.
-        const std::int32_t cellLeft = c.Source.left - c.Source.left % kCellWidth;
-        const std::int32_t cellTop = c.Source.top - c.Source.top % kCellHeight;
-        const RECT cellInk = ink.Of(cellLeft, cellTop);
-        const std::int32_t left = std::max(c.Source.left, cellLeft + cellInk.left);
-        const std::int32_t top = std::max(c.Source.top, cellTop + cellInk.top);
-        const std::int32_t right = std::min(c.Source.right, cellLeft + cellInk.right);
-        const std::int32_t bottom = std::min(c.Source.bottom, cellTop + cellInk.bottom);
-        if (left >= right || top >= bottom) continue;
-        changed_[count++] = RECT{c.X + (left - c.Source.left), c.Y + (top - c.Source.top),
-                                 c.X + (right - c.Source.left), c.Y + (bottom - c.Source.top)};
-      }
-    rects = changed_.data();
-    return true;
-  }
+  // primary's), when both hold the same still picture under their cells:
+  // the ink of their cells (a keyed copy writes nothing outside its ink),
+  // less the cells that stand where they stood with the same picture, in the
+  // same order against every still cell they overlap. False when any pixel
+  // may differ. The rectangles are the history's own, valid until the next
+  // call.
+  bool ChangedSinceShown(const AtlasInk& ink, const RECT*& rects, std::size_t& count);
 
   // After anything that may have changed either buffer behind our back.
   void Forget() {
@@ -93,9 +72,31 @@ class FrameHistory {
   }
 
  private:
+  static constexpr std::size_t kCells = 2 * BufferContents::kMaxCells;
+  static constexpr std::size_t kSlots = 4096;  // a power of two, over kCells
+  static constexpr std::int32_t kNone = -1;
+
+  // ChangedSinceShown's steps. Cells are numbered back first (0 ..), then
+  // shown (kMaxCells ..).
+  void MeasureInk(const AtlasInk& ink);
+  void PairStillCells();
+  void IndexByTile();
+  bool Still(std::int32_t cell) const;
+
   std::array<BufferContents, 2> buffers_{};
   std::size_t back_ = 0;
-  std::array<RECT, 2 * BufferContents::kMaxCells> changed_{};
+  std::array<RECT, kCells> changed_{};
+
+  // Scratch of one call, kept here so that a frame allocates nothing.
+  std::array<RECT, kCells> ink_{};
+  std::array<std::int32_t, kCells> partner_{};  // the same cell in the other buffer
+  std::array<std::int32_t, kSlots> slot_{};     // shown cells by what they draw where
+  std::array<std::int32_t, kSlots> tileHead_{};
+  std::array<std::uint32_t, kSlots> slotStamp_{};
+  std::array<std::uint32_t, kSlots> tileStamp_{};
+  std::array<std::int32_t, 4 * kCells> entryCell_{};  // a cell's ink meets at most 2 x 2 tiles
+  std::array<std::int32_t, 4 * kCells> entryNext_{};
+  std::uint32_t stamp_ = 0;
 };
 
 }  // namespace nupe
