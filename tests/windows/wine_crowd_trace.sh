@@ -17,6 +17,24 @@ wine_start
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# import_hive FILE: the settings key holds exactly FILE's values. A delete
+# that a loaded machine's wineserver lost would leave the last case's values
+# behind, so the key's value names are read back and compared.
+import_hive() {
+  local want got
+  want=$(sed -n 's/^"\([^"]*\)"=.*/\1/p' "$1" | sort | tr '\n' ' ')
+  for _ in 1 2 3; do
+    wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
+    wine reg import "$1" >/dev/null 2>&1
+    got=$(wine reg query 'HKCU\Software\Tamvek\NupeScr' 2>/dev/null | tr -d '\r' |
+      awk '$2 ~ /^REG_/ {print $1}' | sort | tr '\n' ' ')
+    [ "$got" = "$want" ] && return 0
+    wineserver -w
+  done
+  echo "the key holds: $got; the hive: $want" >&2
+  return 1
+}
+
 # name hive size-or-monitors seed frames input
 cases="short short.reg 640x480 3 70 short.input
 korobu-7 korobu.reg 1920x1080 7 3000 buttons.input
@@ -31,8 +49,7 @@ while read -r name hive size seed frames input; do
   NUPE_REGISTRY="$work/registry.reg" "$linux_trace" "${args[@]}" >"$work/$name.linux" ||
     fail "$name: the Linux crowd-trace failed"
 
-  wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
-  wine reg import "$golden/$hive" >/dev/null 2>&1 || fail "$name: the hive could not be imported"
+  import_hive "$golden/$hive" || fail "$name: the hive could not be imported"
   wine "$windows_trace" "${args[@]}" >"$work/$name.windows" 2>"$work/$name.err" ||
     fail "$name: crowd-trace.exe failed: $(cat "$work/$name.err")"
 
@@ -61,8 +78,7 @@ cp "$work/desktop.reg" "$work/registry.reg"
 # shellcheck disable=SC2046
 (cd "$work" && NUPE_REGISTRY="$work/registry.reg" "$linux_trace" $args $(pictures linux) >pictures.linux) ||
   fail "the Linux crowd-trace could not draw the frames"
-wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
-wine reg import "$work/desktop.reg" >/dev/null 2>&1 || fail "the desktop hive could not be imported"
+import_hive "$work/desktop.reg" || fail "the desktop hive could not be imported"
 # shellcheck disable=SC2046
 (cd "$work" && wine "$windows_trace" $args $(pictures windows) >pictures.windows 2>pictures.err) ||
   fail "crowd-trace.exe could not draw the frames: $(cat "$work/pictures.err")"
