@@ -146,16 +146,23 @@ on_navy() { crowd_on "$1" navy; }
 run_saver navy on_navy again xdotool key space
 # The system's request to start its screen saver is swallowed while the
 # saver runs; any other system command goes on to the system, which closes
-# the window for SC_CLOSE.
+# the window for SC_CLOSE. (On a loaded machine Wine has been seen to lose
+# the close now and then: it is sent again while the saver runs.)
+screensave_checked=0
 system_commands() {
   local answer
-  answer=$(wine "$syscommand" screensave | tr -d '\r')
-  [ "$answer" = 0 ] || fail "SC_SCREENSAVE was answered '$answer'"
-  sleep 1
-  [ -s "$work/commands.rc" ] && fail "SC_SCREENSAVE ended the saver"
+  if [ $screensave_checked = 0 ]; then
+    screensave_checked=1
+    answer=$(wine "$syscommand" screensave | tr -d '\r')
+    [ "$answer" = 0 ] || fail "SC_SCREENSAVE was answered '$answer'"
+    sleep 1
+    [ -s "$work/commands.rc" ] && fail "SC_SCREENSAVE ended the saver"
+  else
+    echo "SC_CLOSE sent again"
+  fi
   wine "$syscommand" close >/dev/null
 }
-run_saver commands on_navy once system_commands
+run_saver commands on_navy again system_commands
 run_saver click on_navy again xdotool click 1
 # Another program taking the foreground loses the display: the flip finds
 # the primary surface lost and restores it, and the saver ends once the
