@@ -30,6 +30,13 @@ class AtlasInk {
   // The ink of the cell whose top-left atlas pixel is (left, top); the whole
   // cell for a point that is no cell's corner.
   RECT Of(std::int32_t left, std::int32_t top) const;
+  // The same by the cell's row (1 for the top row, as DrawCell counts) and
+  // column.
+  RECT OfCell(std::int32_t row, std::int32_t column) const {
+    if (row < 1 || row > kAtlasRows || column < 0 || column >= kAtlasColumns)
+      return RECT{0, 0, kCellWidth, kCellHeight};
+    return cells_[static_cast<std::size_t>((row - 1) * kAtlasColumns + column)];
+  }
   // Measures every cell of `painted` (value 0 is no ink; a blank cell has
   // empty ink).
   void Measure(const TBitmap& painted);

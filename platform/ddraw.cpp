@@ -407,6 +407,7 @@ class OffscreenPresenter final : public Presenter {
   std::vector<DisplaySetting> Modes() const override { return modes_; }
   HRESULT Enter(HWND, std::int32_t, std::int32_t, TPixelFormat) override { return DD_OK; }
   HRESULT Present(const PixelBuffer&, const RECT*, std::size_t) override { return DD_OK; }
+  bool ShowsFrames() const override { return false; }
   bool Lost() const override { return lost_; }
   HRESULT Restore() override {
     lost_ = false;
@@ -484,7 +485,9 @@ HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t
 }
 
 bool HasFlipChanged(IDirectDraw* object) {
-  return object != nullptr && typeid(*object) == typeid(platform_detail::DirectDrawObject);
+  if (object == nullptr || typeid(*object) != typeid(platform_detail::DirectDrawObject)) return false;
+  const platform_detail::Presenter* presenter = platform_detail::SurfaceAccess::PresenterOf(object);
+  return presenter != nullptr && presenter->ShowsFrames();
 }
 
 HRESULT FlipChanged(IDirectDrawSurface* primary, const RECT* rects, std::size_t count) {

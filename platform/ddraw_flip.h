@@ -1,7 +1,8 @@
 #pragma once
 // Ours, not DirectDraw's: a flip that sends the screen only what changed. The
-// primary surfaces of this program's own DirectDraw object can do it; a
-// system's DirectDraw cannot. Ask HasFlipChanged first and, where it says
+// primary surfaces of this program's own DirectDraw object can do it when
+// its frames reach a screen (not an offscreen one's); a system's DirectDraw
+// cannot. Ask HasFlipChanged first and, where it says
 // no, Flip as usual: the whole frame is shown.
 #include <cstddef>
 
@@ -10,8 +11,9 @@
 
 namespace nupe {
 
-// True when the primary surfaces that `object` makes take FlipChanged;
-// false for any other object, and for none.
+// True when the primary surfaces that `object` makes take FlipChanged and
+// its frames reach a screen; false for an offscreen object (nothing to
+// send), for any other object, and for none.
 bool HasFlipChanged(IDirectDraw* object);
 
 // Flip(nullptr, 0) of `primary` with the caller's word that outside `rects`

@@ -28,6 +28,9 @@ class Presenter {
   // only rectangles where it may differ from the frame shown last (null: it
   // may differ anywhere).
   virtual HRESULT Present(const PixelBuffer& frame, const RECT* changed, std::size_t count) = 0;
+  // Whether the frames reach a screen at all; where they do not, a flip has
+  // nothing to send and no changed rectangles are worth working out.
+  virtual bool ShowsFrames() const { return true; }
   // The render device was lost since the last Restore.
   virtual bool Lost() const = 0;
   virtual HRESULT Restore() = 0;

@@ -183,7 +183,7 @@ void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
   const RECT* changed = nullptr;
   std::size_t count = 0;
   const bool limited =
-      HasFlipChanged(m.Display.DirectDrawObject) && m.Frames.ChangedSinceShown(m.Display.Ink, changed, count);
+      HasFlipChanged(m.Display.DirectDrawObject) && m.Frames.ChangedSinceShown(changed, count);
   HRESULT result;
   do {
     result = limited ? FlipChanged(m.Display.PrimarySurface, changed, count)

@@ -1,5 +1,7 @@
 #include "saver/drawing.h"
 
+#include <algorithm>
+
 namespace nupe {
 
 ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column,
@@ -40,7 +42,20 @@ bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int
               std::int32_t column) {
   ClippedCell cell = ClipCell(x, y, row, column, target.W, target.H);
   if (!cell.Drawn || !target.DisplayExists) return true;
-  if (target.Drawn) target.Drawn->Add(cell.X, cell.Y, cell.Source);
+  if (target.Drawn) {
+    // The cell's ink on the screen: its ink box within the part copied.
+    const RECT ink = target.Ink ? target.Ink->OfCell(row, column) : RECT{0, 0, kCellWidth, kCellHeight};
+    const std::int32_t originX = kCellWidth * column, originY = kCellHeight * row - kCellHeight;
+    const std::int32_t left = std::max(cell.Source.left, originX + ink.left);
+    const std::int32_t top = std::max(cell.Source.top, originY + ink.top);
+    const std::int32_t right = std::min(cell.Source.right, originX + ink.right);
+    const std::int32_t bottom = std::min(cell.Source.bottom, originY + ink.bottom);
+    const RECT onScreen = left < right && top < bottom
+                              ? RECT{cell.X + (left - cell.Source.left), cell.Y + (top - cell.Source.top),
+                                     cell.X + (right - cell.Source.left), cell.Y + (bottom - cell.Source.top)}
+                              : RECT{};
+    target.Drawn->Add(cell.X, cell.Y, cell.Source, onScreen);
+  }
   return target.BackBuffer->BltFast(static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
                                     target.AtlasSurface, &cell.Source,
                                     DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT) == DD_OK;

@@ -35,29 +35,14 @@ std::uint32_t TileHash(std::int32_t tx, std::int32_t ty) {
 // Floor division by the tile size, for cells partly off the screen's top or left.
 std::int32_t TileOf(std::int32_t v) { return v >= 0 ? v / kTile : -((-v + kTile - 1) / kTile); }
 
-// The screen rectangle a drawn cell's ink covers; empty when it has none.
-RECT InkOnScreen(const AtlasInk& ink, const DrawnCell& c) {
-  // The source may be clipped: its cell starts at the grid line below it.
-  const std::int32_t cellLeft = c.Source.left - c.Source.left % kCellWidth;
-  const std::int32_t cellTop = c.Source.top - c.Source.top % kCellHeight;
-  const RECT cellInk = ink.Of(cellLeft, cellTop);
-  const std::int32_t left = std::max(c.Source.left, cellLeft + cellInk.left);
-  const std::int32_t top = std::max(c.Source.top, cellTop + cellInk.top);
-  const std::int32_t right = std::min(c.Source.right, cellLeft + cellInk.right);
-  const std::int32_t bottom = std::min(c.Source.bottom, cellTop + cellInk.bottom);
-  if (left >= right || top >= bottom) return RECT{};
-  return RECT{c.X + (left - c.Source.left), c.Y + (top - c.Source.top), c.X + (right - c.Source.left),
-              c.Y + (bottom - c.Source.top)};
-}
-
 }  // namespace
 
-bool FrameHistory::ChangedSinceShown(const AtlasInk& ink, const RECT*& rects, std::size_t& count) {
+bool FrameHistory::ChangedSinceShown(const RECT*& rects, std::size_t& count) {
   const BufferContents& back = buffers_[back_];
   const BufferContents& shown = buffers_[back_ ^ 1];
   if (back.Base == FrameBase::Unknown || back.Base != shown.Base) return false;
   ++stamp_;
-  MeasureInk(ink);
+  TakeInk();
   PairStillCells();
   IndexByTile();
   // A cell standing still sends nothing; one that moved sends its ink in
@@ -74,12 +59,12 @@ bool FrameHistory::ChangedSinceShown(const AtlasInk& ink, const RECT*& rects, st
   return true;
 }
 
-void FrameHistory::MeasureInk(const AtlasInk& ink) {
+void FrameHistory::TakeInk() {
   const BufferContents* lists[] = {&buffers_[back_], &buffers_[back_ ^ 1]};
   for (std::size_t k = 0; k < 2; ++k)
     for (std::int32_t i = 0; i < lists[k]->Count; ++i) {
       const std::size_t cell = k * BufferContents::kMaxCells + static_cast<std::size_t>(i);
-      ink_[cell] = InkOnScreen(ink, lists[k]->Cells[static_cast<std::size_t>(i)]);
+      ink_[cell] = lists[k]->Cells[static_cast<std::size_t>(i)].Ink;
       partner_[cell] = kNone;
     }
 }
@@ -119,51 +104,45 @@ void FrameHistory::PairStillCells() {
   }
 }
 
-// Every cell with ink, listed under each tile its ink meets.
+// Every back cell paired with a shown one, listed under each tile its ink
+// meets: the cells a still cell's order is checked against.
 void FrameHistory::IndexByTile() {
   std::size_t entries = 0;
-  const std::int32_t counts[] = {buffers_[back_].Count, buffers_[back_ ^ 1].Count};
-  for (std::size_t k = 0; k < 2; ++k)
-    for (std::int32_t i = 0; i < counts[k]; ++i) {
-      const std::int32_t cell = static_cast<std::int32_t>(k) * BufferContents::kMaxCells + i;
-      const RECT& r = ink_[static_cast<std::size_t>(cell)];
-      if (Empty(r)) continue;
-      for (std::int32_t ty = TileOf(r.top); ty <= TileOf(r.bottom - 1); ++ty)
-        for (std::int32_t tx = TileOf(r.left); tx <= TileOf(r.right - 1); ++tx) {
-          const std::size_t t = TileHash(tx, ty) & (kSlots - 1);
-          if (tileStamp_[t] != stamp_) {
-            tileStamp_[t] = stamp_;
-            tileHead_[t] = kNone;
-          }
-          entryCell_[entries] = cell;
-          entryNext_[entries] = tileHead_[t];
-          tileHead_[t] = static_cast<std::int32_t>(entries++);
+  for (std::int32_t cell = 0; cell < buffers_[back_].Count; ++cell) {
+    const RECT& r = ink_[static_cast<std::size_t>(cell)];
+    if (partner_[static_cast<std::size_t>(cell)] == kNone || Empty(r)) continue;
+    for (std::int32_t ty = TileOf(r.top); ty <= TileOf(r.bottom - 1); ++ty)
+      for (std::int32_t tx = TileOf(r.left); tx <= TileOf(r.right - 1); ++tx) {
+        const std::size_t t = TileHash(tx, ty) & (kSlots - 1);
+        if (tileStamp_[t] != stamp_) {
+          tileStamp_[t] = stamp_;
+          tileHead_[t] = kNone;
         }
-    }
+        entryCell_[entries] = cell;
+        entryNext_[entries] = tileHead_[t];
+        tileHead_[t] = static_cast<std::int32_t>(entries++);
+      }
+  }
 }
 
 // Whether back cell `cell`, paired with a shown one, can be left out. A pixel
 // of its ink under a moved cell is sent with that cell's ink; any other pixel
 // is covered in both buffers by cells that stood still, and when each of them
-// keeps its order against every cell it overlaps (this check, made for each),
-// they are the same cells in the same order: the pixel is the same.
+// keeps its order against every still cell it overlaps (this check, made for
+// each), they are the same cells in the same order: the pixel is the same.
 bool FrameHistory::Still(std::int32_t cell) const {
   const std::int32_t mate = partner_[static_cast<std::size_t>(cell)];
   if (mate == kNone) return false;
   const RECT& r = ink_[static_cast<std::size_t>(cell)];
-  const std::int32_t first = BufferContents::kMaxCells;
   for (std::int32_t ty = TileOf(r.top); ty <= TileOf(r.bottom - 1); ++ty)
     for (std::int32_t tx = TileOf(r.left); tx <= TileOf(r.right - 1); ++tx) {
       const std::size_t t = TileHash(tx, ty) & (kSlots - 1);
+      if (tileStamp_[t] != stamp_) continue;
       for (std::int32_t e = tileHead_[t]; e != kNone; e = entryNext_[static_cast<std::size_t>(e)]) {
         const std::int32_t other = entryCell_[static_cast<std::size_t>(e)];
-        if (other == cell || other == mate || !Overlap(r, ink_[static_cast<std::size_t>(other)])) continue;
-        const std::int32_t otherMate = partner_[static_cast<std::size_t>(other)];
-        if (otherMate == kNone) continue;  // moved: its ink is sent anyway
+        if (other == cell || !Overlap(r, ink_[static_cast<std::size_t>(other)])) continue;
         // Drawn before or after this cell, in each buffer.
-        const std::int32_t otherBack = other < first ? other : otherMate;
-        const std::int32_t otherShown = other < first ? otherMate : other;
-        if ((otherBack < cell) != (otherShown < mate)) return false;
+        if ((other < cell) != (partner_[static_cast<std::size_t>(other)] < mate)) return false;
       }
     }
   return true;

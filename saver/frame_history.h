@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "crowd/figure.h"
-#include "display/atlas.h"
 #include "platform/gdi.h"
 
 namespace nupe {
@@ -22,11 +21,14 @@ enum class FrameBase : std::uint8_t {
   Desktop,     // the desktop surface, unshifted
 };
 
-// One keyed copy from the atlas, as DrawCell made it.
+// One keyed copy from the atlas, as DrawCell made it, with the screen
+// rectangle of its ink (a keyed copy writes nothing outside it; empty when
+// the cell has none).
 struct DrawnCell {
   std::int32_t X = 0;
   std::int32_t Y = 0;
   RECT Source{};
+  RECT Ink{};
 };
 
 struct BufferContents {
@@ -41,12 +43,16 @@ struct BufferContents {
     Base = base;
     Count = 0;
   }
-  void Add(std::int32_t x, std::int32_t y, const RECT& source) {
+  void Add(std::int32_t x, std::int32_t y, const RECT& source, const RECT& ink) {
     if (Count == kMaxCells) {
       Base = FrameBase::Unknown;  // cannot be undone cell by cell any more
       return;
     }
-    Cells[static_cast<std::size_t>(Count++)] = DrawnCell{x, y, source};
+    Cells[static_cast<std::size_t>(Count++)] = DrawnCell{x, y, source, ink};
+  }
+  // A cell whose ink is all of it.
+  void Add(std::int32_t x, std::int32_t y, const RECT& source) {
+    Add(x, y, source, RECT{x, y, x + (source.right - source.left), y + (source.bottom - source.top)});
   }
 };
 
@@ -59,12 +65,11 @@ class FrameHistory {
 
   // Where the back buffer may differ from the frame the screen shows (the
   // primary's), when both hold the same still picture under their cells:
-  // the ink of their cells (a keyed copy writes nothing outside its ink),
-  // less the cells that stand where they stood with the same picture, in the
+  // the ink of their cells, less the cells that stand where they stood with the same picture, in the
   // same order against every still cell they overlap. False when any pixel
   // may differ. The rectangles are the history's own, valid until the next
   // call.
-  bool ChangedSinceShown(const AtlasInk& ink, const RECT*& rects, std::size_t& count);
+  bool ChangedSinceShown(const RECT*& rects, std::size_t& count);
 
   // After anything that may have changed either buffer behind our back.
   void Forget() {
@@ -78,7 +83,7 @@ class FrameHistory {
 
   // ChangedSinceShown's steps. Cells are numbered back first (0 ..), then
   // shown (kMaxCells ..).
-  void MeasureInk(const AtlasInk& ink);
+  void TakeInk();
   void PairStillCells();
   void IndexByTile();
   bool Still(std::int32_t cell) const;

@@ -7,7 +7,9 @@ CrowdParams MonitorCrowd::Params(const Settings& options) const {
 }
 
 DrawTarget MonitorCrowd::Target() const {
-  return DrawTarget{Display.BackBuffer, Display.AtlasSurface, Display.DirectDrawObject != nullptr, Mode.W, Mode.H};
+  DrawTarget target{Display.BackBuffer, Display.AtlasSurface, Display.DirectDrawObject != nullptr, Mode.W, Mode.H};
+  target.Ink = &Display.Ink;
+  return target;
 }
 
 void StartOtherCrowds(SaverState& s, const std::vector<MonitorDisplay>& monitors) {

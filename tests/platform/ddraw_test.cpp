@@ -6,6 +6,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
+#include "platform/ddraw_flip.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/ddraw_undo.h"
 
@@ -368,6 +369,9 @@ TEST(DirectDraw, OnlyItsOwnObjectsAndSurfacesTakeBackKeyedCopies) {
   EXPECT_TRUE(HasUndoKeyedCopy(dd));
   EXPECT_FALSE(HasUndoKeyedCopy(&foreignObject));
   EXPECT_FALSE(HasUndoKeyedCopy(nullptr));
+  // An offscreen object's frames reach no screen: no changed flips to send.
+  EXPECT_FALSE(HasFlipChanged(dd));
+  EXPECT_FALSE(HasFlipChanged(&foreignObject));
   IDirectDrawSurface* a = Plain(dd, 8, 8);
   IDirectDrawSurface* b = Plain(dd, 8, 8);
   IDirectDrawSurface* shape = Plain(dd, 4, 4);

@@ -155,7 +155,6 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
 TEST(FrameHistory, TheChangedRectanglesCoverEveryPixelThatDiffers) {
   constexpr std::int32_t kScreenW = 160, kScreenH = 100;
   static FrameHistory history;
-  const AtlasInk ink;  // every cell all ink
   std::mt19937 rng(20261220);
   auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
   struct Placed {
@@ -195,7 +194,7 @@ TEST(FrameHistory, TheChangedRectanglesCoverEveryPixelThatDiffers) {
     paint(back, history.Back(), backScreen);
     const RECT* rects = nullptr;
     std::size_t count = 0;
-    ASSERT_TRUE(history.ChangedSinceShown(ink, rects, count));
+    ASSERT_TRUE(history.ChangedSinceShown(rects, count));
     for (std::int32_t y = 0; y < kScreenH; ++y)
       for (std::int32_t x = 0; x < kScreenW; ++x) {
         const std::size_t at = static_cast<std::size_t>(y * kScreenW + x);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/headless_display.h"
+#include "platform/ddraw_flip.h"
 #include "platform/ddraw_offscreen.h"
 #include "platform/screen.h"
 #include "saver/app_idle.h"
@@ -113,6 +114,7 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
   services.CreateDirectDraw = [&](IDirectDraw** object) { return DirectDrawCreateUnpaced(modes, object); };
   SetUpSaverDisplay(s, 0, services);
   ASSERT_TRUE(s.Active);
+  ASSERT_TRUE(HasFlipChanged(s.Display.DirectDrawObject)) << "frames on a screen are sent by what changed";
 
   StillHost host;
   std::mt19937 random(c.mode.W);
@@ -129,7 +131,7 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
     const RECT* changed = nullptr;
     std::size_t count = 0;
     ComposeFrame(s, shake, FrameInput{shake.Quake, fall, rise});
-    limited += s.Frames.ChangedSinceShown(s.Display.Ink, changed, count);
+    limited += s.Frames.ChangedSinceShown(changed, count);
     PresentFrame(s, host);
     ASSERT_EQ(host.Terminations, 0) << "frame " << frame;
     if (frame % 40 == 0 || frame == 121) {
