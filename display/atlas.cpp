@@ -68,13 +68,6 @@ TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings,
 
 AtlasInk::AtlasInk() { cells_.fill(RECT{0, 0, kCellWidth, kCellHeight}); }
 
-RECT AtlasInk::Of(std::int32_t left, std::int32_t top) const {
-  if (left < 0 || top < 0 || left % kCellWidth != 0 || top % kCellHeight != 0 || left >= kAtlasWidth ||
-      top >= kAtlasHeight)
-    return RECT{0, 0, kCellWidth, kCellHeight};
-  return cells_[static_cast<std::size_t>(top / kCellHeight * kAtlasColumns + left / kCellWidth)];
-}
-
 void AtlasInk::Measure(const TBitmap& painted) {
   const PixelBuffer& pixels = painted.Pixels();
   for (std::int32_t row = 0; row < kAtlasRows; ++row)

@@ -27,11 +27,8 @@ constexpr std::int32_t kGlyphTop = kCellHeight * 10;               // 340: rows 
 class AtlasInk {
  public:
   AtlasInk();
-  // The ink of the cell whose top-left atlas pixel is (left, top); the whole
-  // cell for a point that is no cell's corner.
-  RECT Of(std::int32_t left, std::int32_t top) const;
-  // The same by the cell's row (1 for the top row, as DrawCell counts) and
-  // column.
+  // The ink of the cell in `row` (1 for the top row, as DrawCell counts) and
+  // `column`; the whole cell for one outside the atlas.
   RECT OfCell(std::int32_t row, std::int32_t column) const {
     if (row < 1 || row > kAtlasRows || column < 0 || column >= kAtlasColumns)
       return RECT{0, 0, kCellWidth, kCellHeight};

@@ -42,7 +42,7 @@ bool FrameHistory::ChangedSinceShown(const RECT*& rects, std::size_t& count) {
   const BufferContents& shown = buffers_[back_ ^ 1];
   if (back.Base == FrameBase::Unknown || back.Base != shown.Base) return false;
   ++stamp_;
-  TakeInk();
+  ClearPartners();
   PairStillCells();
   IndexByTile();
   // A cell standing still sends nothing; one that moved sends its ink in
@@ -50,23 +50,18 @@ bool FrameHistory::ChangedSinceShown(const RECT*& rects, std::size_t& count) {
   // once, from the back buffer.
   count = 0;
   for (std::int32_t i = 0; i < back.Count; ++i)
-    if (!Empty(ink_[static_cast<std::size_t>(i)]) && !Still(i)) changed_[count++] = ink_[static_cast<std::size_t>(i)];
+    if (!Empty(InkOf(i)) && !Still(i)) changed_[count++] = InkOf(i);
   const std::int32_t first = BufferContents::kMaxCells;
   for (std::int32_t j = first; j < first + shown.Count; ++j)
-    if (!Empty(ink_[static_cast<std::size_t>(j)]) && partner_[static_cast<std::size_t>(j)] == kNone)
-      changed_[count++] = ink_[static_cast<std::size_t>(j)];
+    if (!Empty(InkOf(j)) && partner_[static_cast<std::size_t>(j)] == kNone) changed_[count++] = InkOf(j);
   rects = changed_.data();
   return true;
 }
 
-void FrameHistory::TakeInk() {
-  const BufferContents* lists[] = {&buffers_[back_], &buffers_[back_ ^ 1]};
+void FrameHistory::ClearPartners() {
+  const std::int32_t counts[] = {buffers_[back_].Count, buffers_[back_ ^ 1].Count};
   for (std::size_t k = 0; k < 2; ++k)
-    for (std::int32_t i = 0; i < lists[k]->Count; ++i) {
-      const std::size_t cell = k * BufferContents::kMaxCells + static_cast<std::size_t>(i);
-      ink_[cell] = lists[k]->Cells[static_cast<std::size_t>(i)].Ink;
-      partner_[cell] = kNone;
-    }
+    std::fill_n(partner_.begin() + static_cast<std::ptrdiff_t>(k * BufferContents::kMaxCells), counts[k], kNone);
 }
 
 // Pairs each back cell with the shown cell drawing the same picture at the
@@ -109,7 +104,7 @@ void FrameHistory::PairStillCells() {
 void FrameHistory::IndexByTile() {
   std::size_t entries = 0;
   for (std::int32_t cell = 0; cell < buffers_[back_].Count; ++cell) {
-    const RECT& r = ink_[static_cast<std::size_t>(cell)];
+    const RECT& r = InkOf(cell);
     if (partner_[static_cast<std::size_t>(cell)] == kNone || Empty(r)) continue;
     for (std::int32_t ty = TileOf(r.top); ty <= TileOf(r.bottom - 1); ++ty)
       for (std::int32_t tx = TileOf(r.left); tx <= TileOf(r.right - 1); ++tx) {
@@ -133,14 +128,14 @@ void FrameHistory::IndexByTile() {
 bool FrameHistory::Still(std::int32_t cell) const {
   const std::int32_t mate = partner_[static_cast<std::size_t>(cell)];
   if (mate == kNone) return false;
-  const RECT& r = ink_[static_cast<std::size_t>(cell)];
+  const RECT& r = InkOf(cell);
   for (std::int32_t ty = TileOf(r.top); ty <= TileOf(r.bottom - 1); ++ty)
     for (std::int32_t tx = TileOf(r.left); tx <= TileOf(r.right - 1); ++tx) {
       const std::size_t t = TileHash(tx, ty) & (kSlots - 1);
       if (tileStamp_[t] != stamp_) continue;
       for (std::int32_t e = tileHead_[t]; e != kNone; e = entryNext_[static_cast<std::size_t>(e)]) {
         const std::int32_t other = entryCell_[static_cast<std::size_t>(e)];
-        if (other == cell || !Overlap(r, ink_[static_cast<std::size_t>(other)])) continue;
+        if (other == cell || !Overlap(r, InkOf(other))) continue;
         // Drawn before or after this cell, in each buffer.
         if ((other < cell) != (partner_[static_cast<std::size_t>(other)] < mate)) return false;
       }

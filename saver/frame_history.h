@@ -83,7 +83,12 @@ class FrameHistory {
 
   // ChangedSinceShown's steps. Cells are numbered back first (0 ..), then
   // shown (kMaxCells ..).
-  void TakeInk();
+  void ClearPartners();
+  const RECT& InkOf(std::int32_t cell) const {
+    return cell < BufferContents::kMaxCells
+               ? buffers_[back_].Cells[static_cast<std::size_t>(cell)].Ink
+               : buffers_[back_ ^ 1].Cells[static_cast<std::size_t>(cell - BufferContents::kMaxCells)].Ink;
+  }
   void PairStillCells();
   void IndexByTile();
   bool Still(std::int32_t cell) const;
@@ -93,7 +98,6 @@ class FrameHistory {
   std::array<RECT, kCells> changed_{};
 
   // Scratch of one call, kept here so that a frame allocates nothing.
-  std::array<RECT, kCells> ink_{};
   std::array<std::int32_t, kCells> partner_{};  // the same cell in the other buffer
   std::array<std::int32_t, kSlots> slot_{};     // shown cells by what they draw where
   std::array<std::int32_t, kSlots> tileHead_{};

@@ -179,12 +179,12 @@ TEST(AtlasInk, IsTheTightBoxOfEachCellsKeyedPixels) {
     const TBitmap painted = PaintAtlasPicture(atlas, Colours(outlined), pf16bit);
     const PixelBuffer& p = painted.Pixels();
     AtlasInk ink;
-    EXPECT_EQ(ink.Of(0, 0).right, kCellWidth) << "unmeasured, a cell is all ink";
+    EXPECT_EQ(ink.OfCell(1, 0).right, kCellWidth) << "unmeasured, a cell is all ink";
     ink.Measure(painted);
     int blank = 0;
     for (int top = 0; top < kAtlasHeight; top += kCellHeight)
       for (int left = 0; left < kAtlasWidth; left += kCellWidth) {
-        const RECT r = ink.Of(left, top);
+        const RECT r = ink.OfCell(top / kCellHeight + 1, left / kCellWidth);
         RECT seen{kCellWidth, kCellHeight, 0, 0};
         for (int y = 0; y < kCellHeight; ++y)
           for (int x = 0; x < kCellWidth; ++x)
@@ -202,9 +202,9 @@ TEST(AtlasInk, IsTheTightBoxOfEachCellsKeyedPixels) {
         EXPECT_EQ(r.bottom, seen.bottom) << left << "," << top;
       }
     EXPECT_LT(blank, kAtlasColumns * kAtlasRows);
-    // A point that is no cell's corner gets the whole cell.
-    EXPECT_EQ(ink.Of(1, 0).right, kCellWidth);
-    EXPECT_EQ(ink.Of(kAtlasWidth, 0).bottom, kCellHeight);
+    // A cell outside the atlas gets the whole cell.
+    EXPECT_EQ(ink.OfCell(0, 0).right, kCellWidth);
+    EXPECT_EQ(ink.OfCell(1, kAtlasColumns).bottom, kCellHeight);
   }
 }
 
