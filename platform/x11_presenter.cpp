@@ -182,9 +182,10 @@ HRESULT WindowPresenter::Enter(std::int32_t width, std::int32_t height, TPixelFo
   if (!blank_) painter_.Clear(image_->Pixels(), image_->image->bytes_per_line);
   blank_ = true;
   entered_ = true;
-  // Black at once, as a display taken for a new mode is.
+  // Black at once, as a display taken for a new mode is: filled by the
+  // server, which need not read the (black) image for it.
   region_.MarkAll();
-  if (!Put(region_.Take())) lost_ = true;
+  if (!FillBlack(region_.Take())) lost_ = true;
   whole_ = true;
   return lost_ ? DDERR_SURFACELOST : DD_OK;
 }
@@ -275,6 +276,19 @@ bool WindowPresenter::Put(const std::vector<RECT>& rects) {
                 static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
   }
   // The server has read the image before the next frame is painted into it.
+  XSync(display, False);
+  return !trap.Failed();
+}
+
+bool WindowPresenter::FillBlack(const std::vector<RECT>& rects) {
+  Display* display = XConnection();
+  if (!display || !image_) return false;
+  XErrorTrap trap(display);
+  XSetClipMask(display, image_->gc, None);
+  XSetForeground(display, image_->gc, 0);  // black in every true-colour visual
+  for (const RECT& r : rects)
+    XFillRectangle(display, static_cast<Window>(window_), image_->gc, area_.left + r.left, area_.top + r.top,
+                   static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
   XSync(display, False);
   return !trap.Failed();
 }
