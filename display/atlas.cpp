@@ -1,6 +1,7 @@
 #include "display/atlas.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "resources/resources.h"
@@ -34,15 +35,30 @@ bool LoadAtlasPicture(TBitmap& picture) {
 // itself; the figures and glyphs, each in its part's colour, are OR-ed over
 // it; everything else is 0.
 TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format) {
-  const std::int32_t wa = atlasPicture.Width(), ha = atlasPicture.Height();
+  const std::int32_t wa = std::max(atlasPicture.Width(), 0), ha = std::max(atlasPicture.Height(), 0);
   constexpr COLORREF kWhite = 0x00FFFFFFu;
-  std::vector<std::uint8_t> white(static_cast<std::size_t>(wa) * static_cast<std::size_t>(std::max(ha, 0)));
-  for (std::int32_t y = 0; y < ha; ++y)
+  const PixelBuffer& in = atlasPicture.Pixels();
+  // The masks below have a border of one 0 all round, so that every pixel
+  // has eight neighbours to look at.
+  const std::size_t w = static_cast<std::size_t>(wa) + 2, h = static_cast<std::size_t>(ha) + 2;
+  std::vector<std::uint8_t> white(w * h), inner(w * h), across(w * h);
+  std::vector<std::uint32_t> values(static_cast<std::size_t>(wa));
+  // A colour table is looked up once per entry, not once per pixel.
+  std::array<std::uint8_t, 256> whiteEntry{};
+  const bool indexed = StorageBits(in.Format) <= 8;
+  if (indexed)
+    for (std::uint32_t v = 0; v < 256; ++v) whiteEntry[v] = in.ColorOf(v) == kWhite;
+  for (std::int32_t y = 0; y < ha; ++y) {
+    in.ReadRow(y, values.data());
+    std::uint8_t* row = &white[(y + 1) * w + 1];
     for (std::int32_t x = 0; x < wa; ++x)
-      white[static_cast<std::size_t>(y) * wa + x] = atlasPicture.Canvas().Pixel(x, y) == kWhite;
-  auto inInner = [&](std::int32_t x, std::int32_t y) {
-    return x >= 1 && y >= 1 && x < wa - 1 && y < ha - 1 && white[static_cast<std::size_t>(y) * wa + x];
-  };
+      row[x] = indexed ? whiteEntry[values[x] & 0xFFu] : in.ColorOf(values[x]) == kWhite;
+  }
+  // The inner part (one pixel in from each edge of the picture), then the
+  // inner part OR-ed across each pixel and its two neighbours in a row.
+  for (std::size_t y = 2; y + 2 < h; ++y)
+    for (std::size_t x = 2; x + 2 < w; ++x) inner[y * w + x] = white[y * w + x];
+  for (std::size_t i = 1; i + 1 < w * h; ++i) across[i] = inner[i - 1] | inner[i] | inner[i + 1];
 
   TBitmap painted(wa, ha, format);
   PixelBuffer& out = painted.Pixels();
@@ -50,18 +66,18 @@ TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings,
   const std::uint32_t figure = out.ValueOf(ColorToRGB(settings.NupeColor));
   const std::uint32_t glyph = out.ValueOf(ColorToRGB(settings.IbikiColor));
   for (std::int32_t y = 0; y < ha; ++y) {
+    const std::size_t at = (static_cast<std::size_t>(y) + 1) * w + 1;
+    const std::uint32_t part = y < kGlyphTop ? figure : glyph;
     for (std::int32_t x = 0; x < wa; ++x) {
-      const bool self = white[static_cast<std::size_t>(y) * wa + x];
-      std::uint32_t v = 0;
-      if (settings.Fuchi) {
-        bool near = false;
-        for (int dy = -1; dy <= 1 && !near; ++dy)
-          for (int dx = -1; dx <= 1 && !near; ++dx) near = (dx != 0 || dy != 0) && inInner(x + dx, y + dy);
-        if (near != self) v = outline;
-      }
-      if (self) v |= y < kGlyphTop ? figure : glyph;
-      if (v != 0) out.SetValue(x, y, v);
+      const std::size_t i = at + static_cast<std::size_t>(x);
+      const bool self = white[i] != 0;
+      // Any of the eight neighbours in the inner part.
+      const bool near = (across[i - w] | across[i + w] | inner[i - 1] | inner[i + 1]) != 0;
+      std::uint32_t v = settings.Fuchi && near != self ? outline : 0;
+      if (self) v |= part;
+      values[static_cast<std::size_t>(x)] = v;
     }
+    out.WriteRow(y, values.data());
   }
   return painted;
 }
@@ -69,20 +85,23 @@ TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings,
 AtlasInk::AtlasInk() { cells_.fill(RECT{0, 0, kCellWidth, kCellHeight}); }
 
 void AtlasInk::Measure(const TBitmap& painted) {
+  cells_.fill(RECT{kCellWidth, kCellHeight, 0, 0});
   const PixelBuffer& pixels = painted.Pixels();
-  for (std::int32_t row = 0; row < kAtlasRows; ++row)
-    for (std::int32_t column = 0; column < kAtlasColumns; ++column) {
-      RECT ink{kCellWidth, kCellHeight, 0, 0};
-      for (std::int32_t y = 0; y < kCellHeight; ++y)
-        for (std::int32_t x = 0; x < kCellWidth; ++x) {
-          const std::int32_t px = column * kCellWidth + x, py = row * kCellHeight + y;
-          if (!pixels.Contains(px, py) || pixels.Value(px, py) == 0) continue;
-          ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
-                     std::max(ink.bottom, y + 1)};
-        }
-      if (ink.left >= ink.right) ink = RECT{};
-      cells_[static_cast<std::size_t>(row * kAtlasColumns + column)] = ink;
+  std::vector<std::uint32_t> values(static_cast<std::size_t>(std::max(pixels.Width, 0)));
+  const std::int32_t height = std::min(pixels.Height, kAtlasRows * kCellHeight);
+  const std::int32_t width = std::min(pixels.Width, kAtlasColumns * kCellWidth);
+  for (std::int32_t py = 0; py < height; ++py) {
+    pixels.ReadRow(py, values.data());
+    const std::int32_t row = py / kCellHeight, y = py % kCellHeight;
+    for (std::int32_t px = 0; px < width; ++px) {
+      if (values[static_cast<std::size_t>(px)] == 0) continue;
+      const std::int32_t column = px / kCellWidth, x = px % kCellWidth;
+      RECT& ink = cells_[static_cast<std::size_t>(row * kAtlasColumns + column)];
+      ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
     }
+  }
+  for (RECT& ink : cells_)
+    if (ink.left >= ink.right) ink = RECT{};
 }
 
 HRESULT PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,

@@ -171,7 +171,7 @@ class Surface final : public IDirectDrawSurface {
     const HRESULT hr = display_->presenter->Present(back_->pixels_, changed, count);
     if (hr != DD_OK) return hr;
     // The shown frame becomes the primary's; the old one is the new back buffer.
-    std::swap(pixels_.Bytes, back_->pixels_.Bytes);
+    swap(pixels_.Bytes, back_->pixels_.Bytes);
     spansStale_ = back_->spansStale_ = true;
     return DD_OK;
   }
@@ -199,7 +199,11 @@ class Surface final : public IDirectDrawSurface {
     PixelBuffer all(pixels_.Width, pixels_.Height, pixels_.Format);
     all.Palette = pixels_.Palette;
     all.PaletteSize = pixels_.PaletteSize;
-    for (std::int32_t y = 0; y < all.Height; ++y) std::memcpy(all.Row(y), pixels_.Row(0), static_cast<std::size_t>(all.Pitch));
+    // New rows are 0 already: a row of 0 (a surface not drawn yet) costs no copies.
+    const std::uint8_t* row = pixels_.Row(0);
+    const std::size_t n = static_cast<std::size_t>(all.Pitch);
+    if (std::any_of(row, row + n, [](std::uint8_t b) { return b != 0; }))
+      for (std::int32_t y = 0; y < all.Height; ++y) std::memcpy(all.Row(y), row, n);
     return all;
   }
 
@@ -213,7 +217,6 @@ class Surface final : public IDirectDrawSurface {
   void KeepOneRow(std::int32_t height) {
     rowPitch_ = pixels_.Pitch != 0 ? pixels_.Pitch : rowPitch_;
     pixels_.Bytes.resize(static_cast<std::size_t>(rowPitch_));
-    pixels_.Bytes.shrink_to_fit();
     pixels_.Height = height;
     pixels_.Pitch = 0;
   }

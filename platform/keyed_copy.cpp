@@ -34,14 +34,16 @@ void KeyedRuns::Build(const PixelBuffer& pixels, std::uint32_t low, std::uint32_
   rowStart_.assign(static_cast<std::size_t>(h) + 1, 0);
   spans_.clear();
   blockFirst_.assign(static_cast<std::size_t>(h) * blocks_, 0);
+  std::vector<std::uint32_t> values(static_cast<std::size_t>(std::max(w, 0)));
   for (int y = 0; y < h; ++y) {
     rowStart_[y] = static_cast<std::uint32_t>(spans_.size());
+    pixels.ReadRow(y, values.data());
     int x = 0;
     while (x < w) {
-      while (x < w && IsKey(pixels.Value(x, y), low, high)) ++x;
+      while (x < w && IsKey(values[x], low, high)) ++x;
       if (x >= w) break;
       const int begin = x;
-      while (x < w && !IsKey(pixels.Value(x, y), low, high)) ++x;
+      while (x < w && !IsKey(values[x], low, high)) ++x;
       spans_.push_back({static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(x)});
     }
     const std::uint32_t first = rowStart_[y], last = static_cast<std::uint32_t>(spans_.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace nupe {
 
@@ -41,75 +42,100 @@ PixelBuffer::PixelBuffer(std::int32_t width, std::int32_t height, TPixelFormat f
     : Width(std::max(width, 0)), Height(std::max(height, 0)), Format(format) {
   const std::int64_t bitsPerRow = static_cast<std::int64_t>(Width) * StorageBits(format);
   Pitch = static_cast<std::int32_t>(((bitsPerRow + 31) / 32) * 4);
-  Bytes.assign(static_cast<std::size_t>(Pitch) * static_cast<std::size_t>(Height), 0);
+  Bytes = PixelBytes(static_cast<std::size_t>(Pitch) * static_cast<std::size_t>(Height));
   SetDefaultPalette(*this);
 }
 
 void PixelBuffer::Clear() { std::fill(Bytes.begin(), Bytes.end(), std::uint8_t{0}); }
 
-std::uint32_t PixelBuffer::Value(std::int32_t x, std::int32_t y) const {
-  const std::uint8_t* row = Row(y);
-  switch (Format) {
-    case pf1bit: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case pf4bit: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
-    case pf8bit: return row[x];
-    case pf15bit:
-    case pf16bit: {
-      std::uint16_t v;
-      std::memcpy(&v, row + 2 * x, 2);
-      return v;
-    }
-    case pf24bit: {
-      const std::uint8_t* p = row + 3 * x;
-      return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
-    }
-    case pf32bit: {
-      std::uint32_t v;
-      std::memcpy(&v, row + 4 * x, 4);
-      return v;
-    }
+namespace {
+
+// One pixel's raw value in a row of format F, read and written.
+template <TPixelFormat F>
+std::uint32_t Get(const std::uint8_t* row, std::int32_t x) {
+  if constexpr (F == pf1bit) {
+    return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+  } else if constexpr (F == pf4bit) {
+    return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+  } else if constexpr (F == pf8bit) {
+    return row[x];
+  } else if constexpr (F == pf15bit || F == pf16bit) {
+    std::uint16_t v;
+    std::memcpy(&v, row + 2 * x, 2);
+    return v;
+  } else if constexpr (F == pf24bit) {
+    const std::uint8_t* p = row + 3 * x;
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+  } else {
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return v;
   }
-  return 0;
+}
+
+template <TPixelFormat F>
+void Put(std::uint8_t* row, std::int32_t x, std::uint32_t value) {
+  if constexpr (F == pf1bit) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (x & 7));
+    if (value & 1u) row[x >> 3] |= bit; else row[x >> 3] &= static_cast<std::uint8_t>(~bit);
+  } else if constexpr (F == pf4bit) {
+    std::uint8_t& b = row[x >> 1];
+    if (x & 1) b = static_cast<std::uint8_t>((b & 0xF0u) | (value & 0x0Fu));
+    else b = static_cast<std::uint8_t>((b & 0x0Fu) | ((value & 0x0Fu) << 4));
+  } else if constexpr (F == pf8bit) {
+    row[x] = static_cast<std::uint8_t>(value);
+  } else if constexpr (F == pf15bit || F == pf16bit) {
+    const std::uint16_t v = static_cast<std::uint16_t>(F == pf15bit ? value & 0x7FFFu : value);
+    std::memcpy(row + 2 * x, &v, 2);
+  } else if constexpr (F == pf24bit) {
+    std::uint8_t* p = row + 3 * x;
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    p[2] = static_cast<std::uint8_t>(value >> 16);
+  } else {
+    const std::uint32_t v = value & 0x00FFFFFFu;  // the unused byte stays 0
+    std::memcpy(row + 4 * x, &v, 4);
+  }
+}
+
+// `act` called with the format as a compile-time constant.
+template <class Act>
+void WithFormat(TPixelFormat format, Act&& act) {
+  switch (format) {
+    case pf1bit: act(std::integral_constant<TPixelFormat, pf1bit>{}); return;
+    case pf4bit: act(std::integral_constant<TPixelFormat, pf4bit>{}); return;
+    case pf8bit: act(std::integral_constant<TPixelFormat, pf8bit>{}); return;
+    case pf15bit: act(std::integral_constant<TPixelFormat, pf15bit>{}); return;
+    case pf16bit: act(std::integral_constant<TPixelFormat, pf16bit>{}); return;
+    case pf24bit: act(std::integral_constant<TPixelFormat, pf24bit>{}); return;
+    case pf32bit: act(std::integral_constant<TPixelFormat, pf32bit>{}); return;
+  }
+}
+
+}  // namespace
+
+std::uint32_t PixelBuffer::Value(std::int32_t x, std::int32_t y) const {
+  std::uint32_t value = 0;
+  WithFormat(Format, [&](auto f) { value = Get<f()>(Row(y), x); });
+  return value;
 }
 
 void PixelBuffer::SetValue(std::int32_t x, std::int32_t y, std::uint32_t value) {
-  std::uint8_t* row = Row(y);
-  switch (Format) {
-    case pf1bit: {
-      const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (x & 7));
-      if (value & 1u) row[x >> 3] |= bit; else row[x >> 3] &= static_cast<std::uint8_t>(~bit);
-      return;
-    }
-    case pf4bit: {
-      std::uint8_t& b = row[x >> 1];
-      if (x & 1) b = static_cast<std::uint8_t>((b & 0xF0u) | (value & 0x0Fu));
-      else b = static_cast<std::uint8_t>((b & 0x0Fu) | ((value & 0x0Fu) << 4));
-      return;
-    }
-    case pf8bit: row[x] = static_cast<std::uint8_t>(value); return;
-    case pf15bit: {
-      const std::uint16_t v = static_cast<std::uint16_t>(value & 0x7FFFu);
-      std::memcpy(row + 2 * x, &v, 2);
-      return;
-    }
-    case pf16bit: {
-      const std::uint16_t v = static_cast<std::uint16_t>(value);
-      std::memcpy(row + 2 * x, &v, 2);
-      return;
-    }
-    case pf24bit: {
-      std::uint8_t* p = row + 3 * x;
-      p[0] = static_cast<std::uint8_t>(value);
-      p[1] = static_cast<std::uint8_t>(value >> 8);
-      p[2] = static_cast<std::uint8_t>(value >> 16);
-      return;
-    }
-    case pf32bit: {
-      const std::uint32_t v = value & 0x00FFFFFFu;  // the unused byte stays 0
-      std::memcpy(row + 4 * x, &v, 4);
-      return;
-    }
-  }
+  WithFormat(Format, [&](auto f) { Put<f()>(Row(y), x, value); });
+}
+
+void PixelBuffer::ReadRow(std::int32_t y, std::uint32_t* values) const {
+  WithFormat(Format, [&](auto f) {
+    const std::uint8_t* row = Row(y);
+    for (std::int32_t x = 0; x < Width; ++x) values[x] = Get<f()>(row, x);
+  });
+}
+
+void PixelBuffer::WriteRow(std::int32_t y, const std::uint32_t* values) {
+  WithFormat(Format, [&](auto f) {
+    std::uint8_t* row = Row(y);
+    for (std::int32_t x = 0; x < Width; ++x) Put<f()>(row, x, values[x]);
+  });
 }
 
 std::uint32_t PixelBuffer::ValueOf(COLORREF color) const {

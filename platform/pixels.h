@@ -3,7 +3,8 @@
 // one of the class library's pixel formats, rows top-down.
 #include <array>
 #include <cstdint>
-#include <vector>
+
+#include "platform/pixel_bytes.h"
 
 namespace nupe {
 
@@ -31,7 +32,7 @@ struct PixelBuffer {
   std::int32_t Height = 0;
   TPixelFormat Format = pf32bit;
   std::int32_t Pitch = 0;  // bytes per row, rows 4-byte aligned
-  std::vector<std::uint8_t> Bytes;
+  PixelBytes Bytes;  // new ones all 0
   // The colour table of the formats up to 8 bits (COLORREF entries).
   std::array<COLORREF, 256> Palette{};
   std::int32_t PaletteSize = 0;
@@ -49,6 +50,9 @@ struct PixelBuffer {
   // to 8 bits). No range check.
   std::uint32_t Value(std::int32_t x, std::int32_t y) const;
   void SetValue(std::int32_t x, std::int32_t y, std::uint32_t value);
+  // The same for a whole row at once: `values` holds Width entries.
+  void ReadRow(std::int32_t y, std::uint32_t* values) const;
+  void WriteRow(std::int32_t y, const std::uint32_t* values);
 
   // The value a colour is stored as (the nearest table entry up to 8 bits;
   // the high byte of the colour is ignored), and the colour a value shows.

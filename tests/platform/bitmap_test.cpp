@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,6 +269,46 @@ TEST(Bitmap, DeviceContextsAnswerGdiCalls) {
   EXPECT_EQ(GetPixel(dc, 2, 3), 0x00FF0000u);
   EXPECT_EQ(GetPixel(dc, 3, 3), 0u);
   EXPECT_EQ(GetPixel(dc, 2, 0), 0u);
+}
+
+// Row access gives what pixel access gives, in every format, and new pixel
+// memory reads 0 however it is grown.
+TEST(PixelStore, RowsReadAndWriteAsPixelsDo) {
+  for (const TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    PixelBuffer byPixel(13, 3, format), byRow(13, 3, format);
+    const std::uint32_t mask = format == pf32bit ? 0xFFFFFFu : format == pf15bit ? 0x7FFFu
+                               : (std::uint32_t{1} << StorageBits(format)) - 1;
+    std::vector<std::uint32_t> values(13), read(13);
+    for (std::int32_t y = 0; y < 3; ++y) {
+      for (std::int32_t x = 0; x < 13; ++x) {
+        values[x] = (0x9E3779B9u * static_cast<std::uint32_t>(x + 13 * y + 1)) & mask;
+        byPixel.SetValue(x, y, values[x]);
+      }
+      byRow.WriteRow(y, values.data());
+      byRow.ReadRow(y, read.data());
+      EXPECT_EQ(read, values) << format << " bits, row " << y;
+    }
+    EXPECT_EQ(byRow.Bytes, byPixel.Bytes) << format << " bits";
+  }
+}
+
+TEST(PixelStore, NewBytesAreZeroAfterEveryResize) {
+  PixelBytes bytes(6);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+  bytes.resize(2);
+  bytes.resize(5);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), (std::vector<std::uint8_t>{1, 2, 0, 0, 0}));
+  PixelBytes copy = bytes;
+  EXPECT_EQ(copy, bytes);
+  copy[4] = 9;
+  EXPECT_FALSE(copy == bytes);
+  PixelBytes moved = std::move(copy);
+  EXPECT_EQ(moved[4], 9);
+  EXPECT_TRUE(copy.empty());
+  moved.resize(0);
+  EXPECT_EQ(moved, PixelBytes());
+  const PixelBytes large(std::size_t{8} << 20);  // a screen's worth: straight from the system
+  EXPECT_TRUE(std::all_of(large.begin(), large.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 }  // namespace
