@@ -4,30 +4,14 @@
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace nupe {
 
 namespace {
-
-// A picture as large as a screen is drawn all over: in pages of 2 MiB where
-// the system has them, it is faulted in a few hundred times less often.
-void PreferLargePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kLarge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 std::uint8_t* Zeroed(std::size_t size) {
   if (size == 0) return nullptr;
   void* p = std::calloc(size, 1);
   if (!p) throw std::bad_alloc();
-  PreferLargePages(p, size);
   return static_cast<std::uint8_t*>(p);
 }
 
