@@ -482,16 +482,28 @@ bool ReadBmpHeader(std::span<const std::uint8_t> bytes, BmpHeader& header, std::
 
 // ---- GDI ----
 
+namespace {
+
+// Every row made, before a drawing that is not the same in every row.
+bool Writable(HDC dc) {
+  if (!dc->MakeRows) return true;
+  if (dc->MakeRows(*dc)) return true;
+  dc->RowsFailed = true;
+  return false;
+}
+
+}  // namespace
+
 int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
            std::uint32_t rop) {
-  if (!dest || !dest->Pixels || !source || !source->Pixels) return 0;
+  if (!dest || !dest->Pixels || !source || !source->Pixels || !Writable(dest)) return 0;
   Blit(*dest->Pixels, x, y, width, height, *source->Pixels, sourceX, sourceY, width, height, rop);
   return 1;
 }
 
 int StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                int sourceWidth, int sourceHeight, std::uint32_t rop) {
-  if (!dest || !dest->Pixels || !source || !source->Pixels) return 0;
+  if (!dest || !dest->Pixels || !source || !source->Pixels || !Writable(dest)) return 0;
   Blit(*dest->Pixels, x, y, width, height, *source->Pixels, sourceX, sourceY, sourceWidth, sourceHeight, rop);
   return 1;
 }
@@ -506,6 +518,12 @@ int DeleteObject(HBRUSH brush) {
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (!dc || !dc->Pixels || !rect || !brush) return 0;
+  if (dc->MakeRows && rect->top <= 0 && rect->bottom >= dc->Pixels->Height) {
+    // The same in every row: the one row takes it.
+    Fill(*dc->Pixels, RECT{rect->left, 0, rect->right, 1}, brush->Color);
+    return 1;
+  }
+  if (!Writable(dc)) return 0;
   Fill(*dc->Pixels, *rect, brush->Color);
   return 1;
 }
@@ -527,7 +545,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-  if (!dc || !dc->Pixels || !dc->Pixels->Contains(x, y)) return CLR_INVALID;
+  if (!dc || !dc->Pixels || !dc->Pixels->Contains(x, y) || !Writable(dc)) return CLR_INVALID;
   const std::uint32_t v = dc->Pixels->ValueOf(color);
   dc->Pixels->SetValue(x, y, v);
   return dc->Pixels->ColorOf(v);
@@ -536,6 +554,12 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 std::uint32_t GetPixelValue(HDC dc, int x, int y) {
   if (!dc || !dc->Pixels || !dc->Pixels->Contains(x, y)) return CLR_INVALID;
   return dc->Pixels->Value(x, y);
+}
+
+bool SetPixelValue(HDC dc, int x, int y, std::uint32_t value) {
+  if (!dc || !dc->Pixels || !dc->Pixels->Contains(x, y) || !Writable(dc)) return false;
+  dc->Pixels->SetValue(x, y, value);
+  return true;
 }
 
 }  // namespace nupe

@@ -31,6 +31,13 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 // pixels belong to the bitmap or surface; the context only points at them.
 struct DeviceContext {
   PixelBuffer* Pixels = nullptr;
+  // Set while Pixels is one row standing for every row (a surface of one
+  // colour): a drawing that is not the same in every row first has the
+  // owner make every row; false when there is no memory for them, which is
+  // remembered in RowsFailed. Null for every other context.
+  bool (*MakeRows)(DeviceContext& dc) = nullptr;
+  void* Owner = nullptr;
+  bool RowsFailed = false;
 };
 
 struct SolidBrush {
@@ -156,5 +163,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
 // The raw value of a pixel as stored (for checks of exact pixel values).
 std::uint32_t GetPixelValue(HDC dc, int x, int y);
+// Stores a raw value; false outside the pixels.
+bool SetPixelValue(HDC dc, int x, int y, std::uint32_t value);
 
 }  // namespace nupe

@@ -72,7 +72,14 @@ class Surface final : public IDirectDrawSurface {
   HRESULT GetDC(HDC* dc) override {
     if (!dc) return DDERR_INVALIDPARAMS;
     if (dcOut_) return DDERR_DCALREADYCREATED;
-    if (!EveryRow()) return DDERR_OUTOFMEMORY;
+    // One row stays one row until a drawing needs every row (filling the
+    // background does not).
+    dc_.RowsFailed = false;
+    dc_.MakeRows = nullptr;
+    if (pixels_.Pitch == 0) {
+      dc_.Owner = this;
+      dc_.MakeRows = [](DeviceContext& dc) { return static_cast<Surface*>(dc.Owner)->MakeRowsFor(dc); };
+    }
     dcOut_ = true;
     spansStale_ = true;  // drawing through the context may change any pixel
     *dc = &dc_;
@@ -82,9 +89,11 @@ class Surface final : public IDirectDrawSurface {
   HRESULT ReleaseDC(HDC dc) override {
     if (!dcOut_ || dc != &dc_) return DDERR_INVALIDPARAMS;
     dcOut_ = false;
+    dc_.MakeRows = nullptr;
     // A picture of one colour (the background) goes back to one row.
     if (kind_ == SurfaceKind::OffscreenPlain && RowsAlike()) KeepOneRow(pixels_.Height);
-    return DD_OK;
+    // A drawing left undone for want of memory.
+    return dc_.RowsFailed ? DDERR_OUTOFMEMORY : DD_OK;
   }
 
   HRESULT SetColorKey(std::uint32_t flags, DDCOLORKEY* key) override {
@@ -230,6 +239,12 @@ class Surface final : public IDirectDrawSurface {
     } catch (const std::bad_alloc&) {
       return false;
     }
+    return true;
+  }
+
+  bool MakeRowsFor(DeviceContext& dc) {
+    if (!EveryRow()) return false;
+    dc.MakeRows = nullptr;
     return true;
   }
 

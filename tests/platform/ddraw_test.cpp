@@ -2,6 +2,7 @@
 // against the pixel-by-pixel rule.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "platform/bitmap.h"
@@ -214,7 +215,7 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
         const bool ink = random() % 3 == 0;
         const std::uint32_t value = (random() % 4 == 0) ? 1u << (random() % 15) : random();
         for (int i = 0; i < run && x < sw; ++i, ++x)
-          dc->Pixels->SetValue(x, y, ink ? value : 0);
+          SetPixelValue(dc, x, y, ink ? value : 0);
       }
     source->ReleaseDC(dc);
     DDCOLORKEY key;
@@ -225,7 +226,7 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
     for (int trial = 0; trial < 1600; ++trial) {
       ASSERT_EQ(dest->GetDC(&dc), DD_OK);
       for (int y = 0; y < dh; ++y)
-        for (int x = 0; x < dw; ++x) dc->Pixels->SetValue(x, y, random());
+        for (int x = 0; x < dw; ++x) SetPixelValue(dc, x, y, random());
       dest->ReleaseDC(dc);
       ReadSurface(dest, expected);
       // Rectangles inside, across every edge, and empty ones.
@@ -249,7 +250,7 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
       // Taking the copy back from a base picture touches the same pixels.
       ASSERT_EQ(base->GetDC(&dc), DD_OK);
       for (int py = 0; py < dh; ++py)
-        for (int px = 0; px < dw; ++px) dc->Pixels->SetValue(px, py, random());
+        for (int px = 0; px < dw; ++px) SetPixelValue(dc, px, py, random());
       base->ReleaseDC(dc);
       TBitmap basePicture;
       ReadSurface(base, basePicture);
@@ -290,7 +291,7 @@ TEST(DirectDraw, SurfacesOfAlikeRowsCopyAndTakeBackAsFullOnes) {
     HDC dc;
     ASSERT_EQ(shape->GetDC(&dc), DD_OK);
     for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 60; ++x) dc->Pixels->SetValue(x, y, random() % 3 == 0 ? random() : 0);
+      for (int x = 0; x < 60; ++x) SetPixelValue(dc, x, y, random() % 3 == 0 ? random() : 0);
     shape->ReleaseDC(dc);
     DDCOLORKEY key;
     ASSERT_EQ(shape->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
@@ -310,7 +311,7 @@ TEST(DirectDraw, SurfacesOfAlikeRowsCopyAndTakeBackAsFullOnes) {
     for (int trial = 0; trial < 200; ++trial) {
       ASSERT_EQ(dest->GetDC(&dc), DD_OK);
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) dc->Pixels->SetValue(x, y, random());
+        for (int x = 0; x < w; ++x) SetPixelValue(dc, x, y, random());
       dest->ReleaseDC(dc);
       ReadSurface(dest, expected);
       const RECT r{static_cast<int>(random() % 70) - 5, static_cast<int>(random() % 50) - 5,
@@ -340,6 +341,45 @@ TEST(DirectDraw, SurfacesOfAlikeRowsCopyAndTakeBackAsFullOnes) {
     dest->Release();
     dd->Release();
   }
+}
+
+// A surface of one colour stays one row through fills of its full height,
+// and makes its rows for anything else: drawn through its context it ends
+// as the same drawing on a bitmap does.
+TEST(DirectDraw, OneRowSurfacesDrawAsFullOnes) {
+  IDirectDraw* dd = Offscreen();
+  ASSERT_EQ(dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd->SetDisplayMode(640, 480, 32), DD_OK);
+  TBitmap source(8, 6, pf32bit);
+  source.Canvas().SetPixel(2, 3, 0x00123456u);
+  const std::vector<std::function<void(HDC, HDC)>> drawings = {
+      [](HDC dc, HDC) {  // a full-height fill, then one of part of the height
+        const RECT all{-5, -5, 50, 40}, part{3, 10, 20, 12};
+        HBRUSH a = CreateSolidBrush(0x00800000u), b = CreateSolidBrush(0x0000FF00u);
+        FillRect(dc, &all, a);
+        FillRect(dc, &part, b);
+        DeleteObject(a);
+        DeleteObject(b);
+      },
+      [](HDC dc, HDC) { SetPixel(dc, 7, 9, 0x00FFFFFFu); },
+      [](HDC dc, HDC) { SetPixelValue(dc, 1, 29, 0x00ABCDEFu); },
+      [](HDC dc, HDC from) { BitBlt(dc, 30, 20, 8, 6, from, 0, 0, SRCCOPY); },
+      [](HDC dc, HDC from) { StretchBlt(dc, 0, 0, 40, 30, from, 0, 0, 8, 6, SRCCOPY); },
+  };
+  for (std::size_t i = 0; i < drawings.size(); ++i) {
+    IDirectDrawSurface* s = Plain(dd, 40, 30);
+    TBitmap expected(40, 30, pf32bit);
+    HDC dc = nullptr;
+    ASSERT_EQ(s->GetDC(&dc), DD_OK);
+    drawings[i](dc, source.Canvas().Handle());
+    ASSERT_EQ(s->ReleaseDC(dc), DD_OK);
+    drawings[i](expected.Canvas().Handle(), source.Canvas().Handle());
+    TBitmap actual;
+    ASSERT_TRUE(ReadSurfacePicture(s, actual));
+    EXPECT_EQ(actual.Pixels().Bytes, expected.Pixels().Bytes) << "drawing " << i;
+    s->Release();
+  }
+  dd->Release();
 }
 
 // A DirectDraw object and surface of someone else's, as a system's own
