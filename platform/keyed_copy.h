@@ -2,9 +2,11 @@
 // Internal to platform/: colour-keyed copies between pixel buffers of one
 // format that move only the pixels that are not the key, and the clipping
 // every surface copy goes through.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -104,6 +106,8 @@ class KeyedRuns {
   // an undo.
   template <typename FromRow>
   void MoveRuns(const RECT& r, PixelBuffer& dest, int dx, int dy, FromRow fromRow) const;
+  void CopyByRuns(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) const;
+  void UndoByRuns(const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const;
 
   // The first run of row y that ends after x.
   const Span* FirstSpan(int y, int x) const;
@@ -123,6 +127,7 @@ class KeyedRuns {
 
   // The program with its destination offsets worked out for `pitch`.
   static Program& ForPitch(Program& program, std::int32_t pitch);
+  static void Repitch(Program& program, std::int32_t pitch);
 
   // A run of `length` bytes: pieces of two 16-byte moves 32 bytes apart, the
   // last of them closing up on the run's end; short runs take one piece of
@@ -132,6 +137,8 @@ class KeyedRuns {
 
   // The list of the rectangle's runs, made now if there is room for it.
   Program* ProgramFor(const PixelBuffer& source, const RECT& r);
+  // A new list in the free slot `chosen` (null: none among the probes).
+  Program* Make(const PixelBuffer& source, const RECT& r, Program* chosen);
 
   int blocks_ = 0;
   std::int32_t bytes_ = 4;
@@ -142,5 +149,140 @@ class KeyedRuns {
   std::size_t programs_ = 0;
   std::vector<Pending> pending_;
 };
+
+
+// ---- Inline: what a frame runs once per cell, so that a surface's copy
+// compiles into one piece with it ----
+
+inline bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destWidth,
+              std::int32_t destHeight, RECT& r, int& dx, int& dy) {
+  // In 64 bits: a landing point of DirectDraw's unsigned coordinates may be
+  // anywhere in the 32-bit range.
+  std::int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom, x = dx, y = dy;
+  if (left < 0) { x -= left; left = 0; }
+  if (top < 0) { y -= top; top = 0; }
+  right = std::min<std::int64_t>(right, sourceWidth);
+  bottom = std::min<std::int64_t>(bottom, sourceHeight);
+  if (x < 0) { left -= x; x = 0; }
+  if (y < 0) { top -= y; y = 0; }
+  right = std::min(right, left + destWidth - x);
+  bottom = std::min(bottom, top + destHeight - y);
+  if (left >= right || top >= bottom) return false;
+  // Inside both pictures now, so every value fits again.
+  r = RECT{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right),
+           static_cast<std::int32_t>(bottom)};
+  dx = static_cast<int>(x);
+  dy = static_cast<int>(y);
+  return true;
+}
+
+inline KeyedRuns::Program* KeyedRuns::ProgramFor(const PixelBuffer& source, const RECT& r) {
+  const std::uint32_t hash = static_cast<std::uint32_t>(r.left) * 0x9E3779B1u ^
+                             static_cast<std::uint32_t>(r.top) * 0x85EBCA77u ^
+                             static_cast<std::uint32_t>(r.right) * 0xC2B2AE3Du ^
+                             static_cast<std::uint32_t>(r.bottom) * 0x27D4EB2Fu;
+  // A few slots in a row may hold the rectangle; a new one takes the
+  // first free slot among them, or else the first.
+  const std::size_t home = (hash ^ (hash >> 15)) & (kCacheSlots - 1);
+  Program* chosen = nullptr;
+  for (std::size_t i = 0; i < kProbes; ++i) {
+    Program& q = cache_[(home + i) & (kCacheSlots - 1)];
+    if (!q.valid) {
+      if (!chosen) chosen = &q;
+      continue;
+    }
+    if (q.rect.left == r.left && q.rect.top == r.top && q.rect.right == r.right && q.rect.bottom == r.bottom)
+      return &q;
+  }
+  return Make(source, r, chosen);
+}
+
+template <std::size_t Size, std::uint32_t KeyedRuns::Piece::*From>
+inline void KeyedRuns::MovePieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
+  for (; p < end; ++p) {
+    const std::uint8_t* s = from + p->*From;
+    std::uint8_t* d = to + p->destOffset;
+    std::uint8_t a[Size], b[Size];
+    std::memcpy(a, s, Size);
+    std::memcpy(b, s + p->second, Size);
+    std::memcpy(d, a, Size);
+    std::memcpy(d + p->second, b, Size);
+  }
+}
+
+template <std::uint32_t KeyedRuns::Piece::*From>
+inline void KeyedRuns::MoveAllPieces(const Program& program, const std::uint8_t* from, std::uint8_t* to) {
+  const Piece* p = program.pieces.data();
+  const std::array<std::uint32_t, 6>& at = program.start;
+  MovePieces<16, From>(p + at[0], p + at[1], from, to);
+  MovePieces<8, From>(p + at[1], p + at[2], from, to);
+  MovePieces<4, From>(p + at[2], p + at[3], from, to);
+  MovePieces<2, From>(p + at[3], p + at[4], from, to);
+  MovePieces<1, From>(p + at[4], p + at[5], from, to);
+}
+
+template <std::size_t Size>
+inline void KeyedRuns::MovePiecesFromRow(const Piece* p, const Piece* end, const Place* place,
+                                         const std::uint8_t* row, std::uint8_t* to) {
+  for (; p < end; ++p, ++place) {
+    const std::uint8_t* s = row + place->byteX;
+    std::uint8_t* d = to + p->destOffset;
+    std::uint8_t a[Size], b[Size];
+    std::memcpy(a, s, Size);
+    std::memcpy(b, s + p->second, Size);
+    std::memcpy(d, a, Size);
+    std::memcpy(d + p->second, b, Size);
+  }
+}
+
+inline void KeyedRuns::MoveAllPiecesFromRow(const Program& program, const std::uint8_t* row, std::uint8_t* to) {
+  const Piece* p = program.pieces.data();
+  const Place* place = program.places.data();
+  const std::array<std::uint32_t, 6>& at = program.start;
+  MovePiecesFromRow<16>(p + at[0], p + at[1], place + at[0], row, to);
+  MovePiecesFromRow<8>(p + at[1], p + at[2], place + at[1], row, to);
+  MovePiecesFromRow<4>(p + at[2], p + at[3], place + at[2], row, to);
+  MovePiecesFromRow<2>(p + at[3], p + at[4], place + at[3], row, to);
+  MovePiecesFromRow<1>(p + at[4], p + at[5], place + at[4], row, to);
+}
+
+inline KeyedRuns::Program& KeyedRuns::ForPitch(Program& program, std::int32_t pitch) {
+  if (program.destPitch != pitch) Repitch(program, pitch);
+  return program;
+}
+
+inline void KeyedRuns::Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) {
+  Program* found = ProgramFor(source, r);
+  if (!found) {
+    CopyByRuns(source, r, dest, dx, dy);
+    return;
+  }
+  Program& program = ForPitch(*found, dest.Pitch);
+  const std::uint8_t* from = program.packed.data();
+  std::uint8_t* to = dest.Row(dy) + static_cast<std::ptrdiff_t>(dx) * bytes_;
+  MoveAllPieces<&Piece::sourceOffset>(program, from, to);
+}
+
+inline void KeyedRuns::Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base,
+                            int dx, int dy) {
+  // A base of one row standing for every row (a surface of one colour) is
+  // read at each piece's columns.
+  const bool oneRow = base.Pitch == 0;
+  Program* found = base.Pitch == dest.Pitch || oneRow ? ProgramFor(source, r) : nullptr;
+  if (!found) {
+    UndoByRuns(r, dest, base, dx, dy);
+    return;
+  }
+  Program& program = ForPitch(*found, dest.Pitch);
+  if (oneRow) {
+    const std::ptrdiff_t x = static_cast<std::ptrdiff_t>(dx) * bytes_;
+    MoveAllPiecesFromRow(program, base.Row(0) + x, dest.Row(dy) + x);
+    return;
+  }
+  const std::ptrdiff_t at = dest.Row(dy) - dest.Row(0) + static_cast<std::ptrdiff_t>(dx) * bytes_;
+  const std::uint8_t* from = base.Row(0) + at;
+  std::uint8_t* to = dest.Row(0) + at;
+  MoveAllPieces<&Piece::destOffset>(program, from, to);
+}
 
 }  // namespace nupe::platform_detail
