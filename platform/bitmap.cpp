@@ -487,9 +487,12 @@ namespace {
 // Every row made, before a drawing that is not the same in every row.
 bool Writable(HDC dc) {
   if (!dc->MakeRows) return true;
-  if (dc->MakeRows(*dc)) return true;
-  dc->RowsFailed = true;
-  return false;
+  if (!dc->MakeRows(*dc)) {
+    dc->RowsFailed = true;
+    return false;
+  }
+  dc->MakeRows = nullptr;  // real rows from now on
+  return true;
 }
 
 }  // namespace

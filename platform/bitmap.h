@@ -33,8 +33,8 @@ struct DeviceContext {
   PixelBuffer* Pixels = nullptr;
   // Set while Pixels is one row standing for every row (a surface of one
   // colour): a drawing that is not the same in every row first has the
-  // owner make every row; false when there is no memory for them, which is
-  // remembered in RowsFailed. Null for every other context.
+  // owner make every row, then clears it; false when there is no memory for
+  // them, which is remembered in RowsFailed. Null for every other context.
   bool (*MakeRows)(DeviceContext& dc) = nullptr;
   void* Owner = nullptr;
   bool RowsFailed = false;

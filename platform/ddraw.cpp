@@ -78,7 +78,7 @@ class Surface final : public IDirectDrawSurface {
     dc_.MakeRows = nullptr;
     if (pixels_.Pitch == 0) {
       dc_.Owner = this;
-      dc_.MakeRows = [](DeviceContext& dc) { return static_cast<Surface*>(dc.Owner)->MakeRowsFor(dc); };
+      dc_.MakeRows = [](DeviceContext& dc) { return static_cast<Surface*>(dc.Owner)->EveryRow(); };
     }
     dcOut_ = true;
     spansStale_ = true;  // drawing through the context may change any pixel
@@ -239,12 +239,6 @@ class Surface final : public IDirectDrawSurface {
     } catch (const std::bad_alloc&) {
       return false;
     }
-    return true;
-  }
-
-  bool MakeRowsFor(DeviceContext& dc) {
-    if (!EveryRow()) return false;
-    dc.MakeRows = nullptr;
     return true;
   }
 

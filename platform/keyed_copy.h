@@ -112,18 +112,14 @@ class KeyedRuns {
   // The first run of row y that ends after x.
   const Span* FirstSpan(int y, int x) const;
 
-  // Each piece's two moves, read at `from` + its offset named by From: the
-  // packed pixels for a copy, the base picture for an undo.
-  template <std::size_t Size, std::uint32_t Piece::*From>
-  static void MovePieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to);
-  template <std::uint32_t Piece::*From>
-  static void MoveAllPieces(const Program& program, const std::uint8_t* from, std::uint8_t* to);
-
-  // The same, reading a base of one row at each piece's own columns.
-  template <std::size_t Size>
-  static void MovePiecesFromRow(const Piece* p, const Piece* end, const Place* place, const std::uint8_t* row,
-                                std::uint8_t* to);
-  static void MoveAllPiecesFromRow(const Program& program, const std::uint8_t* row, std::uint8_t* to);
+  // Each piece's two moves to `to` + its destination offset, read at
+  // `sourceOf(index of the piece)`: the packed pixels for a copy, the base
+  // picture for an undo, a base of one row at the piece's own columns.
+  template <std::size_t Size, typename SourceOf>
+  static void MovePieces(const Piece* pieces, std::uint32_t begin, std::uint32_t end, std::uint8_t* to,
+                         SourceOf sourceOf);
+  template <typename SourceOf>
+  static void MoveAllPieces(const Program& program, std::uint8_t* to, SourceOf sourceOf);
 
   // The program with its destination offsets worked out for `pitch`.
   static Program& ForPitch(Program& program, std::int32_t pitch);
@@ -197,53 +193,30 @@ inline KeyedRuns::Program* KeyedRuns::ProgramFor(const PixelBuffer& source, cons
   return Make(source, r, chosen);
 }
 
-template <std::size_t Size, std::uint32_t KeyedRuns::Piece::*From>
-inline void KeyedRuns::MovePieces(const Piece* p, const Piece* end, const std::uint8_t* from, std::uint8_t* to) {
-  for (; p < end; ++p) {
-    const std::uint8_t* s = from + p->*From;
-    std::uint8_t* d = to + p->destOffset;
+template <std::size_t Size, typename SourceOf>
+inline void KeyedRuns::MovePieces(const Piece* pieces, std::uint32_t begin, std::uint32_t end, std::uint8_t* to,
+                                  SourceOf sourceOf) {
+  for (std::uint32_t i = begin; i < end; ++i) {
+    const Piece& p = pieces[i];
+    const std::uint8_t* s = sourceOf(i);
+    std::uint8_t* d = to + p.destOffset;
     std::uint8_t a[Size], b[Size];
     std::memcpy(a, s, Size);
-    std::memcpy(b, s + p->second, Size);
+    std::memcpy(b, s + p.second, Size);
     std::memcpy(d, a, Size);
-    std::memcpy(d + p->second, b, Size);
+    std::memcpy(d + p.second, b, Size);
   }
 }
 
-template <std::uint32_t KeyedRuns::Piece::*From>
-inline void KeyedRuns::MoveAllPieces(const Program& program, const std::uint8_t* from, std::uint8_t* to) {
+template <typename SourceOf>
+inline void KeyedRuns::MoveAllPieces(const Program& program, std::uint8_t* to, SourceOf sourceOf) {
   const Piece* p = program.pieces.data();
   const std::array<std::uint32_t, 6>& at = program.start;
-  MovePieces<16, From>(p + at[0], p + at[1], from, to);
-  MovePieces<8, From>(p + at[1], p + at[2], from, to);
-  MovePieces<4, From>(p + at[2], p + at[3], from, to);
-  MovePieces<2, From>(p + at[3], p + at[4], from, to);
-  MovePieces<1, From>(p + at[4], p + at[5], from, to);
-}
-
-template <std::size_t Size>
-inline void KeyedRuns::MovePiecesFromRow(const Piece* p, const Piece* end, const Place* place,
-                                         const std::uint8_t* row, std::uint8_t* to) {
-  for (; p < end; ++p, ++place) {
-    const std::uint8_t* s = row + place->byteX;
-    std::uint8_t* d = to + p->destOffset;
-    std::uint8_t a[Size], b[Size];
-    std::memcpy(a, s, Size);
-    std::memcpy(b, s + p->second, Size);
-    std::memcpy(d, a, Size);
-    std::memcpy(d + p->second, b, Size);
-  }
-}
-
-inline void KeyedRuns::MoveAllPiecesFromRow(const Program& program, const std::uint8_t* row, std::uint8_t* to) {
-  const Piece* p = program.pieces.data();
-  const Place* place = program.places.data();
-  const std::array<std::uint32_t, 6>& at = program.start;
-  MovePiecesFromRow<16>(p + at[0], p + at[1], place + at[0], row, to);
-  MovePiecesFromRow<8>(p + at[1], p + at[2], place + at[1], row, to);
-  MovePiecesFromRow<4>(p + at[2], p + at[3], place + at[2], row, to);
-  MovePiecesFromRow<2>(p + at[3], p + at[4], place + at[3], row, to);
-  MovePiecesFromRow<1>(p + at[4], p + at[5], place + at[4], row, to);
+  MovePieces<16>(p, at[0], at[1], to, sourceOf);
+  MovePieces<8>(p, at[1], at[2], to, sourceOf);
+  MovePieces<4>(p, at[2], at[3], to, sourceOf);
+  MovePieces<2>(p, at[3], at[4], to, sourceOf);
+  MovePieces<1>(p, at[4], at[5], to, sourceOf);
 }
 
 inline KeyedRuns::Program& KeyedRuns::ForPitch(Program& program, std::int32_t pitch) {
@@ -260,7 +233,8 @@ inline void KeyedRuns::Copy(const PixelBuffer& source, const RECT& r, PixelBuffe
   Program& program = ForPitch(*found, dest.Pitch);
   const std::uint8_t* from = program.packed.data();
   std::uint8_t* to = dest.Row(dy) + static_cast<std::ptrdiff_t>(dx) * bytes_;
-  MoveAllPieces<&Piece::sourceOffset>(program, from, to);
+  const Piece* pieces = program.pieces.data();
+  MoveAllPieces(program, to, [=](std::uint32_t i) { return from + pieces[i].sourceOffset; });
 }
 
 inline void KeyedRuns::Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base,
@@ -276,13 +250,16 @@ inline void KeyedRuns::Undo(const PixelBuffer& source, const RECT& r, PixelBuffe
   Program& program = ForPitch(*found, dest.Pitch);
   if (oneRow) {
     const std::ptrdiff_t x = static_cast<std::ptrdiff_t>(dx) * bytes_;
-    MoveAllPiecesFromRow(program, base.Row(0) + x, dest.Row(dy) + x);
+    const std::uint8_t* row = base.Row(0) + x;
+    const Place* places = program.places.data();
+    MoveAllPieces(program, dest.Row(dy) + x, [=](std::uint32_t i) { return row + places[i].byteX; });
     return;
   }
   const std::ptrdiff_t at = dest.Row(dy) - dest.Row(0) + static_cast<std::ptrdiff_t>(dx) * bytes_;
   const std::uint8_t* from = base.Row(0) + at;
   std::uint8_t* to = dest.Row(0) + at;
-  MoveAllPieces<&Piece::destOffset>(program, from, to);
+  const Piece* pieces = program.pieces.data();
+  MoveAllPieces(program, to, [=](std::uint32_t i) { return from + pieces[i].destOffset; });
 }
 
 }  // namespace nupe::platform_detail

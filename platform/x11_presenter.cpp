@@ -184,8 +184,7 @@ HRESULT WindowPresenter::Enter(std::int32_t width, std::int32_t height, TPixelFo
   entered_ = true;
   // Black at once, as a display taken for a new mode is: filled by the
   // server, which need not read the (black) image for it.
-  region_.MarkAll();
-  if (!FillBlack(region_.Take())) lost_ = true;
+  if (!FillBlack()) lost_ = true;
   whole_ = true;
   return lost_ ? DDERR_SURFACELOST : DD_OK;
 }
@@ -280,15 +279,14 @@ bool WindowPresenter::Put(const std::vector<RECT>& rects) {
   return !trap.Failed();
 }
 
-bool WindowPresenter::FillBlack(const std::vector<RECT>& rects) {
+bool WindowPresenter::FillBlack() {
   Display* display = XConnection();
   if (!display || !image_) return false;
   XErrorTrap trap(display);
   XSetClipMask(display, image_->gc, None);
   XSetForeground(display, image_->gc, 0);  // black in every true-colour visual
-  for (const RECT& r : rects)
-    XFillRectangle(display, static_cast<Window>(window_), image_->gc, area_.left + r.left, area_.top + r.top,
-                   static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
+  XFillRectangle(display, static_cast<Window>(window_), image_->gc, area_.left, area_.top,
+                 static_cast<unsigned>(area_.right - area_.left), static_cast<unsigned>(area_.bottom - area_.top));
   XSync(display, False);
   return !trap.Failed();
 }

@@ -61,7 +61,7 @@ class WindowPresenter {
   struct Image;
   bool MakeImage(std::int32_t width, std::int32_t height);
   void TakeEvents();
-  bool FillBlack(const std::vector<RECT>& rects);
+  bool FillBlack();  // the whole area
   bool Put(const std::vector<RECT>& rects);
 
   std::uintptr_t window_ = 0;

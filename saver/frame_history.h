@@ -65,10 +65,10 @@ class FrameHistory {
 
   // Where the back buffer may differ from the frame the screen shows (the
   // primary's), when both hold the same still picture under their cells:
-  // the ink of their cells, less the cells that stand where they stood with the same picture, in the
-  // same order against every still cell they overlap. False when any pixel
-  // may differ. The rectangles are the history's own, valid until the next
-  // call.
+  // the ink of their cells, less the cells that stand where they stood with
+  // the same picture, in the same order against every still cell they
+  // overlap. False when any pixel may differ. The rectangles are the
+  // history's own, valid until the next call.
   bool ChangedSinceShown(const RECT*& rects, std::size_t& count);
 
   // After anything that may have changed either buffer behind our back.
