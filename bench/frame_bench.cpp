@@ -86,6 +86,14 @@ bool SetUpOffscreen(SaverState& s) {
   return s.Active;
 }
 
+// The pixel stores of a new display are fresh pages that the first frames
+// fault in: a cost of the start, which the first-frame figure counts, not
+// of every frame. Two frames draw into both buffers of the flipping chain.
+template <typename Frame>
+void WarmUp(Frame& frame) {
+  for (int i = 0; i < 2; ++i) frame();
+}
+
 enum class Laying { FromBuffer, Whole };
 
 void WholeFrame(benchmark::State& state, Laying laying, const MouseShake& shake) {
@@ -97,14 +105,16 @@ void WholeFrame(benchmark::State& state, Laying laying, const MouseShake& shake)
   s.Options.Jishin = shake.Quake > 0;
   StillHost host;
   std::int64_t frames = 0;
-  for (auto _ : state) {
+  const auto frame = [&] {
     // Back to 500 dozers now and then (they wake up slowly); a 20 kB copy.
     if (frames++ % 16 == 0) DozingCrowd(s);
     if (laying == Laying::Whole) s.Frames.Forget();
     ComposeFrame(s, shake, FrameInput{});
     benchmark::ClobberMemory();
     PresentFrame(s, host);
-  }
+  };
+  WarmUp(frame);
+  for (auto _ : state) frame();
   ReleaseSaverDisplay(s);
 }
 
@@ -146,7 +156,7 @@ void BM_WholeFrameMonitors(benchmark::State& state) {
   if (!s.Active) return state.SkipWithError("display set-up failed");
   StillHost host;
   std::int64_t frames = 0;
-  for (auto _ : state) {
+  const auto frame = [&] {
     if (frames++ % 16 == 0) {
       DozingCrowd(s.Figures, w, h);
       for (MonitorCrowd& m : s.Others) DozingCrowd(m.Figures, w, h);
@@ -154,7 +164,9 @@ void BM_WholeFrameMonitors(benchmark::State& state) {
     ComposeAllFrames(s, MouseShake{}, FrameInput{});
     benchmark::ClobberMemory();
     PresentAllFrames(s, host);
-  }
+  };
+  WarmUp(frame);
+  for (auto _ : state) frame();
   state.counters["memory_mb"] = static_cast<double>(monitors) * 3.0 * w * h * 4.0 / (1 << 20);
   ReleaseSaverDisplay(s);
 }
@@ -171,10 +183,12 @@ void BM_PartDesktopCopyOnly(benchmark::State& state) {
   static SaverState s;
   if (!SetUpOffscreen(s)) return state.SkipWithError("display set-up failed");
   RECT whole{0, 0, kW, kH};
-  for (auto _ : state) {
+  const auto copy = [&] {
     s.Display.BackBuffer->BltFast(0, 0, s.Display.DesktopSurface, &whole, DDBLTFAST_WAIT);
     benchmark::ClobberMemory();
-  }
+  };
+  WarmUp(copy);
+  for (auto _ : state) copy();
   ReleaseSaverDisplay(s);
 }
 BENCHMARK(BM_PartDesktopCopyOnly)->Unit(benchmark::kMicrosecond);
@@ -184,11 +198,13 @@ void BM_PartCellsOnly(benchmark::State& state) {
   if (!SetUpOffscreen(s)) return state.SkipWithError("display set-up failed");
   DozingCrowd(s);
   const DrawTarget t = s.Target();
-  for (auto _ : state) {
+  const auto cells = [&] {
     for (std::int32_t i = 0; i < kCrowdSize; ++i) DrawSnore(t, s.Figures[i], 0, 0);
     DrawFigures(t, s.Figures, kCrowdSize);
     benchmark::ClobberMemory();
-  }
+  };
+  WarmUp(cells);
+  for (auto _ : state) cells();
   ReleaseSaverDisplay(s);
 }
 BENCHMARK(BM_PartCellsOnly)->Unit(benchmark::kMicrosecond);
