@@ -4,8 +4,12 @@
 
 namespace nupe {
 
-ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column,
-                     std::int32_t W, std::int32_t H) {
+namespace {
+
+// ClipCell's body, here to be inlined into DrawCell, which runs for every
+// cell of every frame.
+inline ClippedCell Clip(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column, std::int32_t W,
+                        std::int32_t H) {
   ClippedCell cell;
   cell.Source = RECT{kCellWidth * column, kCellHeight * row - kCellHeight, kCellWidth * column + kCellWidth,
                      kCellHeight * row};
@@ -38,22 +42,25 @@ ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int3
   return cell;
 }
 
+}  // namespace
+
+ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column,
+                     std::int32_t W, std::int32_t H) {
+  return Clip(x, y, row, column, W, H);
+}
+
 bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row,
               std::int32_t column) {
-  ClippedCell cell = ClipCell(x, y, row, column, target.W, target.H);
+  ClippedCell cell = Clip(x, y, row, column, target.W, target.H);
   if (!cell.Drawn || !target.DisplayExists) return true;
   if (target.Drawn) {
-    // The cell's ink on the screen: its ink box within the part copied.
+    // The cell's ink on the screen: its ink box where the cell's top left
+    // pixel lands, within the screen (which is all the clipping does).
     const RECT ink = target.Ink ? target.Ink->OfCell(row, column) : RECT{0, 0, kCellWidth, kCellHeight};
-    const std::int32_t originX = kCellWidth * column, originY = kCellHeight * row - kCellHeight;
-    const std::int32_t left = std::max(cell.Source.left, originX + ink.left);
-    const std::int32_t top = std::max(cell.Source.top, originY + ink.top);
-    const std::int32_t right = std::min(cell.Source.right, originX + ink.right);
-    const std::int32_t bottom = std::min(cell.Source.bottom, originY + ink.bottom);
-    const RECT onScreen = left < right && top < bottom
-                              ? RECT{cell.X + (left - cell.Source.left), cell.Y + (top - cell.Source.top),
-                                     cell.X + (right - cell.Source.left), cell.Y + (bottom - cell.Source.top)}
-                              : RECT{};
+    const std::int32_t left = std::max(x - 1 + ink.left, 0), top = std::max(y - 1 + ink.top, 0);
+    const std::int32_t right = std::min(x - 1 + ink.right, target.W);
+    const std::int32_t bottom = std::min(y - 1 + ink.bottom, target.H);
+    const RECT onScreen = left < right && top < bottom ? RECT{left, top, right, bottom} : RECT{};
     target.Drawn->Add(cell.X, cell.Y, cell.Source, onScreen);
   }
   return target.BackBuffer->BltFast(static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
