@@ -151,8 +151,8 @@ bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rn
     ok = CopyBackground(o, m, shake);
     if (!CopyDesktop(o, m, shake)) ok = false;
   }
-  back.Start(base);
   DrawTarget target = m.Target();
+  back.Start(base, target.Ink != nullptr);
   target.Drawn = &back;
   const CrowdParams params = m.Params(o);
   // The crowd's step draws each figure's snore glyph as it goes; the figures
@@ -162,7 +162,7 @@ bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rn
               if (!DrawSnore(target, figure, shake.ShakeX, shake.ShakeY)) ok = false;
             });
   if (!DrawFigures(target, m.Figures, params.Count)) ok = false;
-  if (!ok) back.Start(FrameBase::Unknown);
+  if (!ok) back.Start(FrameBase::Unknown, false);
   return ok;
 }
 

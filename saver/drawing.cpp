@@ -56,11 +56,14 @@ bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int
   if (target.Drawn) {
     // The cell's ink on the screen: its ink box where the cell's top left
     // pixel lands, within the screen (which is all the clipping does).
-    const RECT ink = target.Ink ? target.Ink->OfCell(row, column) : RECT{0, 0, kCellWidth, kCellHeight};
-    const std::int32_t left = std::max(x - 1 + ink.left, 0), top = std::max(y - 1 + ink.top, 0);
-    const std::int32_t right = std::min(x - 1 + ink.right, target.W);
-    const std::int32_t bottom = std::min(y - 1 + ink.bottom, target.H);
-    const RECT onScreen = left < right && top < bottom ? RECT{left, top, right, bottom} : RECT{};
+    RECT onScreen{};
+    if (target.Ink) {
+      const RECT ink = target.Ink->OfCell(row, column);
+      const std::int32_t left = std::max(x - 1 + ink.left, 0), top = std::max(y - 1 + ink.top, 0);
+      const std::int32_t right = std::min(x - 1 + ink.right, target.W);
+      const std::int32_t bottom = std::min(y - 1 + ink.bottom, target.H);
+      if (left < right && top < bottom) onScreen = RECT{left, top, right, bottom};
+    }
     target.Drawn->Add(cell.X, cell.Y, cell.Source, onScreen);
   }
   return target.BackBuffer->BltFast(static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),

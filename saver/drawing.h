@@ -20,7 +20,7 @@ struct DrawTarget {
   std::int32_t W = 0;
   std::int32_t H = 0;
   BufferContents* Drawn = nullptr;  // when set, every cell copied is noted here
-  const AtlasInk* Ink = nullptr;    // the atlas's ink, for the notes; none: every cell all ink
+  const AtlasInk* Ink = nullptr;    // the atlas's ink, for the notes; none: they note no ink
 };
 
 // Where a cell goes after clipping: the part of the atlas to copy and the

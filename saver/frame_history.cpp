@@ -40,7 +40,7 @@ std::int32_t TileOf(std::int32_t v) { return v >= 0 ? v / kTile : -((-v + kTile 
 bool FrameHistory::ChangedSinceShown(const RECT*& rects, std::size_t& count) {
   const BufferContents& back = buffers_[back_];
   const BufferContents& shown = buffers_[back_ ^ 1];
-  if (back.Base == FrameBase::Unknown || back.Base != shown.Base) return false;
+  if (back.Base == FrameBase::Unknown || back.Base != shown.Base || !back.Inked || !shown.Inked) return false;
   ++stamp_;
   ClearPartners();
   PairStillCells();

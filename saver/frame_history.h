@@ -36,11 +36,13 @@ struct BufferContents {
   static constexpr std::int32_t kMaxCells = 2 * kCrowdSize;
 
   FrameBase Base = FrameBase::Unknown;
+  bool Inked = false;  // the cells carry their ink; only a present of what changed reads it
   std::int32_t Count = 0;
   std::array<DrawnCell, kMaxCells> Cells{};
 
-  void Start(FrameBase base) {
+  void Start(FrameBase base, bool inked) {
     Base = base;
+    Inked = inked;
     Count = 0;
   }
   void Add(std::int32_t x, std::int32_t y, const RECT& source, const RECT& ink) {
@@ -64,7 +66,7 @@ class FrameHistory {
   void Flipped() { back_ ^= 1; }
 
   // Where the back buffer may differ from the frame the screen shows (the
-  // primary's), when both hold the same still picture under their cells:
+  // primary's), when both hold the same still picture under inked cells:
   // the ink of their cells, less the cells that stand where they stood with
   // the same picture, in the same order against every still cell they
   // overlap. False when any pixel may differ. The rectangles are the
@@ -73,7 +75,7 @@ class FrameHistory {
 
   // After anything that may have changed either buffer behind our back.
   void Forget() {
-    for (BufferContents& b : buffers_) b.Start(FrameBase::Unknown);
+    for (BufferContents& b : buffers_) b.Start(FrameBase::Unknown, false);
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "saver/saver_state.h"
 
+#include "platform/ddraw_flip.h"
+
 namespace nupe {
 
 CrowdParams MonitorCrowd::Params(const Settings& options) const {
@@ -8,7 +10,8 @@ CrowdParams MonitorCrowd::Params(const Settings& options) const {
 
 DrawTarget MonitorCrowd::Target() const {
   DrawTarget target{Display.BackBuffer, Display.AtlasSurface, Display.DirectDrawObject != nullptr, Mode.W, Mode.H};
-  target.Ink = &Display.Ink;
+  // Only a present of what changed reads the cells' ink.
+  if (HasFlipChanged(Display.DirectDrawObject)) target.Ink = &Display.Ink;
   return target;
 }
 

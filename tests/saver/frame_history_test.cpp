@@ -161,7 +161,7 @@ TEST(FrameHistory, TheChangedRectanglesCoverEveryPixelThatDiffers) {
     std::int32_t x, y, row, column;
   };
   auto paint = [&](const std::vector<Placed>& cells, BufferContents& record, std::vector<std::uint32_t>& screen) {
-    record.Start(FrameBase::Background);
+    record.Start(FrameBase::Background, true);
     screen.assign(static_cast<std::size_t>(kScreenW * kScreenH), 0);
     for (const Placed& p : cells) {
       const ClippedCell c = ClipCell(p.x, p.y, p.row, p.column, kScreenW, kScreenH);
@@ -209,6 +209,32 @@ TEST(FrameHistory, TheChangedRectanglesCoverEveryPixelThatDiffers) {
     history.Flipped();
   }
   EXPECT_GT(left, sent / 4) << "cells standing still should mostly be left out";
+}
+
+// Only a present of what changed reads the cells' ink. An offscreen display
+// takes no such present, so its frames note none; and a buffer whose cells
+// carry no ink is never sent as only what changed.
+TEST(FrameHistory, CellsWithoutInkAreNeverSentAsWhatChanged) {
+  static SaverState s;
+  StartSaver(s, Case{"offscreen", true, false, true, 32}, 40);
+  ASSERT_TRUE(s.Active);
+  ASSERT_TRUE(ComposeFrame(s, MouseShake{}, FrameInput{}));
+  const BufferContents& composed = s.Frames.Back();
+  EXPECT_FALSE(composed.Inked);
+  ASSERT_GT(composed.Count, 0);
+  for (std::int32_t i = 0; i < composed.Count; ++i)
+    EXPECT_EQ(composed.Cells[static_cast<std::size_t>(i)].Ink.right, 0) << "cell " << i;
+  ReleaseSaverDisplay(s);
+
+  static FrameHistory history;
+  for (const bool inked : {true, false}) {
+    history.Back().Start(FrameBase::Desktop, inked);
+    history.Back().Add(10, 10, RECT{0, 0, kCellWidth, kCellHeight});
+    history.Flipped();
+  }
+  const RECT* rects = nullptr;
+  std::size_t count = 0;
+  EXPECT_FALSE(history.ChangedSinceShown(rects, count)) << "the shown buffer's cells carry no ink";
 }
 
 }  // namespace
