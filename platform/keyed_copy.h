@@ -146,12 +146,11 @@ class KeyedRuns {
   std::vector<Pending> pending_;
 };
 
-
 // ---- Inline: what a frame runs once per cell, so that a surface's copy
 // compiles into one piece with it ----
 
 inline bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destWidth,
-              std::int32_t destHeight, RECT& r, int& dx, int& dy) {
+                     std::int32_t destHeight, RECT& r, int& dx, int& dy) {
   // In 64 bits: a landing point of DirectDraw's unsigned coordinates may be
   // anywhere in the 32-bit range.
   std::int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom, x = dx, y = dy;

@@ -23,7 +23,7 @@ enum class FrameBase : std::uint8_t {
 
 // One keyed copy from the atlas, as DrawCell made it, with the screen
 // rectangle of its ink (a keyed copy writes nothing outside it; empty when
-// the cell has none).
+// the cell has none, or when its buffer is not Inked).
 struct DrawnCell {
   std::int32_t X = 0;
   std::int32_t Y = 0;
