@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # XScreenSaver runs Nupe as a user would set it up: a private HOME whose
 # .xscreensaver names `nupe --root` as its one program; --activate shows the
-# crowd within 3 s, --deactivate ends nupe within 1 s and leaves nothing of
-# it. With --desktop the background is the picture the root showed before.
+# crowd within 3 s, --deactivate ends nupe within 1 s of the daemon's word
+# and leaves nothing of it. With --desktop the background is the picture the
+# root showed before.
 #   xscreensaver_test.sh crowd|desktop
 # XScreenSaver refuses to run as root: as root, the daemon and its commands
 # run as nobody. Screenshots stay in <build>/tests/hosted/shots/xscreensaver-<case>/.
@@ -127,20 +128,31 @@ pid=$(pgrep -u "$(stat -c %U "$home")" -xf "$nupe --root $options" | head -n1)
 [ -n "$pid" ] || fail "no nupe process under the daemon"
 tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
   fail "the daemon gave nupe no XSCREENSAVER_WINDOW"
+# The daemon ends a run by ending its xscreensaver-gfx, which sends nupe
+# SIGTERM on its way out: on a loaded machine that helper has been seen to
+# take 2 s to get to it. So nupe's 1 s are counted from the helper's end.
+gfx=$(ps -o ppid= -p "$pid" | tr -d ' ')
+[ -n "$gfx" ] && [ "$gfx" != 1 ] || fail "nupe ($pid) has no parent under the daemon"
 sleep 1
 as_user xscreensaver-command --deactivate >/dev/null || fail "--deactivate failed"
+start=$(date +%s%N)
+while [ "$(process_state "$gfx")" = running ] && [ $((($(date +%s%N) - start) / 1000000)) -lt 10000 ]; do
+  sleep 0.01
+done
+[ "$(process_state "$gfx")" = running ] && fail "the daemon's helper ($gfx) still runs 10 s after --deactivate"
+helper=$((($(date +%s%N) - start) / 1000000))
 start=$(date +%s%N)
 while [ "$(process_state "$pid")" = running ] && [ $((($(date +%s%N) - start) / 1000000)) -lt 1000 ]; do
   sleep 0.01
 done
 took=$((($(date +%s%N) - start) / 1000000))
 ended=$(process_state "$pid")
-[ "$ended" = running ] && fail "nupe ($pid) still runs 1 s after --deactivate"
+[ "$ended" = running ] && fail "nupe ($pid) still runs 1 s after the daemon's helper ended"
 case "$ended" in
 "exit 0" | gone) ;;
 *) fail "nupe ended with $ended" ;;
 esac
-echo "ok: nupe ended $took ms after --deactivate ($ended)"
+echo "ok: nupe ended $took ms after the daemon's helper, $((helper + took)) ms after --deactivate ($ended)"
 sleep 0.5
 [ -z "$(pgrep -u "$(stat -c %U "$home")" -xf "$nupe --root $options")" ] || fail "a nupe process is left"
 ipcs -m -p | awk -v pid="$pid" '$3 == pid' | grep -q . && fail "shared memory of nupe is left"
