@@ -26,6 +26,18 @@ shot() {  # shot NAME: the whole screen as $work/NAME.png
 # share PICTURE COLOUR: the fraction of the picture's pixels of that colour.
 share() { convert "$work/$1.png" -fill white -opaque "$2" -fill black +opaque white -format '%[fx:mean]' info:; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# describe PICTURE: its commonest colours, for a failure's message.
+describe() {
+  convert "$work/$1.png" -format %c histogram:info:- 2>/dev/null | sort -rn | head -n 4 |
+    awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $NF }'
+}
+# windows: every visible top-level window, with its title and place.
+windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "window $id '$(xdotool getwindowname "$id" 2>/dev/null)' $(xdotool getwindowgeometry "$id" 2>/dev/null | tr -s ' \n' ' ')"
+  done
+}
 saver_window() { xdotool search --onlyvisible --name '^ぬぺ$' getwindowgeometry 2>/dev/null | grep -c 1024x768; }
 
 # The message box's text as Wine's own message box code took it in: its
@@ -90,7 +102,15 @@ run_saver() {
       break
     fi
   done
-  [ $seen = 1 ] || fail "$name: the crowd never showed as expected"
+  if [ $seen = 0 ]; then
+    if [ -s "$work/$name.rc" ]; then
+      fail "$name: the saver ended with '$(cat "$work/$name.rc")' before the crowd showed as expected"
+      tail -n 20 "$work/$name.log" >&2
+    else
+      fail "$name: the crowd never showed as expected (the last screen: $(describe "$name"))"
+      windows >&2
+    fi
+  fi
   "$@"
   rc=$(wine_wait_exit "$name" 1)
   if [ "$repeat" = again ]; then
