@@ -33,6 +33,9 @@ wine_start() {
   # Xvfb has no window manager: Wine places its windows itself and does not
   # wait two seconds at every close for one to withdraw them.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  # A program that crashes ends with its backtrace in its output, not with a
+  # dialog over the screen that waits for a click.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   # A new prefix's dialog fonts have no kana; as on a Japanese Windows,
   # their missing letters come from a Japanese font (IPAPGothic).
   local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
