@@ -48,7 +48,7 @@ struct Scene {
     plain.dwHeight = static_cast<std::uint32_t>(picture.Height());
     dd->CreateSurface(&plain, &atlas, nullptr);
     Settings colours;
-    colours.Fuchi = true;  // the outline makes the most pixels to copy
+    colours.Outline = true;  // the outline makes the most pixels to copy
     PaintAtlas(picture, colours, pf32bit, atlas);
     // Figures and glyphs from the cells the crowd uses, anywhere on screen.
     std::mt19937 random(1);

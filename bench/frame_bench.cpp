@@ -6,7 +6,7 @@
 // display, which shows nothing. The frame is measured as the saver makes it
 // frame after frame (its buffer still holds the frame before last, whose
 // cells are taken off), as it is made when the picture must be laid down
-// whole (the first frames, after a lost display), and shaken with Jishin.
+// whole (the first frames, after a lost display), and shaken with Earthquake.
 //
 // Several monitors (BM_WholeFrameMonitors/N/w/h, BM_SaverFrameMonitors/N):
 // N monitors side by side, each with its own crowd of 500 and its own
@@ -79,7 +79,7 @@ void DozingCrowd(SaverState& s) { DozingCrowd(s.Figures); }
 bool SetUpOffscreen(SaverState& s) {
   s.Options = Settings{};
   s.Options.Count = kCrowdSize;
-  s.Options.Desktop = true;
+  s.Options.DesktopBackground = true;
   s.Mode = DisplayMode{kW, kH, 32};
   s.Rng.SeedRandom(1);
   SetUpSaverDisplay(s, 0, HeadlessDisplayServices(DesktopPicture(kW, kH)));
@@ -102,7 +102,7 @@ void WholeFrame(benchmark::State& state, Laying laying, const MouseShake& shake)
     state.SkipWithError("display set-up failed");
     return;
   }
-  s.Options.Jishin = shake.Quake > 0;
+  s.Options.Earthquake = shake.Quake > 0;
   StillHost host;
   std::int64_t frames = 0;
   const auto frame = [&] {
@@ -125,7 +125,7 @@ BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond);
 void BM_WholeFrameLaidDown(benchmark::State& state) { WholeFrame(state, Laying::Whole, MouseShake{}); }
 BENCHMARK(BM_WholeFrameLaidDown)->Unit(benchmark::kMicrosecond);
 
-// Jishin shaking the desktop (the figures stumble too): the shifted desktop
+// Earthquake shaking the desktop (the figures stumble too): the shifted desktop
 // and the strips of background it uncovers.
 void BM_WholeFrameShaken(benchmark::State& state) { WholeFrame(state, Laying::FromBuffer, MouseShake{3, -2, 11}); }
 BENCHMARK(BM_WholeFrameShaken)->Unit(benchmark::kMicrosecond);
@@ -145,7 +145,7 @@ void BM_WholeFrameMonitors(benchmark::State& state) {
   s = SaverState{};
   s.Options = Settings{};
   s.Options.Count = kCrowdSize;
-  s.Options.Desktop = true;
+  s.Options.DesktopBackground = true;
   s.Mode = DisplayMode{w, h, 32};
   s.Rng.SeedRandom(1);
   std::vector<MonitorDisplay> others;
@@ -281,7 +281,7 @@ std::int64_t OwnCpuNanoseconds() {
 
 // The saver at one monitor's size with `count` figures as they start, its
 // frames made and presented as AppIdle makes them (without the pause and
-// the pointer), on `monitors` monitors side by side; with `shaken`, Jishin
+// the pointer), on `monitors` monitors side by side; with `shaken`, Earthquake
 // shakes the desktop every frame, so every frame is sent whole.
 void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken, std::uint32_t pauseMs = 0,
               std::size_t monitors = 1) {
@@ -291,8 +291,8 @@ void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool sh
   s = SaverState{};
   s.Options = Settings{};
   s.Options.Count = count;
-  s.Options.Desktop = desktop;
-  s.Options.Jishin = shaken;
+  s.Options.DesktopBackground = desktop;
+  s.Options.Earthquake = shaken;
   s.Mode = DisplayMode{x.Width(), x.Height(), 0};
   s.Rng.SeedRandom(7);
   StartCrowd(s.Figures, s.Params(), s.Rng);

@@ -46,7 +46,7 @@ void WalkOnAfresh(Figure& f, const CrowdParams& params, RandomGenerator& rng) {
   f.Phase = 0.0;
   f.Snore = 0;
   f.Pose = 0;
-  f.State = PickDirection(rng, params.Houkou);
+  f.State = PickDirection(rng, params.Direction);
 }
 
 void Walk(Figure& f, const CrowdParams& params, RandomGenerator& rng) {
@@ -56,7 +56,7 @@ void Walk(Figure& f, const CrowdParams& params, RandomGenerator& rng) {
   if (f.X > params.W || f.X < kReentryLeft) {
     f.Y = rng.Random(params.H) - 16;
     f.Step = NewStep(rng);
-    f.State = PickDirection(rng, params.Houkou);
+    f.State = PickDirection(rng, params.Direction);
     f.X = f.State == WalkRight ? kReentryLeft : params.W;
   }
   f.Pose = Whole(f.Phase);
@@ -90,7 +90,7 @@ void Stand(Figure& f, bool doze, bool rise, const CrowdParams& params, RandomGen
     f.Step = NewStep(rng);
     f.Phase = 0.0;
     f.Pose = 0;
-    f.State = PickDirection(rng, params.Houkou);
+    f.State = PickDirection(rng, params.Direction);
   }
 }
 
@@ -205,7 +205,7 @@ void StartCrowd(Crowd& crowd, const CrowdParams& params, RandomGenerator& rng) {
     f.Pose = 0;
     f.Snore = 0;
     f.ReactTime = 0;
-    f.State = PickDirection(rng, params.Houkou);
+    f.State = PickDirection(rng, params.Direction);
     f.Event = EvNone;
   }
 }

@@ -16,18 +16,18 @@ namespace nupe {
 struct CrowdParams {
   std::int32_t W = 0;
   std::int32_t H = 0;
-  std::int32_t Houkou = 0;
+  std::int32_t Direction = 0;
   std::int32_t Count = 0;
 };
 
 // One frame's input, from the mouse.
 struct FrameInput {
   std::int32_t Quake = 0;   // |dx| + |dy| since the last drawn frame
-  bool FallButton = false;  // left button down and Korobu on
-  bool RiseButton = false;  // right button down and Korobu on
+  bool FallButton = false;  // left button down and Topple on
+  bool RiseButton = false;  // right button down and Topple on
 };
 
-// A walking state from Houkou: 0 either way at random (one draw), 1 WalkRight,
+// A walking state from Direction: 0 either way at random (one draw), 1 WalkRight,
 // anything else WalkLeft (no draw).
 std::int32_t PickDirection(RandomGenerator& rng, std::int32_t houkou);
 

@@ -5,15 +5,15 @@
 
 namespace nupe {
 
-TBevel::TBevel(QWidget* parent) : QWidget(parent) {}
+Bevel::Bevel(QWidget* parent) : QWidget(parent) {}
 
-void TBevel::paintEvent(QPaintEvent*) {
+void Bevel::paintEvent(QPaintEvent*) {
   // The shadow line, then the highlight beside it: an edge cut into the face.
   QPainter painter(this);
   painter.fillRect(0, 0, 1, height(), QColor(128, 128, 128));
   painter.fillRect(1, 0, 1, height(), QColor(255, 255, 255));
 }
 
-void TBevel::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void Bevel::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 }  // namespace nupe

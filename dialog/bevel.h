@@ -5,10 +5,10 @@
 
 namespace nupe {
 
-class TBevel : public QWidget {
+class Bevel : public QWidget {
   Q_OBJECT
  public:
-  explicit TBevel(QWidget* parent = nullptr);
+  explicit Bevel(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -10,11 +10,11 @@ namespace nupe {
 inline constexpr const char* kAuthorMail = "tamvek@example.org";
 inline constexpr const char* kAuthorWebAddress = "https://www.example.org/nupe/";
 
-// Label3's line: the mail address, a blank and "(public)".
+// MailLabel's line: the mail address, a blank and "(public)".
 inline std::string AuthorMailLine() { return std::string(kAuthorMail) + " (public)"; }
 
 // What the card's logic asks of its window.
-class Form4View {
+class CreditsCardView {
  public:
   // Ends the card's modal run.
   virtual void CloseCard() = 0;
@@ -23,20 +23,20 @@ class Form4View {
   virtual void OpenAddress(const std::string& address) = 0;
 
  protected:
-  ~Form4View() = default;
+  ~CreditsCardView() = default;
 };
 
-class Form4Presenter {
+class CreditsCardLogic {
  public:
-  explicit Form4Presenter(Form4View& view) : view_(view) {}
+  explicit CreditsCardLogic(CreditsCardView& view) : view_(view) {}
 
-  // Panel1, Image1, Label1, Label2 and Label3: any button closes the card.
-  void Panel1MouseDown() { view_.CloseCard(); }
-  // Label4, any button: opens the address shown; the card stays up.
+  // CreditsPanel, TitleImage, VersionLabel, CopyrightLabel and MailLabel: any button closes the card.
+  void OnPanelMouseDown() { view_.CloseCard(); }
+  // AddressLabel, any button: opens the address shown; the card stays up.
   void Label4MouseDown() { view_.OpenAddress(kAuthorWebAddress); }
 
  private:
-  Form4View& view_;
+  CreditsCardView& view_;
 };
 
 }  // namespace nupe

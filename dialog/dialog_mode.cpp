@@ -2,12 +2,12 @@
 
 #include <QApplication>
 
-#include "dialog/form2.h"
+#include "dialog/settings_dialog.h"
 
 namespace nupe {
 
 void RunDialogMode() {
-  TForm2 form;
+  SettingsDialog form;
   // The dialog is the main window: its closing ends the program.
   QObject::connect(&form, &QDialog::finished, qApp, &QCoreApplication::quit);
   form.show();

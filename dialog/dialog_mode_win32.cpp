@@ -1,11 +1,11 @@
-#include "dialog/form2_win32.h"
+#include "dialog/settings_dialog_win32.h"
 
 #include "dialog/dialog_mode.h"
 
 namespace nupe {
 
 void RunDialogMode() {
-  forms::TForm2 form;
+  forms::SettingsDialog form;
   form.Show();
   forms::RunMessageLoop(form.Handle());
 }

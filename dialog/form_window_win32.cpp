@@ -15,7 +15,7 @@ namespace {
 constexpr const wchar_t* kPictureClass = L"TImage";
 constexpr const wchar_t* kLabelClass = L"TLabel";
 constexpr const wchar_t* kPanelClass = L"TPanel";
-constexpr const wchar_t* kBevelClass = L"TBevel";
+constexpr const wchar_t* kBevelClass = L"Bevel";
 
 // Lines a drop-down list shows at once, and their height.
 constexpr int kDropDownLines = 8;

@@ -27,16 +27,16 @@ TBitmap RecolorSample(const TBitmap& sample, const PreviewColors& colors) {
   TBitmap work = sample;
   work.SetPixelFormat(pf24bit);
   TCanvas& canvas = work.Canvas();
-  const TColor ring = colors.Outline ? colors.Fuchi : colors.Back;
+  const TColor ring = colors.Outlined ? colors.Outline : colors.Background;
   const int width = std::min(work.Width(), kSampleWidth);
   const int height = std::min(work.Height(), kSampleHeight);
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {
       switch (canvas.Pixel(x, y)) {
-        case kSampleFigure: canvas.SetPixel(x, y, ColorToRGB(colors.Nupe)); break;
-        case kSampleGlyph: canvas.SetPixel(x, y, ColorToRGB(colors.Ibiki)); break;
+        case kSampleFigure: canvas.SetPixel(x, y, ColorToRGB(colors.Figure)); break;
+        case kSampleGlyph: canvas.SetPixel(x, y, ColorToRGB(colors.Snore)); break;
         case kSampleRing: canvas.SetPixel(x, y, ColorToRGB(ring)); break;
-        case kSampleBackground: canvas.SetPixel(x, y, ColorToRGB(colors.Back)); break;
+        case kSampleBackground: canvas.SetPixel(x, y, ColorToRGB(colors.Background)); break;
         default: break;
       }
     }

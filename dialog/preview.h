@@ -13,11 +13,11 @@ using SamplePictureSource = std::function<TBitmap()>;
 TBitmap LoadSamplePicture();
 
 struct PreviewColors {
-  TColor Nupe = 0;
-  TColor Ibiki = 0;
-  TColor Fuchi = 0;
-  TColor Back = 0;
-  bool Outline = false;
+  TColor Figure = 0;
+  TColor Snore = 0;
+  TColor Outline = 0;
+  TColor Background = 0;
+  bool Outlined = false;
 };
 
 // The four key colours of the sample, as TColor (0x00BBGGRR).

@@ -62,9 +62,9 @@ TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings,
 
   TBitmap painted(wa, ha, format);
   PixelBuffer& out = painted.Pixels();
-  const std::uint32_t outline = out.ValueOf(ColorToRGB(settings.FuchiColor));
-  const std::uint32_t figure = out.ValueOf(ColorToRGB(settings.NupeColor));
-  const std::uint32_t glyph = out.ValueOf(ColorToRGB(settings.IbikiColor));
+  const std::uint32_t outline = out.ValueOf(ColorToRGB(settings.OutlineColor));
+  const std::uint32_t figure = out.ValueOf(ColorToRGB(settings.FigureColor));
+  const std::uint32_t glyph = out.ValueOf(ColorToRGB(settings.SnoreColor));
   for (std::int32_t y = 0; y < ha; ++y) {
     const std::size_t at = (static_cast<std::size_t>(y) + 1) * w + 1;
     const std::uint32_t part = y < kGlyphTop ? figure : glyph;
@@ -73,7 +73,7 @@ TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings,
       const bool self = white[i] != 0;
       // Any of the eight neighbours in the inner part.
       const bool near = (across[i - w] | across[i + w] | inner[i - 1] | inner[i + 1]) != 0;
-      std::uint32_t v = settings.Fuchi && near != self ? outline : 0;
+      std::uint32_t v = settings.Outline && near != self ? outline : 0;
       if (self) v |= part;
       values[static_cast<std::size_t>(x)] = v;
     }

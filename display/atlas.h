@@ -50,8 +50,8 @@ TColor KeySafeColor(TColor c, TBitmap& probe);
 // BmpA as the program embeds it; false when it is missing or unreadable.
 bool LoadAtlasPicture(TBitmap& picture);
 
-// The coloured atlas in `format`: figures (above kGlyphTop) in NupeColor,
-// glyphs in IbikiColor and, with Fuchi on, a one-pixel ring in FuchiColor
+// The coloured atlas in `format`: figures (above kGlyphTop) in FigureColor,
+// glyphs in SnoreColor and, with Outline on, a one-pixel ring in OutlineColor
 // around every shape. Everything else is 0. The colours are RGB values.
 TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format);
 

@@ -86,9 +86,9 @@ TBitmap TakeDesktopCopy(const DisplayMode& mode, TPixelFormat format, bool deskt
 // No drawing colour may turn into the atlas's transparent value in the
 // mode's format (system colours are resolved first).
 void MakeColoursKeySafe(Settings& settings, TBitmap& probe) {
-  settings.NupeColor = KeySafeColor(ColorToRGB(settings.NupeColor), probe);
-  settings.IbikiColor = KeySafeColor(ColorToRGB(settings.IbikiColor), probe);
-  settings.FuchiColor = KeySafeColor(ColorToRGB(settings.FuchiColor), probe);
+  settings.FigureColor = KeySafeColor(ColorToRGB(settings.FigureColor), probe);
+  settings.SnoreColor = KeySafeColor(ColorToRGB(settings.SnoreColor), probe);
+  settings.OutlineColor = KeySafeColor(ColorToRGB(settings.OutlineColor), probe);
 }
 
 // The DirectDraw object, holding the display exclusively at the mode in use.
@@ -156,7 +156,7 @@ void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySur
                   const DisplayServices& services) {
   const Steps steps(window, services);
   const TPixelFormat format = SettleDepth(mode, services);
-  TBitmap desktopCopy = TakeDesktopCopy(mode, format, settings.Desktop, services);
+  TBitmap desktopCopy = TakeDesktopCopy(mode, format, settings.DesktopBackground, services);
   MakeColoursKeySafe(settings, desktopCopy);
   if (!TakeDisplay(mode, surfaces, steps)) return;
 
@@ -168,9 +168,9 @@ void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySur
   TPixelFormat atlasFormat = pf32bit;
   PixelFormatOfDepth(mode.Depth, atlasFormat);
   if (steps.Failed(PaintAtlas(atlasPicture, settings, atlasFormat, surfaces.AtlasSurface, &surfaces.Ink))) return;
-  if (settings.Desktop && !FillDesktop(mode, desktopCopy, surfaces.DesktopSurface, steps)) return;
+  if (settings.DesktopBackground && !FillDesktop(mode, desktopCopy, surfaces.DesktopSurface, steps)) return;
   desktopCopy = TBitmap();  // laid down: let go before the background is filled
-  if (!FillBackground(mode, settings.BackColor, surfaces.BackgroundSurface, steps)) return;
+  if (!FillBackground(mode, settings.BackgroundColor, surfaces.BackgroundSurface, steps)) return;
   active = true;
 }
 

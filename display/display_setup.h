@@ -61,7 +61,7 @@ ScreenDisplays DefaultScreenDisplays();
 // exclusively at `mode`, the five surfaces made and filled, the desktop
 // surface with a copy of the screen as it was (only when the settings show
 // the desktop: the screen is not read otherwise). `mode`'s Depth 0 is
-// replaced by the screen's depth; NupeColor, IbikiColor and FuchiColor of
+// replaced by the screen's depth; FigureColor, SnoreColor and OutlineColor of
 // `settings` are made key-safe for this run (system colours resolved first). The first
 // DirectDraw result that is not DD_OK reports the failure and ends the set-up
 // at once, leaving `active` false and whatever was made in `surfaces` for

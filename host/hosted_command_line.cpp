@@ -29,16 +29,16 @@ struct OptionRow {
 constexpr std::array<OptionRow, 9> kOptions = {{
     {"--count", SettingId::Count, ValueKind::Count},
     {"--speed", SettingId::Speed, ValueKind::Speed},
-    {"--direction", SettingId::Houkou, ValueKind::Direction},
-    {"--outline", SettingId::Fuchi, ValueKind::None},
-    {"--figure-color", SettingId::NupeColor, ValueKind::Color},
-    {"--snore-color", SettingId::IbikiColor, ValueKind::Color},
-    {"--outline-color", SettingId::FuchiColor, ValueKind::Color},
-    {"--background", SettingId::BackColor, ValueKind::Color},
-    {"--desktop", SettingId::Desktop, ValueKind::None},
+    {"--direction", SettingId::Direction, ValueKind::Direction},
+    {"--outline", SettingId::Outline, ValueKind::None},
+    {"--figure-color", SettingId::FigureColor, ValueKind::Color},
+    {"--snore-color", SettingId::SnoreColor, ValueKind::Color},
+    {"--outline-color", SettingId::OutlineColor, ValueKind::Color},
+    {"--background", SettingId::BackgroundColor, ValueKind::Color},
+    {"--desktop", SettingId::DesktopBackground, ValueKind::None},
 }};
 
-// The walking directions by Houkou value.
+// The walking directions by Direction value.
 constexpr std::array<const char*, 3> kDirections = {"both", "right", "left"};
 
 const OptionRow* FindOption(std::string_view name) {

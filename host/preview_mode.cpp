@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "host/form3.h"
+#include "host/preview_card.h"
 #include "platform/gdi.h"
 #include "platform/x11_window.h"
 #include "settings/integer_text.h"
@@ -48,7 +48,7 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
     have_host = HostSize(&host_size);
   }
 
-  TForm3 form;
+  PreviewCard form;
   if (have_host) form.setGeometry(0, 0, host_size.width(), host_size.height());
   if (ParentHandle != 0) {
     form.move(0, 0);

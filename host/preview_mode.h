@@ -1,5 +1,5 @@
 #pragma once
-// Preview mode ("/P <host window>"): TForm3 inside the host window until it
+// Preview mode ("/P <host window>"): PreviewCard inside the host window until it
 // is closed. Needs the QApplication made by the entry point.
 #include <string>
 #include <vector>

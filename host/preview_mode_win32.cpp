@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/form3_win32.h"
+#include "host/preview_card_win32.h"
 #include "host/preview_mode.h"
 #include "settings/integer_text.h"
 
@@ -27,7 +27,7 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
     haveHost = ::GetWindowRect(forms::ParentHandle, &host) != 0;
   }
 
-  forms::TForm3 form;
+  forms::PreviewCard form;
   if (haveHost) {
     ::SetWindowPos(form.Handle(), nullptr, 0, 0, host.right - host.left, host.bottom - host.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);

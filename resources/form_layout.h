@@ -1,5 +1,5 @@
 #pragma once
-// The forms' layouts as data, read at build time from resources/Form*.ui (the
+// The forms' layouts as data, read at build time from resources/*.ui (the
 // Designer files the Qt forms are compiled from), for a form built from the
 // system's own controls: one description of every form, whichever system
 // draws it.
@@ -27,7 +27,7 @@ enum class ControlKind {
 inline constexpr std::uint32_t kSystemColor = 0xFFFFFFFFu;
 
 struct ControlLayout {
-  const char* Name;  // the designer's name, "TrackBar1"
+  const char* Name;  // the designer's name, "CountSlider"
   ControlKind Kind;
   int Parent;        // index into the form's controls; -1 for the form itself
   // Pixels in the parent's client area.
@@ -56,7 +56,7 @@ struct ControlLayout {
 };
 
 struct FormLayout {
-  const char* Name;         // "Form2"
+  const char* Name;         // "SettingsDialog"
   const char* Caption;      // the window's caption
   int Width;                // client size in pixels
   int Height;
@@ -67,7 +67,7 @@ struct FormLayout {
   std::span<const int> TabOrder;            // indices into Controls, first to last
 };
 
-// The layout of resources/<name>.ui ("Form2", "Form3", "Form4"); null when
+// The layout of resources/<name>.ui ("SettingsDialog", "PreviewCard", "CreditsCard"); null when
 // there is none.
 const FormLayout* FindFormLayout(std::string_view name);
 

@@ -26,7 +26,7 @@ KINDS = {
     "QCheckBox": "CheckBox",
     "QComboBox": "ComboBox",
     "QFrame": "Panel",
-    "nupe::TBevel": "Bevel",
+    "nupe::Bevel": "Bevel",
 }
 FORM_CLASSES = {"QDialog", "QWidget"}
 

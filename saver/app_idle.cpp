@@ -16,9 +16,9 @@ constexpr std::int32_t kSteadyFrameCount = 100;
 constexpr std::int32_t kFirstDrawnFrame = 3;    // frames are drawn while FrameCount > 2
 constexpr std::int32_t kStillMovement = 2;      // a Quake up to this never ends the saver
 
-// The pin is taken once, at the centre of the screen with Jishin.
+// The pin is taken once, at the centre of the screen with Earthquake.
 void PinPointer(SaverState& s, FrameHost& host) {
-  if (s.Options.Jishin) host.SetCursorPos(s.Mode.W / 2, s.Mode.H / 2);
+  if (s.Options.Earthquake) host.SetCursorPos(s.Mode.W / 2, s.Mode.H / 2);
   s.MousePin = host.ReadPointer().At;
 }
 
@@ -29,22 +29,22 @@ MouseShake ReadMovement(SaverState& s, const PointerState& pointer, FrameHost& h
   return ShakeOf(s.MouseNow, s.MousePin);
 }
 
-// The buttons, read with the pointer; they act only with Korobu.
+// The buttons, read with the pointer; they act only with Topple.
 FrameInput ButtonInput(const SaverState& s, const PointerState& pointer, std::int32_t quake) {
   FrameInput input;
   input.Quake = quake;
-  input.RiseButton = pointer.Right && s.Options.Korobu;
-  input.FallButton = pointer.Left && s.Options.Korobu;
+  input.RiseButton = pointer.Right && s.Options.Topple;
+  input.FallButton = pointer.Left && s.Options.Topple;
   return input;
 }
 
 bool DesktopCoversFrame(const Settings& o, const MouseShake& shake) {
-  return o.Desktop && !(shake.Quake > 0 && o.Jishin && (shake.ShakeX != 0 || shake.ShakeY != 0));
+  return o.DesktopBackground && !(shake.Quake > 0 && o.Earthquake && (shake.ShakeX != 0 || shake.ShakeY != 0));
 }
 
 // The still picture the frame lays down under its cells, if it is one.
 FrameBase StillBase(const Settings& o, const MouseShake& shake) {
-  if (!o.Desktop) return FrameBase::Background;
+  if (!o.DesktopBackground) return FrameBase::Background;
   return DesktopCoversFrame(o, shake) ? FrameBase::Desktop : FrameBase::Unknown;
 }
 
@@ -63,7 +63,7 @@ bool UndoCells(const MonitorCrowd& m, const BufferContents& back) {
 }
 
 // Where the desktop copy goes: its source rectangle and the point it lands
-// on, shifted by the shake with Jishin.
+// on, shifted by the shake with Earthquake.
 struct DesktopPlace {
   RECT Source;
   std::int32_t X = 0;
@@ -71,7 +71,7 @@ struct DesktopPlace {
 };
 DesktopPlace PlaceDesktop(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
   DesktopPlace place{RECT{0, 0, m.Mode.W, m.Mode.H}, 0, 0};
-  if (shake.Quake > 0 && o.Jishin) {
+  if (shake.Quake > 0 && o.Earthquake) {
     if (shake.ShakeX > 0) {
       place.Source.right -= shake.ShakeX;
       place.X = shake.ShakeX;
@@ -100,7 +100,7 @@ bool CopyBackgroundPart(const MonitorCrowd& m, RECT part) {
 bool CopyBackground(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
   if (DesktopCoversFrame(o, shake)) return true;
   const std::int32_t W = m.Mode.W, H = m.Mode.H;
-  if (!o.Desktop) return CopyBackgroundPart(m, RECT{0, 0, W, H});
+  if (!o.DesktopBackground) return CopyBackgroundPart(m, RECT{0, 0, W, H});
   const DesktopPlace place = PlaceDesktop(o, m, shake);
   const std::int32_t left = std::clamp(place.X, 0, W);
   const std::int32_t top = std::clamp(place.Y, 0, H);
@@ -113,9 +113,9 @@ bool CopyBackground(const Settings& o, const MonitorCrowd& m, const MouseShake& 
   return ok;
 }
 
-// The desktop copy, shifted by the shake with Jishin.
+// The desktop copy, shifted by the shake with Earthquake.
 bool CopyDesktop(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
-  if (!o.Desktop) return true;
+  if (!o.DesktopBackground) return true;
   DesktopPlace place = PlaceDesktop(o, m, shake);
   return m.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(place.X), static_cast<std::uint32_t>(place.Y),
                                        m.Display.DesktopSurface, &place.Source, DDBLTFAST_WAIT) == DD_OK;
@@ -217,7 +217,7 @@ void AppIdle(SaverState& s, FrameHost& host, bool& Done) {
   if (s.FrameCount >= kFirstDrawnFrame && s.Active) {
     const PointerState pointer = host.ReadPointer();
     const MouseShake shake = ReadMovement(s, pointer, host);
-    if (shake.Quake > kStillMovement && !s.Options.Jishin && s.FrameCount >= kFirstEndingFrame) {
+    if (shake.Quake > kStillMovement && !s.Options.Earthquake && s.FrameCount >= kFirstEndingFrame) {
       // The mouse ended the saver: the handler stays detached, Done as given.
       host.Terminate();
       return;

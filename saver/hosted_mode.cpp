@@ -26,7 +26,7 @@ std::string WindowName(HWND window) {
 
 class HostedRun final : private FrameHost {
  public:
-  HostedRun(HWND window, const Settings& settings) : window_(window), wantsDesktop_(settings.Desktop) {
+  HostedRun(HWND window, const Settings& settings) : window_(window), wantsDesktop_(settings.DesktopBackground) {
     State.Options = settings;
   }
   ~HostedRun() { ReleaseSaverDisplay(State); }
@@ -94,8 +94,8 @@ class HostedRun final : private FrameHost {
       // window covers the desktop). The picture is also the probe of the
       // frames' colours, so it comes in their format.
       TBitmap picture;
-      State.Options.Desktop = wantsDesktop_ && GetSavedDesktopPicture(window_, picture);
-      if (State.Options.Desktop) return picture;
+      State.Options.DesktopBackground = wantsDesktop_ && GetSavedDesktopPicture(window_, picture);
+      if (State.Options.DesktopBackground) return picture;
       TPixelFormat format = pf32bit;
       PixelFormatOfDepth(State.Mode.Depth, format);
       return TBitmap(State.Mode.W, State.Mode.H, format);

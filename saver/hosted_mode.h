@@ -17,7 +17,7 @@ namespace nupe {
 // line for the user in `error`, when it cannot start: the window is gone or
 // of a kind frames cannot be shown in, or its display cannot be set up.
 // With Desktop on, the background is the desktop picture the manager saved
-// on the window, or BackColor when there is none.
+// on the window, or BackgroundColor when there is none.
 int RunHostedMode(HWND window, const Settings& settings, std::string& error);
 
 }  // namespace nupe

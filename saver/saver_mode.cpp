@@ -8,7 +8,7 @@ namespace nupe {
 void RunSaverMode() {
   TApplication app;
   ScreenDisplays displays = DefaultScreenDisplays();
-  TForm1 form(app, std::move(displays.Primary), std::move(displays.Others));
+  SaverWindow form(app, std::move(displays.Primary), std::move(displays.Others));
   app.SetSaverWindow(&form);
   // The window is destroyed as the application ends, also when its
   // creation throws; its destroy event gives the display back.

@@ -5,7 +5,7 @@
 namespace nupe {
 
 CrowdParams MonitorCrowd::Params(const Settings& options) const {
-  return CrowdParams{Mode.W, Mode.H, options.Houkou, FigureCountInRange(options.Count)};
+  return CrowdParams{Mode.W, Mode.H, options.Direction, FigureCountInRange(options.Count)};
 }
 
 DrawTarget MonitorCrowd::Target() const {

@@ -6,7 +6,7 @@
 
 namespace nupe {
 
-TForm1::TForm1(TApplication& app, DisplayServices services, std::vector<MonitorDisplay> others)
+SaverWindow::SaverWindow(TApplication& app, DisplayServices services, std::vector<MonitorDisplay> others)
     : app_(app), services_(std::move(services)), others_(std::move(others)) {
   services_.ProcessMessages = [this] { app_.ProcessMessages(); };
   services_.Terminate = [this] { app_.Terminate(); };
@@ -18,12 +18,12 @@ TForm1::TForm1(TApplication& app, DisplayServices services, std::vector<MonitorD
 
 // Destroying the window is its destroy event: whatever is still held goes
 // back (nothing, when FormClose or FormDestroy already gave it back).
-TForm1::~TForm1() {
+SaverWindow::~SaverWindow() {
   FormDestroy();
   if (app_.OnIdle.Data == this) app_.OnIdle = TIdleEvent{};
 }
 
-void TForm1::FormCreate() {
+void SaverWindow::FormCreate() {
   // A close that arrives in the messages processed below waits until the
   // set-up has stopped: the set-up goes on using the objects a close gives
   // back.
@@ -56,27 +56,27 @@ void TForm1::FormCreate() {
   }
 }
 
-void TForm1::FormKeyDown(std::uint16_t, std::uint32_t) {
+void SaverWindow::FormKeyDown(std::uint16_t, std::uint32_t) {
   if (State.FrameCount >= kFirstEndingFrame) app_.Terminate();
 }
 
-void TForm1::FormMouseDown(TMouseButton, std::uint32_t, std::int32_t, std::int32_t) {
-  // With Korobu the buttons topple and raise the crowd instead.
-  if (!State.Options.Korobu && State.FrameCount >= kFirstEndingFrame) app_.Terminate();
+void SaverWindow::FormMouseDown(TMouseButton, std::uint32_t, std::int32_t, std::int32_t) {
+  // With Topple the buttons topple and raise the crowd instead.
+  if (!State.Options.Topple && State.FrameCount >= kFirstEndingFrame) app_.Terminate();
 }
 
-void TForm1::FormClose() {
+void SaverWindow::FormClose() {
   State.Active = false;  // a frame running the messages below draws nothing more
   app_.ProcessMessages();
   ReleaseDisplay();
 }
 
-void TForm1::FormDestroy() {
+void SaverWindow::FormDestroy() {
   State.Active = false;
   ReleaseDisplay();
 }
 
-void TForm1::WMSysCommand(TMessage& message) {
+void SaverWindow::WMSysCommand(TMessage& message) {
   // The system asks to start its screen saver: not while this one runs.
   if ((message.WParam & 0xFFF0u) == SC_SCREENSAVE) {
     message.Result = 0;
@@ -85,10 +85,10 @@ void TForm1::WMSysCommand(TMessage& message) {
   DefaultSysCommand(message);
 }
 
-void TForm1::ReleaseDisplay() { ReleaseSaverDisplay(State); }
+void SaverWindow::ReleaseDisplay() { ReleaseSaverDisplay(State); }
 
 // Closing the main window ends the application.
-void TForm1::CloseRequest() {
+void SaverWindow::CloseRequest() {
   if (creating_) {
     closePending_ = true;
     return;
@@ -98,24 +98,24 @@ void TForm1::CloseRequest() {
   app_.Terminate();
 }
 
-void TForm1::DetachIdle() { app_.OnIdle = TIdleEvent{}; }
-void TForm1::AttachIdle() { app_.OnIdle = TIdleEvent{&TForm1::AppIdleEvent, this}; }
+void SaverWindow::DetachIdle() { app_.OnIdle = TIdleEvent{}; }
+void SaverWindow::AttachIdle() { app_.OnIdle = TIdleEvent{&SaverWindow::AppIdleEvent, this}; }
 
-void TForm1::AppIdleEvent(void* self, bool& done) {
-  auto* form = static_cast<TForm1*>(self);
+void SaverWindow::AppIdleEvent(void* self, bool& done) {
+  auto* form = static_cast<SaverWindow*>(self);
   AppIdle(form->State, *form, done);
 }
 
-PointerState TForm1::ReadPointer() {
+PointerState SaverWindow::ReadPointer() {
   PointerState pointer;
   pointer.At = State.MousePin;  // a pointer that cannot be read has not moved
   nupe::ReadPointer(pointer);
   return pointer;
 }
 
-void TForm1::SetCursorPos(std::int32_t x, std::int32_t y) { nupe::SetCursorPos(x, y); }
-void TForm1::Sleep(std::uint32_t milliseconds) { nupe::Sleep(milliseconds); }
-void TForm1::ProcessMessages() { app_.ProcessMessages(); }
-void TForm1::Terminate() { app_.Terminate(); }
+void SaverWindow::SetCursorPos(std::int32_t x, std::int32_t y) { nupe::SetCursorPos(x, y); }
+void SaverWindow::Sleep(std::uint32_t milliseconds) { nupe::Sleep(milliseconds); }
+void SaverWindow::ProcessMessages() { app_.ProcessMessages(); }
+void SaverWindow::Terminate() { app_.Terminate(); }
 
 }  // namespace nupe

@@ -1,5 +1,5 @@
 #pragma once
-// TForm1, the window of the full-screen saver. It holds everything the saver
+// SaverWindow, the window of the full-screen saver. It holds everything the saver
 // needs: the settings, the crowd, the display mode, the DirectDraw objects
 // and the frame routine's fields. Its creation runs the whole start-up; keys
 // and clicks end the saver; closing and destroying it give the display back.
@@ -12,16 +12,16 @@
 
 namespace nupe {
 
-class TForm1 : public TSaverWindowEvents, private FrameHost {
+class SaverWindow : public TSaverWindowEvents, private FrameHost {
  public:
   // `app` runs the saver's loop; `services` are the display set-up's ways
   // out (DefaultDisplayServices() for the real screen), `others` those of
   // each further monitor, which gets a crowd of its own. The window fills in
   // their message processing and end request with the application's.
-  TForm1(TApplication& app, DisplayServices services, std::vector<MonitorDisplay> others = {});
-  ~TForm1();
-  TForm1(const TForm1&) = delete;
-  TForm1& operator=(const TForm1&) = delete;
+  SaverWindow(TApplication& app, DisplayServices services, std::vector<MonitorDisplay> others = {});
+  ~SaverWindow();
+  SaverWindow(const SaverWindow&) = delete;
+  SaverWindow& operator=(const SaverWindow&) = delete;
 
   // Form1's events.
   void FormCreate();

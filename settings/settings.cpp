@@ -22,13 +22,13 @@ Settings LoadSaverSettings(std::int32_t screenWidth, std::int32_t screenHeight, 
                  ReadSetting(store, row, DefaultValue(row.Saver, screenWidth, screenHeight)));
     }
   }
-  if (settings.NowMode) {
+  if (settings.KeepMode) {
     mode = DisplayMode{screenWidth, screenHeight, 0};
   } else {
-    mode = DisplayMode{settings.D_Width, settings.D_Height, settings.D_Bit};
+    mode = DisplayMode{settings.ModeWidth, settings.ModeHeight, settings.ModeDepth};
   }
   // The desktop picture only makes sense in the desktop's own mode.
-  settings.Desktop = settings.Desktop && settings.NowMode;
+  settings.DesktopBackground = settings.DesktopBackground && settings.KeepMode;
   return settings;
 }
 

@@ -7,26 +7,26 @@
 namespace nupe {
 
 struct Settings {
-  // Every field at the saver's default from the settings table; D_Width and
-  // D_Height, whose default is the screen's size, at 0.
+  // Every field at the saver's default from the settings table; ModeWidth and
+  // ModeHeight, whose default is the screen's size, at 0.
   Settings();
   bool operator==(const Settings&) const = default;
 
   std::int32_t Count = 0;
   std::int32_t Speed = 0;
-  std::int32_t Houkou = 0;
-  std::int32_t D_Width = 0;
-  std::int32_t D_Height = 0;
-  std::int32_t D_Bit = 0;
-  TColor NupeColor = 0;
-  TColor IbikiColor = 0;
-  TColor FuchiColor = 0;
-  TColor BackColor = 0;
-  bool Desktop = false;
-  bool Jishin = false;
-  bool NowMode = false;
-  bool Korobu = false;
-  bool Fuchi = false;
+  std::int32_t Direction = 0;
+  std::int32_t ModeWidth = 0;
+  std::int32_t ModeHeight = 0;
+  std::int32_t ModeDepth = 0;
+  TColor FigureColor = 0;
+  TColor SnoreColor = 0;
+  TColor OutlineColor = 0;
+  TColor BackgroundColor = 0;
+  bool DesktopBackground = false;
+  bool Earthquake = false;
+  bool KeepMode = false;
+  bool Topple = false;
+  bool Outline = false;
 };
 
 // The display mode in use: pixels, and bits per pixel (0 = the current depth
@@ -39,8 +39,8 @@ struct DisplayMode {
 
 // Reads every option with the saver's defaults, then settles the display mode
 // in use and the desktop rule. `screenWidth` × `screenHeight` is the primary
-// screen's size (the defaults of D_Width and D_Height, and the mode in use
-// when NowMode is on). Throws RegistryError / ConvertError as the store does.
+// screen's size (the defaults of ModeWidth and ModeHeight, and the mode in use
+// when KeepMode is on). Throws RegistryError / ConvertError as the store does.
 Settings LoadSaverSettings(std::int32_t screenWidth, std::int32_t screenHeight, DisplayMode& mode);
 
 // Values the saver may not take as stored: at most 500 figures (and none

@@ -20,20 +20,20 @@ class SettingsStore;
 enum class SettingId : std::size_t {
   Count,
   Speed,
-  Houkou,
-  Jishin,
-  Korobu,
-  NupeColor,
-  IbikiColor,
-  Fuchi,
-  FuchiColor,
-  BackColor,
+  Direction,
+  Earthquake,
+  Topple,
+  FigureColor,
+  SnoreColor,
+  Outline,
+  OutlineColor,
+  BackgroundColor,
   ModeIndex,
-  Desktop,
-  NowMode,
-  D_Width,
-  D_Height,
-  D_Bit,
+  DesktopBackground,
+  KeepMode,
+  ModeWidth,
+  ModeHeight,
+  ModeDepth,
 };
 inline constexpr std::size_t kSettingCount = 16;
 
@@ -81,27 +81,27 @@ inline constexpr std::array<SettingRow, kSettingCount> kSettingsTable = {{
     // id, name, form, saver's default, dialog's default, the saver's field
     {SettingId::Count, "Count", SettingForm::Integer, Default(50), Default(50), &Settings::Count},
     {SettingId::Speed, "Speed", SettingForm::Integer, Default(2), Default(2), &Settings::Speed},
-    {SettingId::Houkou, "Houkou", SettingForm::Integer, Default(0), Default(0), &Settings::Houkou},
-    {SettingId::Jishin, "Jishin", SettingForm::Flag, Default(0), Default(0), &Settings::Jishin},
-    {SettingId::Korobu, "Korobu", SettingForm::Flag, Default(0), Default(0), &Settings::Korobu},
-    {SettingId::NupeColor, "NupeColor", SettingForm::Color, Default(setting_colors::kWhite),
-     Default(setting_colors::kWhite), &Settings::NupeColor},
-    {SettingId::IbikiColor, "IbikiColor", SettingForm::Color, Default(setting_colors::kAqua),
-     Default(setting_colors::kAqua), &Settings::IbikiColor},
-    {SettingId::Fuchi, "Fuchi", SettingForm::Flag, Default(0), Default(0), &Settings::Fuchi},
-    {SettingId::FuchiColor, "FuchiColor", SettingForm::Color, Default(setting_colors::kGray),
-     Default(setting_colors::kGray), &Settings::FuchiColor},
-    {SettingId::BackColor, "BackColor", SettingForm::Color, Default(setting_colors::kBlack),
-     Default(setting_colors::kBlack), &Settings::BackColor},
+    {SettingId::Direction, "Houkou", SettingForm::Integer, Default(0), Default(0), &Settings::Direction},
+    {SettingId::Earthquake, "Jishin", SettingForm::Flag, Default(0), Default(0), &Settings::Earthquake},
+    {SettingId::Topple, "Korobu", SettingForm::Flag, Default(0), Default(0), &Settings::Topple},
+    {SettingId::FigureColor, "NupeColor", SettingForm::Color, Default(setting_colors::kWhite),
+     Default(setting_colors::kWhite), &Settings::FigureColor},
+    {SettingId::SnoreColor, "IbikiColor", SettingForm::Color, Default(setting_colors::kAqua),
+     Default(setting_colors::kAqua), &Settings::SnoreColor},
+    {SettingId::Outline, "Fuchi", SettingForm::Flag, Default(0), Default(0), &Settings::Outline},
+    {SettingId::OutlineColor, "FuchiColor", SettingForm::Color, Default(setting_colors::kGray),
+     Default(setting_colors::kGray), &Settings::OutlineColor},
+    {SettingId::BackgroundColor, "BackColor", SettingForm::Color, Default(setting_colors::kBlack),
+     Default(setting_colors::kBlack), &Settings::BackgroundColor},
     // The dialog's line in its mode list at saving time; nobody reads it back.
     {SettingId::ModeIndex, "ModeIndex", SettingForm::Integer, kNotRead, kNotRead, {}},
-    {SettingId::Desktop, "Desktop", SettingForm::Flag, Default(0), Default(0), &Settings::Desktop},
-    {SettingId::NowMode, "NowMode", SettingForm::Flag, Default(1), Default(1), &Settings::NowMode},
-    {SettingId::D_Width, "D_Width", SettingForm::Integer, kScreenWidth, Default(0),
-     &Settings::D_Width},
-    {SettingId::D_Height, "D_Height", SettingForm::Integer, kScreenHeight, Default(0),
-     &Settings::D_Height},
-    {SettingId::D_Bit, "D_Bit", SettingForm::Integer, Default(0), Default(0), &Settings::D_Bit},
+    {SettingId::DesktopBackground, "Desktop", SettingForm::Flag, Default(0), Default(0), &Settings::DesktopBackground},
+    {SettingId::KeepMode, "NowMode", SettingForm::Flag, Default(1), Default(1), &Settings::KeepMode},
+    {SettingId::ModeWidth, "D_Width", SettingForm::Integer, kScreenWidth, Default(0),
+     &Settings::ModeWidth},
+    {SettingId::ModeHeight, "D_Height", SettingForm::Integer, kScreenHeight, Default(0),
+     &Settings::ModeHeight},
+    {SettingId::ModeDepth, "D_Bit", SettingForm::Integer, Default(0), Default(0), &Settings::ModeDepth},
 }};
 
 constexpr const SettingRow& SettingRowOf(SettingId id) {
@@ -109,17 +109,17 @@ constexpr const SettingRow& SettingRowOf(SettingId id) {
 }
 
 // The order each reader reads in: the saver reads Desktop right after
-// Houkou, the dialog reads it last; neither reads ModeIndex.
+// Direction, the dialog reads it last; neither reads ModeIndex.
 inline constexpr std::array<SettingId, kSettingCount - 1> kSaverReadOrder = {
-    SettingId::Count,     SettingId::Speed,      SettingId::Houkou,     SettingId::Desktop,
-    SettingId::Jishin,    SettingId::Korobu,     SettingId::NupeColor,  SettingId::IbikiColor,
-    SettingId::Fuchi,     SettingId::FuchiColor, SettingId::BackColor,  SettingId::NowMode,
-    SettingId::D_Width,   SettingId::D_Height,   SettingId::D_Bit};
+    SettingId::Count,     SettingId::Speed,      SettingId::Direction,     SettingId::DesktopBackground,
+    SettingId::Earthquake,    SettingId::Topple,     SettingId::FigureColor,  SettingId::SnoreColor,
+    SettingId::Outline,     SettingId::OutlineColor, SettingId::BackgroundColor,  SettingId::KeepMode,
+    SettingId::ModeWidth,   SettingId::ModeHeight,   SettingId::ModeDepth};
 inline constexpr std::array<SettingId, kSettingCount - 1> kDialogReadOrder = {
-    SettingId::Count,     SettingId::Speed,      SettingId::Houkou,    SettingId::Jishin,
-    SettingId::Korobu,    SettingId::NupeColor,  SettingId::IbikiColor, SettingId::Fuchi,
-    SettingId::FuchiColor, SettingId::BackColor, SettingId::NowMode,   SettingId::D_Width,
-    SettingId::D_Height,  SettingId::D_Bit,      SettingId::Desktop};
+    SettingId::Count,     SettingId::Speed,      SettingId::Direction,    SettingId::Earthquake,
+    SettingId::Topple,    SettingId::FigureColor,  SettingId::SnoreColor, SettingId::Outline,
+    SettingId::OutlineColor, SettingId::BackgroundColor, SettingId::KeepMode,   SettingId::ModeWidth,
+    SettingId::ModeHeight,  SettingId::ModeDepth,      SettingId::DesktopBackground};
 
 namespace settings_table_checks {
 

@@ -372,7 +372,7 @@ TEST(StartCrowd, PlacesTheFirstCountFigures) {
   };
   for (const Start& s : starts) {
     SCOPED_TRACE(testing::Message() << "W " << s.params.W << " H " << s.params.H << " Houkou "
-                                    << s.params.Houkou);
+                                    << s.params.Direction);
     Crowd crowd{};
     const Figure untouched = F(7, 7, 7, 7, 7, 7, 7, 7, 7.0);
     crowd.fill(untouched);

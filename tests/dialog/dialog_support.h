@@ -14,7 +14,7 @@
 
 #include <QImage>
 
-#include "dialog/form2.h"
+#include "dialog/settings_dialog.h"
 #include "platform/bitmap.h"
 #include "platform/screen.h"
 

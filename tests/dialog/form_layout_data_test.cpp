@@ -1,4 +1,4 @@
-// The layouts read from resources/Form*.ui at build time (form_layout.h) say
+// The layouts read from resources/*.ui at build time (form_layout.h) say
 // what uic makes of the same files: every control with its parent, place,
 // texts and settings, and the tab order. A form of the system's own controls
 // built from the data is then laid out as the Qt form is.
@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "resources/form_layout.h"
-#include "ui_Form2.h"
-#include "ui_Form4.h"
+#include "ui_SettingsDialog.h"
+#include "ui_CreditsCard.h"
 
 namespace nupe::test {
 namespace {
@@ -80,43 +80,43 @@ void ExpectLayoutOf(const FormLayout& layout, QWidget& form) {
   }
 }
 
-TEST(FormLayoutData, Form2IsWhatUicMakesOfIt) {
-  const FormLayout* layout = FindFormLayout("Form2");
+TEST(FormLayoutData, SettingsDialogIsWhatUicMakesOfIt) {
+  const FormLayout* layout = FindFormLayout("SettingsDialog");
   ASSERT_NE(layout, nullptr);
   QuietAboutUnboundHandlers();
   QDialog form;
-  Ui::Form2 ui;
+  Ui::SettingsDialog ui;
   ui.setupUi(&form);
   ExpectLayoutOf(*layout, form);
   EXPECT_EQ(QString::fromUtf8(layout->FontFamily), form.font().family());
   EXPECT_EQ(layout->FontPointSize, form.font().pointSize());
   EXPECT_EQ(layout->TabOrder.size(), 19u);
   // The kinds uic cannot tell apart by class: a text-less label is a picture.
-  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "Image1"))].Kind,
+  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "SamplePicture"))].Kind,
             ControlKind::Picture);
-  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "Label1"))].Kind,
+  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "FastLabel"))].Kind,
             ControlKind::Label);
-  EXPECT_TRUE(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "BitBtn1"))].Default);
+  EXPECT_TRUE(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "OkButton"))].Default);
 }
 
-TEST(FormLayoutData, Form4IsWhatUicMakesOfIt) {
-  const FormLayout* layout = FindFormLayout("Form4");
+TEST(FormLayoutData, CreditsCardIsWhatUicMakesOfIt) {
+  const FormLayout* layout = FindFormLayout("CreditsCard");
   ASSERT_NE(layout, nullptr);
   QDialog form;
-  Ui::Form4 ui;
+  Ui::CreditsCard ui;
   ui.setupUi(&form);
   ExpectLayoutOf(*layout, form);
-  const ControlLayout& panel = layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "Panel1"))];
+  const ControlLayout& panel = layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "CreditsPanel"))];
   EXPECT_EQ(panel.Kind, ControlKind::Panel);
   EXPECT_EQ(panel.Light, 0x00FFFFFFu);
   EXPECT_EQ(panel.Dark, 0x00808080u);
-  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "Bevel1"))].Kind,
+  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "Divider"))].Kind,
             ControlKind::Bevel);
 }
 
 TEST(FormLayoutData, UnknownNamesFindNothing) {
   EXPECT_EQ(FindFormLayout("Form9"), nullptr);
-  EXPECT_EQ(ControlIndex(*FindFormLayout("Form2"), "Button9"), -1);
+  EXPECT_EQ(ControlIndex(*FindFormLayout("SettingsDialog"), "Button9"), -1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/form2.h"
+#include "dialog/settings_dialog.h"
 #include "dialog/preview.h"
 #include "tests/dialog/dialog_support.h"
 
@@ -101,13 +101,13 @@ class PreviewTest : public ::testing::Test {
     services.EnumDisplaySettings = Modes(TypicalModes());
     services.LoadSample = [] { return SyntheticSample(); };
     services.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
-    form = std::make_unique<TForm2>(std::move(services));
+    form = std::make_unique<SettingsDialog>(std::move(services));
   }
-  QCheckBox* Outline() { return form->findChild<QCheckBox*>(QStringLiteral("CheckBoxFuchi")); }
+  QCheckBox* Outline() { return form->findChild<QCheckBox*>(QStringLiteral("OutlineCheck")); }
   QPushButton* OutlineColour() {
-    return form->findChild<QPushButton*>(QStringLiteral("ButtonColorFuchi"));
+    return form->findChild<QPushButton*>(QStringLiteral("OutlineColorButton"));
   }
-  std::unique_ptr<TForm2> form;
+  std::unique_ptr<SettingsDialog> form;
 };
 
 TEST_F(PreviewTest, TheDefaultsAndTheOutlineSwitch) {
@@ -135,7 +135,7 @@ TEST_F(PreviewTest, AStoredOutlineIsShownAtOnce) {
 TEST_F(PreviewTest, ThePictureControlShowsEachPixelAsAThreeByThreeBlock) {
   QTest::mouseClick(Outline(), Qt::LeftButton);
   const QImage picture = form->PreviewPicture();
-  auto* image = form->findChild<QLabel*>(QStringLiteral("Image1"));
+  auto* image = form->findChild<QLabel*>(QStringLiteral("SamplePicture"));
   const QImage shown = image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), QSize(90, 120));
   for (int y = 0; y < 120; ++y)

@@ -44,10 +44,10 @@ TEST(KeySafeColor, RaisesOnlyColoursTheFormatStoresAsZero) {
 
 Settings Colours(bool fuchi) {
   Settings s;
-  s.NupeColor = 0x00FFFFFF;
-  s.IbikiColor = 0x00FFFF00;
-  s.FuchiColor = 0x00808080;
-  s.Fuchi = fuchi;
+  s.FigureColor = 0x00FFFFFF;
+  s.SnoreColor = 0x00FFFF00;
+  s.OutlineColor = 0x00808080;
+  s.Outline = fuchi;
   return s;
 }
 
@@ -64,9 +64,9 @@ std::uint32_t Expected(const TBitmap& atlas, const PixelBuffer& format, const Se
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
       if ((dx || dy) && White(atlas, x + dx, y + dy)) neighbour = true;
-  const std::uint32_t outline = s.Fuchi ? format.ValueOf(s.FuchiColor) : 0;
+  const std::uint32_t outline = s.Outline ? format.ValueOf(s.OutlineColor) : 0;
   if (White(atlas, x, y)) {
-    const std::uint32_t part = format.ValueOf(y < kGlyphTop ? s.NupeColor : s.IbikiColor);
+    const std::uint32_t part = format.ValueOf(y < kGlyphTop ? s.FigureColor : s.SnoreColor);
     return neighbour ? part : part | outline;
   }
   return neighbour ? outline : 0;

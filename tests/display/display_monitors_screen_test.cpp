@@ -91,10 +91,10 @@ TEST_P(SetUpEveryMonitor, EachDesktopCopyIsItsOwnRectangleOfTheRoot) {
       EXPECT_EQ(displays.Others[i - 1].Height, monitors[i].Height);
     }
     h.Quiet(services);
-    // The mode in use is the monitor's own (NowMode on for the primary).
+    // The mode in use is the monitor's own (KeepMode on for the primary).
     DisplayMode mode{monitors[i].Width, monitors[i].Height, 0};
     Settings settings;
-    settings.Desktop = true;
+    settings.DesktopBackground = true;
     bool active = false;
     SetUpDisplay(mode, settings, 0, h.surfaces[i], active, services);
     ASSERT_TRUE(active) << "monitor " << i;

@@ -86,10 +86,10 @@ TEST(SetUpDisplayOnScreen, CurrentModeTakesTheDisplayAtItsOwnSizeWithTheDesktopO
   PutPictureOnRoot();
   const std::vector<std::uint32_t> root = Screenshot("setup_root_before");
   ScreenHarness h;
-  DisplayMode mode{ScreenWidth(), ScreenHeight(), 0};  // NowMode on
+  DisplayMode mode{ScreenWidth(), ScreenHeight(), 0};  // KeepMode on
   Settings settings;
-  settings.Desktop = true;
-  settings.Fuchi = true;
+  settings.DesktopBackground = true;
+  settings.Outline = true;
   SetUpDisplay(mode, settings, 0, h.surfaces, h.active, h.Services({}));
   ASSERT_TRUE(h.active);
   EXPECT_EQ(h.boxes, 0);
@@ -124,9 +124,9 @@ TEST(SetUpDisplayOnScreen, SmallerListedModeIsShownScaledWithBlackBars) {
   ASSERT_TRUE(OpenScreen(&error)) << error;
   PutPictureOnRoot();
   ScreenHarness h;
-  DisplayMode mode{640, 400, 16};  // NowMode off: Desktop settled off
+  DisplayMode mode{640, 400, 16};  // KeepMode off: Desktop settled off
   Settings settings;
-  settings.BackColor = 0x00FF8000;  // a blue the bars are not
+  settings.BackgroundColor = 0x00FF8000;  // a blue the bars are not
   SetUpDisplay(mode, settings, 0, h.surfaces, h.active, h.Services({{640, 400, 32}}));
   ASSERT_TRUE(h.active);
   ComposeFrame(h.surfaces, 640, 400, false);

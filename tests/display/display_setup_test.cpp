@@ -91,7 +91,7 @@ TEST(SetUpDisplay, EachDirectDrawStepFailingEndsTheSetUpWithOneBox) {
     h.log.FailAt = failing;
     DisplayMode mode{kScreenW, kScreenH, 0};
     Settings settings;
-    settings.Desktop = true;
+    settings.DesktopBackground = true;
     h.Run(mode, settings);
 
     EXPECT_EQ(h.boxes, 1);
@@ -158,10 +158,10 @@ TEST(SetUpDisplay, CurrentModeCopiesTheDesktopOneToOne) {
   Harness h;
   DisplayMode mode{kScreenW, kScreenH, 0};
   Settings settings;
-  settings.Desktop = true;
-  settings.NupeColor = 0x000000;             // black would vanish under the key
-  settings.IbikiColor = 0x80000000u | 15;    // a system colour, drawn as its RGB
-  settings.BackColor = 0x00000000;           // the background is never keyed
+  settings.DesktopBackground = true;
+  settings.FigureColor = 0x000000;             // black would vanish under the key
+  settings.SnoreColor = 0x80000000u | 15;    // a system colour, drawn as its RGB
+  settings.BackgroundColor = 0x00000000;           // the background is never keyed
   h.Run(mode, settings);
   ASSERT_TRUE(h.active);
   EXPECT_EQ(h.boxes, 0);
@@ -169,8 +169,8 @@ TEST(SetUpDisplay, CurrentModeCopiesTheDesktopOneToOne) {
   EXPECT_EQ(h.processed, 1);  // step 11
   EXPECT_EQ(h.log.Calls, kSteps);
   EXPECT_EQ(mode.Depth, 32);
-  EXPECT_EQ(settings.NupeColor, 0x010101u);
-  EXPECT_EQ(settings.IbikiColor, ColorToRGB(0x80000000u | 15));
+  EXPECT_EQ(settings.FigureColor, 0x010101u);
+  EXPECT_EQ(settings.SnoreColor, ColorToRGB(0x80000000u | 15));
 
   auto* desktop = static_cast<test::FaultSurface*>(h.surfaces.DesktopSurface);
   auto* background = static_cast<test::FaultSurface*>(h.surfaces.BackgroundSurface);
@@ -192,14 +192,14 @@ TEST(SetUpDisplay, OtherModeScalesTheProbeAndLeavesTheDesktopSurfaceUnfilled) {
   Harness h;
   DisplayMode mode{640, 480, 16};
   Settings settings;
-  settings.Desktop = false;  // settled off with NowMode off
-  settings.NupeColor = 0x000000;
-  settings.FuchiColor = 0x070307;
-  settings.BackColor = 0x00336699;
+  settings.DesktopBackground = false;  // settled off with KeepMode off
+  settings.FigureColor = 0x000000;
+  settings.OutlineColor = 0x070307;
+  settings.BackgroundColor = 0x00336699;
   h.Run(mode, settings);
   ASSERT_TRUE(h.active);
-  EXPECT_EQ(settings.NupeColor, 0x040404u);  // key-safe for 5-6-5
-  EXPECT_EQ(settings.FuchiColor, 0x080408u);
+  EXPECT_EQ(settings.FigureColor, 0x040404u);  // key-safe for 5-6-5
+  EXPECT_EQ(settings.OutlineColor, 0x080408u);
   auto* desktop = static_cast<test::FaultSurface*>(h.surfaces.DesktopSurface);
   auto* background = static_cast<test::FaultSurface*>(h.surfaces.BackgroundSurface);
   EXPECT_EQ(SurfaceDepth(desktop->Inner), 16);
@@ -230,7 +230,7 @@ TEST(SetUpDisplay, DepthZeroTakesTheDepthTheScreenReports) {
     h.screenDepth = c.screenDepth;
     DisplayMode mode{kScreenW, kScreenH, 0};
     Settings settings;
-    settings.Desktop = true;
+    settings.DesktopBackground = true;
     h.Run(mode, settings);
     EXPECT_EQ(mode.Depth, c.screenDepth);
     EXPECT_EQ(h.active, c.made);

@@ -29,9 +29,9 @@ TEST(SetUpDisplayOnA16BitScreen, DepthZeroIsTheScreensDepth) {
   };
   DisplaySurfaces surfaces;
   bool active = false;
-  DisplayMode mode{ScreenWidth(), ScreenHeight(), 0};  // NowMode on
+  DisplayMode mode{ScreenWidth(), ScreenHeight(), 0};  // KeepMode on
   Settings settings;
-  settings.Desktop = true;
+  settings.DesktopBackground = true;
   SetUpDisplay(mode, settings, 0, surfaces, active, services);
   EXPECT_EQ(mode.Depth, 16);
   EXPECT_TRUE(active);

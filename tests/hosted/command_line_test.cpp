@@ -49,15 +49,15 @@ TEST(HostedCommandLineTest, EveryOptionBecomesItsSettingsValue) {
       {{"--root", "--count=0"}, {{SettingId::Count, 0}}},
       {{"--root", "--count", "$1F"}, {{SettingId::Count, 31}}},  // the file's integer rule
       {{"--root", "--speed", "10"}, {{SettingId::Speed, 10}}},
-      {{"--root", "--direction", "both"}, {{SettingId::Houkou, 0}}},
-      {{"--root", "--direction", "right"}, {{SettingId::Houkou, 1}}},
-      {{"--root", "--direction=left"}, {{SettingId::Houkou, 2}}},
-      {{"--root", "--outline"}, {{SettingId::Fuchi, 1}}},
-      {{"--root", "--desktop"}, {{SettingId::Desktop, 1}}},
-      {{"--root", "--figure-color", "clRed"}, {{SettingId::NupeColor, 0x000000FF}}},
-      {{"--root", "--snore-color", "CLLIME"}, {{SettingId::IbikiColor, 0x0000FF00}}},
-      {{"--root", "--outline-color", "0x00FF0000"}, {{SettingId::FuchiColor, 0x00FF0000}}},
-      {{"--root", "--background", "clNavy"}, {{SettingId::BackColor, 0x00800000}}},
+      {{"--root", "--direction", "both"}, {{SettingId::Direction, 0}}},
+      {{"--root", "--direction", "right"}, {{SettingId::Direction, 1}}},
+      {{"--root", "--direction=left"}, {{SettingId::Direction, 2}}},
+      {{"--root", "--outline"}, {{SettingId::Outline, 1}}},
+      {{"--root", "--desktop"}, {{SettingId::DesktopBackground, 1}}},
+      {{"--root", "--figure-color", "clRed"}, {{SettingId::FigureColor, 0x000000FF}}},
+      {{"--root", "--snore-color", "CLLIME"}, {{SettingId::SnoreColor, 0x0000FF00}}},
+      {{"--root", "--outline-color", "0x00FF0000"}, {{SettingId::OutlineColor, 0x00FF0000}}},
+      {{"--root", "--background", "clNavy"}, {{SettingId::BackgroundColor, 0x00800000}}},
       {{"--count", "7", "--root", "--count", "9"}, {{SettingId::Count, 7}, {SettingId::Count, 9}}},
   };
   for (const Case& c : cases) {
@@ -74,9 +74,9 @@ TEST(HostedCommandLineTest, OverridesReplaceTheLoadedValuesAndTheLastOneCounts) 
   ASSERT_EQ(line.What, HostedCommandLine::Run);
   Settings expected = settings;
   expected.Count = 9;
-  expected.Fuchi = true;
-  expected.BackColor = 0x00808000;
-  expected.Desktop = true;
+  expected.Outline = true;
+  expected.BackgroundColor = 0x00808000;
+  expected.DesktopBackground = true;
   ApplyOverrides(settings, line.Overrides);
   EXPECT_EQ(settings, expected);
 }

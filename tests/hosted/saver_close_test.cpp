@@ -21,7 +21,7 @@ struct Harness {
   CallLog log;
   int boxes = 0;
   std::unique_ptr<FaultDirectDraw> ddraw;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<SaverWindow> form;
 
   Harness() {
     DisplayServices s = HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {},
@@ -34,7 +34,7 @@ struct Harness {
       *object = ddraw.get();
       return DD_OK;
     };
-    form = std::make_unique<TForm1>(app, std::move(s));
+    form = std::make_unique<SaverWindow>(app, std::move(s));
     app.SetSaverWindow(form.get());  // the window gets the application's messages, as in the saver mode
   }
   ~Harness() { app.SetSaverWindow(nullptr); }

@@ -82,7 +82,7 @@ TEST(AppIdle, FirstThreeCallsDrawNothingAndTheSecondPinsThePointer) {
 
 TEST(AppIdle, WithJishinThePinIsTheCentre) {
   Saver v;
-  v.s.Options.Jishin = true;
+  v.s.Options.Earthquake = true;
   v.IdleUntilFrameCount(1);
   v.host.Log.clear();
   v.Idle();
@@ -113,7 +113,7 @@ class MouseMovement : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(MouseMovement, EndsTheSaverOnlyAboveTwoPixelsAfterTenFramesWithoutJishin) {
   const MoveCase c = GetParam();
   Saver v;
-  v.s.Options.Jishin = c.jishin;
+  v.s.Options.Earthquake = c.jishin;
   v.IdleUntilFrameCount(c.frameCount);
   const int flips = v.Flips();
   v.host.Move(c.dx, c.dy);
@@ -183,8 +183,8 @@ TEST(ShakeOf, HalvesTowardZero) {
 
 TEST(AppIdle, JishinShakesTheDesktopAndUncoversTheBackground) {
   Saver v(0);
-  v.s.Options.Jishin = true;
-  v.s.Options.Desktop = true;
+  v.s.Options.Earthquake = true;
+  v.s.Options.DesktopBackground = true;
   v.IdleUntilFrameCount(3);
   v.host.Move(10, -6);
   v.Idle();
@@ -218,8 +218,8 @@ TEST(AppIdle, ShakenDesktopLeavesTheBackgroundOnlyWhereItUncovers) {
   const POINT moves[] = {{10, -6}, {-10, 6}, {7, 0}, {0, -9}, {-3, -3}, {1, 5}, {-40, 31}};
   for (const POINT m : moves) {
     Saver v(0);
-    v.s.Options.Jishin = true;
-    v.s.Options.Desktop = true;
+    v.s.Options.Earthquake = true;
+    v.s.Options.DesktopBackground = true;
     v.IdleUntilFrameCount(3);
     v.host.Move(m.x, m.y);
     v.Idle();
@@ -236,7 +236,7 @@ TEST(AppIdle, ShakenDesktopLeavesTheBackgroundOnlyWhereItUncovers) {
 
 TEST(AppIdle, WithoutJishinTheDesktopStaysPutAndGlyphsFollowTheShake) {
   Saver v(1);
-  v.s.Options.Desktop = true;
+  v.s.Options.DesktopBackground = true;
   v.IdleUntilFrameCount(3);
   Figure& f = v.s.Figures[0];
   f = Figure{20, 20, 1, StandRight, 2, EvNone, 40, 0, 2.0};  // dozing on its feet
@@ -274,7 +274,7 @@ TEST(AppIdle, SleepsTenMillisecondsPerSpeedStep) {
 TEST(AppIdle, LeftButtonTopplesOnlyWithKorobu) {
   for (bool korobu : {false, true}) {
     Saver v, reference;
-    v.s.Options.Korobu = korobu;
+    v.s.Options.Topple = korobu;
     v.IdleUntilFrameCount(3);
     reference.IdleUntilFrameCount(3);
     v.host.Left = true;

@@ -59,9 +59,9 @@ struct Case {
 void StartSaver(SaverState& s, const Case& c, std::int32_t count) {
   s.Options = Settings{};
   s.Options.Count = count;
-  s.Options.Desktop = c.desktop;
-  s.Options.Jishin = c.jishin;
-  s.Options.Korobu = true;
+  s.Options.DesktopBackground = c.desktop;
+  s.Options.Earthquake = c.jishin;
+  s.Options.Topple = true;
   s.Mode = DisplayMode{kW, kH, c.depth};
   s.Rng.SeedRandom(4242);
   const DisplayServices services = HeadlessDisplayServices(DesktopPicture(), 32, {{kW, kH, c.depth}});

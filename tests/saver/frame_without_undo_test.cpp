@@ -117,9 +117,9 @@ struct Case {
 void StartSaver(SaverState& s, const Case& c, CopyLog* forwarded) {
   s.Options = Settings{};
   s.Options.Count = 160;
-  s.Options.Desktop = c.desktop;
-  s.Options.Jishin = c.jishin;
-  s.Options.Korobu = true;
+  s.Options.DesktopBackground = c.desktop;
+  s.Options.Earthquake = c.jishin;
+  s.Options.Topple = true;
   s.Mode = DisplayMode{kW, kH, c.depth};
   s.Rng.SeedRandom(99);
   DisplayServices services = HeadlessDisplayServices(DesktopPicture(), 32, {{kW, kH, c.depth}});

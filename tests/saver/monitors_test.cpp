@@ -39,8 +39,8 @@ struct Monitors {
 
   explicit Monitors(const char* options = "") {
     s.Options.Count = 40;
-    s.Options.Desktop = std::string(options).find("desktop") != std::string::npos;
-    s.Options.Jishin = std::string(options).find("jishin") != std::string::npos;
+    s.Options.DesktopBackground = std::string(options).find("desktop") != std::string::npos;
+    s.Options.Earthquake = std::string(options).find("jishin") != std::string::npos;
     s.Mode = DisplayMode{kPrimary.W, kPrimary.H, 0};
     for (std::size_t k = 0; k < kOthers.size(); ++k)
       others.push_back(MonitorDisplay{kOthers[k].W, kOthers[k].H, Services(k + 1, kOthers[k])});
@@ -99,7 +99,7 @@ TEST(SaverOnMonitors, EveryCrowdHasItsOwnSizeAndDrawsFromTheOneGeneratorAfterThe
   EXPECT_EQ(m.host.Terminates, 0);
 }
 
-// Each monitor shows its own desktop under its crowd, shaken with Jishin by
+// Each monitor shows its own desktop under its crowd, shaken with Earthquake by
 // the same offset on every monitor.
 TEST(SaverOnMonitors, EachMonitorShowsItsOwnDesktopShakenAlike) {
   for (const char* options : {"desktop", "desktop jishin"}) {
@@ -107,9 +107,9 @@ TEST(SaverOnMonitors, EachMonitorShowsItsOwnDesktopShakenAlike) {
     m.Start();
     ASSERT_TRUE(m.s.Active);
     m.Idle(4);  // the pin, then the first frame
-    m.host.Move(6, -4);  // a shake of (3, -2) with Jishin
+    m.host.Move(6, -4);  // a shake of (3, -2) with Earthquake
     m.Idle(1);
-    const bool shaken = m.s.Options.Jishin;
+    const bool shaken = m.s.Options.Earthquake;
     for (std::size_t k = 0; k <= kOthers.size(); ++k) {
       const MonitorCrowd& shown = k == 0 ? static_cast<const MonitorCrowd&>(m.s) : m.s.Others[k - 1];
       const Size size = k == 0 ? kPrimary : kOthers[k - 1];
@@ -134,10 +134,10 @@ TEST(SaverOnMonitors, EachMonitorShowsItsOwnDesktopShakenAlike) {
   }
 }
 
-// Korobu's left button fells every crowd, not only the primary's.
+// Topple's left button fells every crowd, not only the primary's.
 TEST(SaverOnMonitors, KorobusButtonActsOnEveryCrowd) {
   Monitors m;
-  m.s.Options.Korobu = true;
+  m.s.Options.Topple = true;
   m.Start();
   ASSERT_TRUE(m.s.Active);
   m.Idle(4);

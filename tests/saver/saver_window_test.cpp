@@ -17,7 +17,7 @@ struct Harness {
   int boxes = 0;
   HRESULT createResult = DD_OK;
   std::unique_ptr<FaultDirectDraw> ddraw;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<SaverWindow> form;
 
   // `others`: further monitors of these sizes, their displays offscreen.
   explicit Harness(const std::vector<std::pair<std::int32_t, std::int32_t>>& others = {}) {
@@ -36,11 +36,11 @@ struct Harness {
     for (const auto& [w, h] : others)
       monitors.push_back(MonitorDisplay{
           w, h, HeadlessDisplayServices(TBitmap(w, h, pf32bit), 32, {}, [this](const std::string&) { ++boxes; })});
-    form = std::make_unique<TForm1>(app, std::move(s), std::move(monitors));
+    form = std::make_unique<SaverWindow>(app, std::move(s), std::move(monitors));
   }
 };
 
-TEST(TForm1, StartsUpAndInstallsTheFrameRoutine) {
+TEST(SaverWindow, StartsUpAndInstallsTheFrameRoutine) {
   Harness h;
   h.form->FormCreate();
   EXPECT_TRUE(h.form->State.Active);
@@ -59,7 +59,7 @@ TEST(TForm1, StartsUpAndInstallsTheFrameRoutine) {
   EXPECT_EQ(h.form->State.FrameCount, 4);
 }
 
-TEST(TForm1, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
+TEST(SaverWindow, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
   struct Case {
     bool key;
     bool korobu;
@@ -71,7 +71,7 @@ TEST(TForm1, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
                        Case{false, false, 100, true}, Case{false, true, 11, false}, Case{false, true, 100, false}}) {
     Harness h;
     h.form->State.FrameCount = c.frameCount;
-    h.form->State.Options.Korobu = c.korobu;
+    h.form->State.Options.Topple = c.korobu;
     if (c.key) {
       h.form->FormKeyDown('A', 0);
     } else {
@@ -82,7 +82,7 @@ TEST(TForm1, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
   }
 }
 
-TEST(TForm1, SwallowsTheScreenSaverRequestOnly) {
+TEST(SaverWindow, SwallowsTheScreenSaverRequestOnly) {
   Harness h;
   for (std::uintptr_t low = 0; low < 16; ++low) {
     TMessage m{WM_SYSCOMMAND, SC_SCREENSAVE | low, 0, 77};
@@ -91,7 +91,7 @@ TEST(TForm1, SwallowsTheScreenSaverRequestOnly) {
   }
 }
 
-TEST(TForm1, CloseThenDestroyReleasesEveryObjectOnceInOrder) {
+TEST(SaverWindow, CloseThenDestroyReleasesEveryObjectOnceInOrder) {
   Harness h;
   h.form->FormCreate();
   ASSERT_TRUE(h.form->State.Active);
@@ -108,7 +108,7 @@ TEST(TForm1, CloseThenDestroyReleasesEveryObjectOnceInOrder) {
   EXPECT_EQ(h.form->State.FrameCount, 20) << "no count while not Active";
 }
 
-TEST(TForm1, FailedDirectDrawCreateReleasesNothing) {
+TEST(SaverWindow, FailedDirectDrawCreateReleasesNothing) {
   Harness h;
   h.createResult = DDERR_GENERIC;
   h.form->FormCreate();
@@ -121,7 +121,7 @@ TEST(TForm1, FailedDirectDrawCreateReleasesNothing) {
   EXPECT_TRUE(h.log.Releases.empty());
 }
 
-TEST(TForm1, StartsACrowdOnEveryMonitorAndGivesEveryDisplayBack) {
+TEST(SaverWindow, StartsACrowdOnEveryMonitorAndGivesEveryDisplayBack) {
   Harness h({{640, 480}, {800, 600}});
   h.form->FormCreate();
   ASSERT_TRUE(h.form->State.Active);
@@ -143,13 +143,13 @@ TEST(TForm1, StartsACrowdOnEveryMonitorAndGivesEveryDisplayBack) {
   EXPECT_EQ(h.log.ReleasesOf("ddraw"), 1);
 }
 
-TEST(TForm1, AFailedSetUpOnAnyMonitorEndsTheRunWithOneBox) {
+TEST(SaverWindow, AFailedSetUpOnAnyMonitorEndsTheRunWithOneBox) {
   TApplication app;
   int boxes = 0;
   const auto box = [&](const std::string&) { ++boxes; };
   // The further monitor's display takes no mode of its size: its own
   // desktop is smaller.
-  TForm1 form(app, HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {}, box),
+  SaverWindow form(app, HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {}, box),
               {MonitorDisplay{640, 480, HeadlessDisplayServices(TBitmap(320, 200, pf32bit), 32, {}, box)}});
   form.FormCreate();
   EXPECT_FALSE(form.State.Active);

@@ -98,11 +98,11 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
   static SaverState s;
   s = SaverState{};
   s.Options.Count = 300;
-  s.Options.Desktop = c.desktop;
-  s.Options.Jishin = c.jishin;
-  s.Options.Korobu = true;
-  s.Options.Fuchi = true;
-  s.Options.BackColor = 0x00603020;
+  s.Options.DesktopBackground = c.desktop;
+  s.Options.Earthquake = c.jishin;
+  s.Options.Topple = true;
+  s.Options.Outline = true;
+  s.Options.BackgroundColor = 0x00603020;
   s.Mode = c.mode;
   s.Rng.SeedRandom(31);
   StartCrowd(s.Figures, s.Params(), s.Rng);

@@ -141,19 +141,19 @@ TEST_F(SettingsStoreTest, NothingStoredGivesTheSaverDefaultsAndLeavesOnlyTheMake
   Settings settings = LoadSaverSettings(1280, 1024, mode);
   EXPECT_EQ(settings.Count, 50);
   EXPECT_EQ(settings.Speed, 2);
-  EXPECT_EQ(settings.Houkou, 0);
-  EXPECT_FALSE(settings.Desktop);
-  EXPECT_FALSE(settings.Jishin);
-  EXPECT_FALSE(settings.Korobu);
-  EXPECT_FALSE(settings.Fuchi);
-  EXPECT_TRUE(settings.NowMode);
-  EXPECT_EQ(settings.NupeColor, 0x00FFFFFFu);
-  EXPECT_EQ(settings.IbikiColor, 0x00FFFF00u);
-  EXPECT_EQ(settings.FuchiColor, 0x00808080u);
-  EXPECT_EQ(settings.BackColor, 0x00000000u);
-  EXPECT_EQ(settings.D_Width, 1280);
-  EXPECT_EQ(settings.D_Height, 1024);
-  EXPECT_EQ(settings.D_Bit, 0);
+  EXPECT_EQ(settings.Direction, 0);
+  EXPECT_FALSE(settings.DesktopBackground);
+  EXPECT_FALSE(settings.Earthquake);
+  EXPECT_FALSE(settings.Topple);
+  EXPECT_FALSE(settings.Outline);
+  EXPECT_TRUE(settings.KeepMode);
+  EXPECT_EQ(settings.FigureColor, 0x00FFFFFFu);
+  EXPECT_EQ(settings.SnoreColor, 0x00FFFF00u);
+  EXPECT_EQ(settings.OutlineColor, 0x00808080u);
+  EXPECT_EQ(settings.BackgroundColor, 0x00000000u);
+  EXPECT_EQ(settings.ModeWidth, 1280);
+  EXPECT_EQ(settings.ModeHeight, 1024);
+  EXPECT_EQ(settings.ModeDepth, 0);
   EXPECT_EQ(mode.W, 1280);
   EXPECT_EQ(mode.H, 1024);
   EXPECT_EQ(mode.Depth, 0);
@@ -177,9 +177,9 @@ TEST_F(SettingsStoreTest, NowModeDecidesTheModeAndTheDesktop) {
     StoreSection(lines);
     DisplayMode mode;
     Settings settings = LoadSaverSettings(1920, 1080, mode);
-    EXPECT_EQ(settings.NowMode, c.on);
-    EXPECT_EQ(settings.Desktop, c.on);
-    EXPECT_EQ(settings.D_Width, 640);
+    EXPECT_EQ(settings.KeepMode, c.on);
+    EXPECT_EQ(settings.DesktopBackground, c.on);
+    EXPECT_EQ(settings.ModeWidth, 640);
     if (c.on) {
       EXPECT_EQ(mode.W, 1920);
       EXPECT_EQ(mode.H, 1080);
@@ -190,7 +190,7 @@ TEST_F(SettingsStoreTest, NowModeDecidesTheModeAndTheDesktop) {
       EXPECT_EQ(mode.Depth, 16);
     }
   }
-  // With NowMode off and no stored mode, the screen's size and its depth.
+  // With KeepMode off and no stored mode, the screen's size and its depth.
   StoreSection("\"NowMode\"=\"0\"\n");
   DisplayMode mode;
   LoadSaverSettings(1024, 768, mode);
@@ -208,15 +208,15 @@ TEST_F(SettingsStoreTest, LoadReadsEveryValue) {
   Settings s = LoadSaverSettings(800, 600, mode);
   EXPECT_EQ(s.Count, 500);
   EXPECT_EQ(s.Speed, 10);
-  EXPECT_EQ(s.Houkou, 2);
-  EXPECT_TRUE(s.Jishin);
-  EXPECT_TRUE(s.Korobu);
-  EXPECT_TRUE(s.Fuchi);
-  EXPECT_TRUE(s.Desktop);
-  EXPECT_EQ(s.NupeColor, 0x000000FFu);
-  EXPECT_EQ(s.IbikiColor, 0x00123456u);
-  EXPECT_EQ(s.FuchiColor, 0x8000000Fu);
-  EXPECT_EQ(s.BackColor, 0x00800000u);
+  EXPECT_EQ(s.Direction, 2);
+  EXPECT_TRUE(s.Earthquake);
+  EXPECT_TRUE(s.Topple);
+  EXPECT_TRUE(s.Outline);
+  EXPECT_TRUE(s.DesktopBackground);
+  EXPECT_EQ(s.FigureColor, 0x000000FFu);
+  EXPECT_EQ(s.SnoreColor, 0x00123456u);
+  EXPECT_EQ(s.OutlineColor, 0x8000000Fu);
+  EXPECT_EQ(s.BackgroundColor, 0x00800000u);
 }
 
 TEST_F(SettingsStoreTest, WritesStoreTextWithOneZeroByte) {

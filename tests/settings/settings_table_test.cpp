@@ -23,12 +23,12 @@ class SettingsTableTest : public ::testing::Test {
 
 TEST_F(SettingsTableTest, TheRecordStartsAtTheSaversDefaults) {
   DisplayMode mode;
-  // A 0 × 0 screen: the defaults of D_Width and D_Height are the record's 0.
+  // A 0 × 0 screen: the defaults of ModeWidth and ModeHeight are the record's 0.
   EXPECT_EQ(LoadSaverSettings(0, 0, mode), Settings{});
   const Settings defaults;
   EXPECT_EQ(defaults.Count, 50);
-  EXPECT_EQ(defaults.NupeColor, 0x00FFFFFFu);
-  EXPECT_TRUE(defaults.NowMode);
+  EXPECT_EQ(defaults.FigureColor, 0x00FFFFFFu);
+  EXPECT_TRUE(defaults.KeepMode);
 }
 
 TEST_F(SettingsTableTest, TheSaverReadsEveryValueButModeIndexInItsOrder) {

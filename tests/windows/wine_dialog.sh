@@ -99,7 +99,7 @@ if start_dialog first; then
   # Tab from OK visits the controls in the layout's tab order, skipping the
   # disabled ones and the radio buttons not chosen (one stop a group), and
   # comes back to OK. Command ids: OK 1, Cancel 2, the others 100 + their
-  # index in Form2.ui.
+  # index in SettingsDialog.ui.
   stops=""
   for _ in $(seq 1 14); do
     xdotool key Tab
@@ -156,7 +156,7 @@ fi
 # 4. The figure colour button opens the system's colour dialog; Escape
 #    cancels it and the dialog goes on.
 if start_dialog colour; then
-  at 168 180   # ButtonColorNupe
+  at 168 180   # FigureColorButton
   chooser=$(window_of 'Color')
   if [ -z "$chooser" ]; then
     fail "人の色 showed no colour dialog"
@@ -180,14 +180,14 @@ fi
 #    column 5 of the basic colours) and stored beforehand for the Linux
 #    dialog.
 prestored="Count=900 Houkou=7 NupeColor=0x000080FF D_Width=1024 D_Height=768 D_Bit=32"
-keys() {  # from OK: Tab to TrackBar1, five fewer, Tab to TrackBar2, one slower
+keys() {  # from OK: Tab to CountSlider, five fewer, Tab to SpeedSlider, one slower
   xdotool key Tab Tab Tab Left Left Left Left Left Tab Right
   sleep 0.3
 }
 clicks() {  # in the client area at cx, cy
-  at 279 104   # CheckBoxJishin
-  at 135 232   # CheckBoxFuchi
-  at 247 216   # RadioButtonAnotherMode
+  at 279 104   # EarthquakeCheck
+  at 135 232   # OutlineCheck
+  at 247 216   # OtherModeRadio
   sleep 0.3
 }
 linux_hive=$work/linux.reg
@@ -217,7 +217,7 @@ wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
 for v in $prestored; do wine reg add "$section" /v "${v%%=*}" /t REG_SZ /d "${v#*=}" /f >/dev/null 2>&1; done
 if start_dialog choices; then
   keys
-  at 168 284   # ButtonColorBack
+  at 168 284   # BackgroundColorButton
   chooser=$(window_of 'Color')
   if [ -z "$chooser" ]; then
     fail "背景色 showed no colour dialog"

@@ -94,7 +94,7 @@ int Run(int argc, char** argv) {
   for (std::int64_t frame = 1; frame <= options.Frames; ++frame) {
     const MouseFrame mouse = input.Frame(frame);
     const MouseShake shake = ShakeOf(POINT{mouse.Dx, mouse.Dy}, POINT{0, 0});
-    const FrameInput frameInput{shake.Quake, mouse.Left && settings.Korobu, mouse.Right && settings.Korobu};
+    const FrameInput frameInput{shake.Quake, mouse.Left && settings.Topple, mouse.Right && settings.Topple};
     if (drawing) {
       ComposeAllFrames(state, shake, frameInput);
       for (const auto& [wanted, file] : options.Pictures) {

@@ -1,4 +1,4 @@
-// syscommand-probe: sends the saver's window (class TForm1) one system
+// syscommand-probe: sends the saver's window (class SaverWindow) one system
 // command, as the system does when its idle time runs out (SC_SCREENSAVE)
 // or when the window is asked to close (SC_CLOSE), and prints what the
 // window answered. Exit code 1 when there is no such window.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/form4.h"
+#include "dialog/credits_card.h"
 
 namespace nupe::test {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 class CardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    card = std::make_unique<TForm4>(nullptr, [this](const QUrl& url) { opened.push_back(url); });
+    card = std::make_unique<CreditsCard>(nullptr, [this](const QUrl& url) { opened.push_back(url); });
     card->show();
   }
   QWidget* Part(const char* name) {
@@ -22,7 +22,7 @@ class CardTest : public ::testing::Test {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  std::unique_ptr<TForm4> card;
+  std::unique_ptr<CreditsCard> card;
   std::vector<QUrl> opened;
 };
 
@@ -30,19 +30,19 @@ TEST_F(CardTest, ItsLook) {
   EXPECT_EQ(card->size(), QSize(352, 116));
   EXPECT_TRUE(card->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(card->windowTitle(), QStringLiteral("クレジット"));
-  EXPECT_EQ(Part("Panel1")->geometry(), QRect(0, 0, 352, 116));
-  EXPECT_EQ(Part("Image1")->geometry(), QRect(8, 8, 130, 100));
-  EXPECT_EQ(Part("Bevel1")->geometry(), QRect(145, 8, 7, 97));
+  EXPECT_EQ(Part("CreditsPanel")->geometry(), QRect(0, 0, 352, 116));
+  EXPECT_EQ(Part("TitleImage")->geometry(), QRect(8, 8, 130, 100));
+  EXPECT_EQ(Part("Divider")->geometry(), QRect(145, 8, 7, 97));
   struct Line {
     const char* name;
     int top;
     QString text;
   };
   const Line lines[] = {
-      {"Label1", 16, QStringLiteral("「ぬぺ」 ver 1.02")},
-      {"Label2", 56, QStringLiteral("Copyright (C) Tamvek")},
-      {"Label3", 72, QStringLiteral("tamvek@example.org (public)")},
-      {"Label4", 88, QStringLiteral("https://www.example.org/nupe/")},
+      {"VersionLabel", 16, QStringLiteral("「ぬぺ」 ver 1.02")},
+      {"CopyrightLabel", 56, QStringLiteral("Copyright (C) Tamvek")},
+      {"MailLabel", 72, QStringLiteral("tamvek@example.org (public)")},
+      {"AddressLabel", 88, QStringLiteral("https://www.example.org/nupe/")},
   };
   for (const Line& l : lines) {
     auto* label = qobject_cast<QLabel*>(Part(l.name));
@@ -54,7 +54,7 @@ TEST_F(CardTest, ItsLook) {
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white)) << l.name;
     EXPECT_GE(label->width(), label->sizeHint().width()) << l.name << " is sized to its text";
   }
-  EXPECT_EQ(Part("Label4")->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(Part("AddressLabel")->cursor().shape(), Qt::PointingHandCursor);
   // Black, with the panel's raised one-pixel edge.
   const QImage face = card->grab().toImage();
   EXPECT_EQ(face.pixelColor(200, 40), QColor(Qt::black));
@@ -66,13 +66,13 @@ TEST_F(CardTest, ItsLook) {
 }
 
 TEST_F(CardTest, APressWithAnyButtonOnTheCardClosesIt) {
-  const char* parts[] = {"Panel1", "Image1", "Label1", "Label2", "Label3"};
+  const char* parts[] = {"CreditsPanel", "TitleImage", "VersionLabel", "CopyrightLabel", "MailLabel"};
   for (const char* part : parts)
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
       card->show();
       ASSERT_TRUE(card->isVisible());
       QWidget* w = Part(part);
-      const QPoint at = std::string(part) == "Panel1" ? QPoint(300, 8) : QPoint(2, 2);
+      const QPoint at = std::string(part) == "CreditsPanel" ? QPoint(300, 8) : QPoint(2, 2);
       QTest::mousePress(w, button, {}, at);
       EXPECT_FALSE(card->isVisible()) << part << " " << button;
       QTest::mouseRelease(w, button, {}, at);
@@ -81,7 +81,7 @@ TEST_F(CardTest, APressWithAnyButtonOnTheCardClosesIt) {
 }
 
 TEST_F(CardTest, APressOnTheAddressOpensItEachTimeAndLeavesTheCardUp) {
-  QWidget* address = Part("Label4");
+  QWidget* address = Part("AddressLabel");
   QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(3, 3));
   // A quick second press reaches the label as a double-click.
   QTest::mouseDClick(address, Qt::RightButton, {}, QPoint(3, 3));
@@ -99,7 +99,7 @@ TEST_F(CardTest, NoKeyAndNoPressOnTheBevelClosesIt) {
   card->reject();
   card->close();
   EXPECT_TRUE(card->isVisible());
-  QTest::mouseClick(Part("Bevel1"), Qt::LeftButton, {}, QPoint(3, 50));
+  QTest::mouseClick(Part("Divider"), Qt::LeftButton, {}, QPoint(3, 50));
   EXPECT_TRUE(card->isVisible());
 }
 

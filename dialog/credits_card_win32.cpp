@@ -1,4 +1,4 @@
-#include "dialog/form4_win32.h"
+#include "dialog/credits_card_win32.h"
 
 #include "platform/exception.h"
 #include "platform/shell.h"
@@ -11,13 +11,13 @@ constexpr const wchar_t* kClassName = L"TForm4";
 
 }  // namespace
 
-TForm4::TForm4(HWND owner, AddressOpener opener)
+CreditsCard::CreditsCard(HWND owner, AddressOpener opener)
     : owner_(owner),
       opener_(opener ? std::move(opener) : AddressOpener([](const std::string& a) { OpenWebAddress(a); })),
       title_(LoadPicture("TitlePicture")) {
-  const FormLayout* layout = FindFormLayout("Form4");
-  if (!layout) throw Exception("Form4 has no layout");
-  RegisterFormClass(kClassName, &TForm4::WindowProc, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), false);
+  const FormLayout* layout = FindFormLayout("CreditsCard");
+  if (!layout) throw Exception("CreditsCard has no layout");
+  RegisterFormClass(kClassName, &CreditsCard::WindowProc, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), false);
   // No border: the client area is the window. Centred on the desktop.
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - layout->Width) / 2;
   const int y = (::GetSystemMetrics(SM_CYSCREEN) - layout->Height) / 2;
@@ -30,16 +30,16 @@ TForm4::TForm4(HWND owner, AddressOpener opener)
     ::DestroyWindow(window_);
     throw;
   }
-  controls_.SetPicture("Image1", &title_);
-  controls_.SetCaption("Label3", AuthorMailLine());
-  controls_.SetCaption("Label4", kAuthorWebAddress);
+  controls_.SetPicture("TitleImage", &title_);
+  controls_.SetCaption("MailLabel", AuthorMailLine());
+  controls_.SetCaption("AddressLabel", kAuthorWebAddress);
 }
 
-TForm4::~TForm4() {
+CreditsCard::~CreditsCard() {
   if (window_) ::DestroyWindow(window_);
 }
 
-void TForm4::ShowModal() {
+void CreditsCard::ShowModal() {
   // The owner takes no input while the card is up. When it ends, the owner
   // is enabled and activated again before the card goes, while the card
   // still holds the foreground the system only lets its holder hand on, and
@@ -67,38 +67,38 @@ void TForm4::ShowModal() {
   ::ShowWindow(window_, SW_HIDE);
 }
 
-void TForm4::CloseCard() { open_ = false; }
+void CreditsCard::CloseCard() { open_ = false; }
 
-void TForm4::OpenAddress(const std::string& address) { opener_(address); }
+void CreditsCard::OpenAddress(const std::string& address) { opener_(address); }
 
-LRESULT CALLBACK TForm4::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK CreditsCard::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    static_cast<TForm4*>(create->lpCreateParams)->window_ = window;
+    static_cast<CreditsCard*>(create->lpCreateParams)->window_ = window;
   }
-  auto* form = reinterpret_cast<TForm4*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = reinterpret_cast<CreditsCard*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
   LRESULT result = 0;
   Guard([&] { result = form->Handle(message, wParam, lParam); });
   return result;
 }
 
-LRESULT TForm4::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CreditsCard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CONTROLPRESS: {
-      // Panel1MouseDown is bound to the panel, the picture and the first
+      // OnPanelMouseDown is bound to the panel, the picture and the first
       // three lines; the address has its own; the bevel has none.
       const std::string_view name = controls_.NameAt(static_cast<std::size_t>(wParam));
-      if (name == "Label4") {
+      if (name == "AddressLabel") {
         Label4MouseDown();
-      } else if (name != "Bevel1") {
-        Panel1MouseDown();
+      } else if (name != "Divider") {
+        OnPanelMouseDown();
       }
       return 0;
     }
     case WM_CLOSE:  // the system's close (Alt+F4) ends the card like a press
-      Panel1MouseDown();
+      OnPanelMouseDown();
       return 0;
     case WM_NCDESTROY: {
       const HWND window = window_;

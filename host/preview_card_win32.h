@@ -1,30 +1,30 @@
 #pragma once
-// TForm3 on Windows, the preview window: a black borderless child of the host
+// PreviewCard on Windows, the preview window: a black borderless child of the host
 // window that shows TitlePicture in its centre, half a second after it is
-// made. Its window class is "TForm3", which a later preview start looks for.
+// made. Its window class is "PreviewCard", which a later preview start looks for.
 #include "dialog/form_window_win32.h"
 
 namespace nupe::forms {
 
 // The host window the preview becomes a child of; null = none. The entry
-// point writes it before TForm3 is created.
+// point writes it before PreviewCard is created.
 extern HWND ParentHandle;
 
-class TForm3 final {
+class PreviewCard final {
  public:
   // Creates the form and its window, shown, a child of ParentHandle unless
   // that is null. Throws Exception when ParentHandle names no window or the
   // window cannot be made there.
-  TForm3();
-  ~TForm3();
-  TForm3(const TForm3&) = delete;
-  TForm3& operator=(const TForm3&) = delete;
+  PreviewCard();
+  ~PreviewCard();
+  PreviewCard(const PreviewCard&) = delete;
+  PreviewCard& operator=(const PreviewCard&) = delete;
 
   HWND Handle() const { return window_; }
-  HWND Image1() const { return controls_["Image1"]; }
+  HWND TitleImage() const { return controls_["TitleImage"]; }
 
   // Centres and shows the picture; the next tick comes 2000 ms later.
-  void Timer1Timer();
+  void OnTimer();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,17 +2,17 @@
 // The configuration dialog on Qt: every option in one fixed window, a sample
 // figure in the chosen colours and the display's modes. OK writes every option
 // back and closes; Cancel closes without writing; "情報" shows the credits
-// card. What the handlers do is Form2Presenter's; this is its Qt view.
+// card. What the handlers do is SettingsDialogLogic's; this is its Qt view.
 #include <functional>
 #include <string>
 
 #include <QDialog>
 #include <QImage>
 
-#include "dialog/form2_presenter.h"
-#include "dialog/form4.h"
+#include "dialog/settings_dialog_logic.h"
+#include "dialog/credits_card.h"
 #include "settings/color.h"
-#include "ui_Form2.h"
+#include "ui_SettingsDialog.h"
 
 class QColorDialog;
 class QRadioButton;
@@ -26,56 +26,56 @@ using ColorChooser = std::function<bool(QWidget* owner, TColor& color)>;
 
 // What the dialog asks of the system, the Qt form's own seams included. An
 // empty member means the real one; tests replace them.
-struct DialogServices : Form2Services {
+struct DialogServices : SettingsDialogServices {
   ColorChooser ChooseColor;
   UrlOpener OpenUrl;
 };
 
-class TForm2 : public QDialog, private Ui::Form2, private Form2View {
+class SettingsDialog : public QDialog, private Ui::SettingsDialog, private SettingsDialogView {
   Q_OBJECT
 
  private:
   // Before the working colours below, which refer into the presenter.
   DialogServices services_;
-  Form2Presenter presenter_;
+  SettingsDialogLogic logic_;
 
  public:
   // Lays out the form and runs FormCreate; an error there is shown and the
   // steps after it are skipped, the window still opens.
-  explicit TForm2(DialogServices services = {}, QWidget* parent = nullptr);
-  ~TForm2() override;
+  explicit SettingsDialog(DialogServices services = {}, QWidget* parent = nullptr);
+  ~SettingsDialog() override;
 
   // The working colours, kept by the dialog's logic.
-  TColor& NupeColor = presenter_.NupeColor;
-  TColor& IbikiColor = presenter_.IbikiColor;
-  TColor& FuchiColor = presenter_.FuchiColor;
-  TColor& BackColor = presenter_.BackColor;
+  TColor& FigureColor = logic_.FigureColor;
+  TColor& SnoreColor = logic_.SnoreColor;
+  TColor& OutlineColor = logic_.OutlineColor;
+  TColor& BackgroundColor = logic_.BackgroundColor;
 
-  // Image1's picture, 30 × 40 (shown stretched three times).
+  // SamplePicture's picture, 30 × 40 (shown stretched three times).
   const QImage& PreviewPicture() const { return picture_; }
 
-  void RedrawPreview() { presenter_.RedrawPreview(); }
+  void RedrawPreview() { logic_.RedrawPreview(); }
 
   // Escape and close requests act as Cancel.
   void reject() override;
 
  public slots:
-  void BitBtn1Click();
-  void BitBtn2Click();
-  void BitBtn3Click();
-  void TrackBar1Change();
-  void RadioButtonNowModeClick();
-  void ButtonColorNupeClick();
-  void ButtonColorIbikiClick();
-  void ButtonColorFuchiClick();
-  void ButtonColorBackClick();
-  void CheckBoxFuchiClick();
+  void OnOk();
+  void OnCancel();
+  void OnInfo();
+  void OnCountChange();
+  void OnKeepModeClick();
+  void OnFigureColorClick();
+  void OnSnoreColorClick();
+  void OnOutlineColorClick();
+  void OnBackgroundColorClick();
+  void OnOutlineClick();
 
  private:
-  // Form2View over the designer's controls.
-  int Value(Form2Control control) const override;
-  void SetValue(Form2Control control, int value) override;
-  void SetEnabled(Form2Control control, bool enabled) override;
+  // SettingsDialogView over the designer's controls.
+  int Value(DialogControl control) const override;
+  void SetValue(DialogControl control, int value) override;
+  void SetEnabled(DialogControl control, bool enabled) override;
   void AddModeLine(const std::string& line) override;
   void SetCountCaption(const std::string& caption) override;
   void ShowPreview(const TBitmap& picture) override;
@@ -83,12 +83,12 @@ class TForm2 : public QDialog, private Ui::Form2, private Form2View {
   void ShowCredits() override;
   void CloseDialog(bool accepted) override;
 
-  QWidget* ControlWidget(Form2Control control) const;
-  int RadioGroup1Index() const;
-  void SetRadioGroup1Index(int index);
+  QWidget* ControlWidget(DialogControl control) const;
+  int DirectionIndex() const;
+  void SetDirectionIndex(int index);
 
   QImage picture_;
-  QColorDialog* ColorDialog1 = nullptr;
+  QColorDialog* ColorDialog = nullptr;
 };
 
 }  // namespace nupe

@@ -1,4 +1,4 @@
-#include "host/form3.h"
+#include "host/preview_card.h"
 
 #include <QPixmap>
 #include <QWindow>
@@ -6,7 +6,7 @@
 
 #include "platform/exception.h"
 #include "resources/resources.h"
-#include "ui_Form3.h"
+#include "ui_PreviewCard.h"
 
 namespace nupe {
 
@@ -19,36 +19,36 @@ constexpr int kLaterTicks = 2000;
 
 }  // namespace
 
-TForm3::TForm3() : ui_(std::make_unique<Ui::Form3>()) {
+PreviewCard::PreviewCard() : ui_(std::make_unique<Ui::PreviewCard>()) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   if (const auto picture = FindResource("TitlePicture")) {
     QPixmap pixmap;
     if (pixmap.loadFromData(picture->data(), static_cast<uint>(picture->size()))) {
-      ui_->Image1->setPixmap(pixmap);
-      ui_->Image1->resize(pixmap.size());
+      ui_->TitleImage->setPixmap(pixmap);
+      ui_->TitleImage->resize(pixmap.size());
     }
   }
-  Timer1.setObjectName(QStringLiteral("Timer1"));
-  Timer1.setInterval(kFirstTick);
-  connect(&Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+  ResizeTimer.setObjectName(QStringLiteral("ResizeTimer"));
+  ResizeTimer.setInterval(kFirstTick);
+  connect(&ResizeTimer, &QTimer::timeout, this, &PreviewCard::OnTimer);
   CreateParams();
   FormCreate();
 }
 
-TForm3::~TForm3() {
+PreviewCard::~PreviewCard() {
   // The native window goes first: the host's stand-in window would take its
   // children with it.
   destroy();
 }
 
-QLabel* TForm3::Image1() const { return ui_->Image1; }
+QLabel* PreviewCard::TitleImage() const { return ui_->TitleImage; }
 
-// The window is made here and named "TForm3", so that a later preview start
+// The window is made here and named "PreviewCard", so that a later preview start
 // can find it; with a host it becomes the host's child. A host that cannot
 // hold it (the root window, an input-only window) is no better than one that
 // does not exist: the preview must never stand on the desktop instead.
-void TForm3::CreateParams() {
+void PreviewCard::CreateParams() {
   const auto no_host = [] {
     return Exception("プレビューの親ウィンドウ " + std::to_string(ParentHandle) + " が見つかりません。");
   };
@@ -71,16 +71,16 @@ void TForm3::CreateParams() {
   }
 }
 
-void TForm3::FormCreate() { Timer1.start(); }
+void PreviewCard::FormCreate() { ResizeTimer.start(); }
 
-void TForm3::Timer1Timer() {
-  Timer1.stop();
-  QLabel* picture = ui_->Image1;
+void PreviewCard::OnTimer() {
+  ResizeTimer.stop();
+  QLabel* picture = ui_->TitleImage;
   // C++ division truncates toward zero, as the centring wants (-3 / 2 = -1).
   picture->move((width() - picture->width()) / 2, (height() - picture->height()) / 2);
   picture->setVisible(true);
-  Timer1.setInterval(kLaterTicks);
-  Timer1.start();
+  ResizeTimer.setInterval(kLaterTicks);
+  ResizeTimer.start();
 }
 
 }  // namespace nupe

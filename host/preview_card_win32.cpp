@@ -1,4 +1,4 @@
-#include "host/form3_win32.h"
+#include "host/preview_card_win32.h"
 
 #include <cstdint>
 #include <string>
@@ -23,12 +23,12 @@ std::string HandleText(HWND handle) {
 
 }  // namespace
 
-TForm3::TForm3() : title_(LoadPicture("TitlePicture")) {
-  const FormLayout* layout = FindFormLayout("Form3");
-  if (!layout) throw Exception("Form3 has no layout");
+PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
+  const FormLayout* layout = FindFormLayout("PreviewCard");
+  if (!layout) throw Exception("PreviewCard has no layout");
   const HBRUSH face = layout->Face == 0 ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))
                                         : reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  RegisterFormClass(kClassName, &TForm3::WindowProc, face, false);
+  RegisterFormClass(kClassName, &PreviewCard::WindowProc, face, false);
   DWORD style = WS_POPUP | WS_VISIBLE;
   HWND parent = nullptr;
   CreateParams(style, parent);
@@ -45,19 +45,19 @@ TForm3::TForm3() : title_(LoadPicture("TitlePicture")) {
     ::DestroyWindow(window_);
     throw;
   }
-  // Image1 is sized to its picture.
-  ::SetWindowPos(Image1(), nullptr, 0, 0, title_.Width(), title_.Height(), SWP_NOMOVE | SWP_NOZORDER);
-  controls_.SetPicture("Image1", &title_);
+  // TitleImage is sized to its picture.
+  ::SetWindowPos(TitleImage(), nullptr, 0, 0, title_.Width(), title_.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  controls_.SetPicture("TitleImage", &title_);
   FormCreate();
 }
 
-TForm3::~TForm3() {
+PreviewCard::~PreviewCard() {
   if (window_) ::DestroyWindow(window_);
 }
 
 // With a host, the window is its child rather than a top-level window of
 // its own: WS_POPUP gives way to WS_CHILD, the other style bits stay.
-void TForm3::CreateParams(DWORD& style, HWND& parent) const {
+void PreviewCard::CreateParams(DWORD& style, HWND& parent) const {
   if (!ParentHandle) return;
   if (!::IsWindow(ParentHandle))
     throw Exception("プレビューの親ウィンドウ " + HandleText(ParentHandle) + " が見つかりません。");
@@ -65,40 +65,40 @@ void TForm3::CreateParams(DWORD& style, HWND& parent) const {
   parent = ParentHandle;
 }
 
-void TForm3::FormCreate() { ::SetTimer(window_, kTimer1, kFirstTick, nullptr); }
+void PreviewCard::FormCreate() { ::SetTimer(window_, kTimer1, kFirstTick, nullptr); }
 
-void TForm3::Timer1Timer() {
+void PreviewCard::OnTimer() {
   ::KillTimer(window_, kTimer1);
   RECT window{};
   ::GetWindowRect(window_, &window);
   RECT picture{};
-  ::GetWindowRect(Image1(), &picture);
+  ::GetWindowRect(TitleImage(), &picture);
   // C++ division truncates toward zero, as the centring wants (-3 / 2 = -1).
   const int left = ((window.right - window.left) - (picture.right - picture.left)) / 2;
   const int top = ((window.bottom - window.top) - (picture.bottom - picture.top)) / 2;
-  ::SetWindowPos(Image1(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ::SetWindowPos(TitleImage(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ::SetTimer(window_, kTimer1, kLaterTicks, nullptr);
 }
 
-LRESULT CALLBACK TForm3::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK PreviewCard::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* form = static_cast<TForm3*>(create->lpCreateParams);
+    auto* form = static_cast<PreviewCard*>(create->lpCreateParams);
     form->window_ = window;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   }
-  auto* form = reinterpret_cast<TForm3*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = reinterpret_cast<PreviewCard*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
   LRESULT result = 0;
   Guard([&] { result = form->Handle(message, wParam, lParam); });
   return result;
 }
 
-LRESULT TForm3::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PreviewCard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = window_;
   switch (message) {
     case WM_TIMER:
-      if (wParam == kTimer1) Timer1Timer();
+      if (wParam == kTimer1) OnTimer();
       return 0;
     case WM_DESTROY:
       // The preview is the main window: its end (the host's included, which

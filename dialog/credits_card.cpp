@@ -1,4 +1,4 @@
-#include "dialog/form4.h"
+#include "dialog/credits_card.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -28,28 +28,28 @@ QPixmap LoadTitlePicture() {
 
 }  // namespace
 
-TForm4::TForm4(QWidget* owner, UrlOpener opener)
+CreditsCard::CreditsCard(QWidget* owner, UrlOpener opener)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
       opener_(opener ? std::move(opener) : UrlOpener(&OpenUrlWithDesktop)) {
   setupUi(this);
   setFixedSize(352, 116);
 
   const QPixmap title = LoadTitlePicture();
-  Image1->setPixmap(title);
-  Image1->resize(title.size());
+  TitleImage->setPixmap(title);
+  TitleImage->resize(title.size());
 
-  Label3->setText(QString::fromStdString(AuthorMailLine()));
-  Label4->setText(QString::fromUtf8(kAuthorWebAddress));
+  MailLabel->setText(QString::fromStdString(AuthorMailLine()));
+  AddressLabel->setText(QString::fromUtf8(kAuthorWebAddress));
   QFont text = font();
   text.setPixelSize(12);
-  for (QLabel* label : {Label1, Label2, Label3, Label4}) {
+  for (QLabel* label : {VersionLabel, CopyrightLabel, MailLabel, AddressLabel}) {
     label->setFont(text);
     label->adjustSize();
   }
 
-  for (QWidget* closer : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Image1),
-                          static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                          static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
+  for (QWidget* closer : {static_cast<QWidget*>(CreditsPanel), static_cast<QWidget*>(TitleImage),
+                          static_cast<QWidget*>(VersionLabel), static_cast<QWidget*>(CopyrightLabel),
+                          static_cast<QWidget*>(MailLabel), static_cast<QWidget*>(AddressLabel)})
     closer->installEventFilter(this);
 
   // Centred on the desktop the owner is on.
@@ -61,32 +61,32 @@ TForm4::TForm4(QWidget* owner, UrlOpener opener)
   }
 }
 
-void TForm4::Panel1MouseDown() { presenter_.Panel1MouseDown(); }
+void CreditsCard::OnPanelMouseDown() { logic_.OnPanelMouseDown(); }
 
-void TForm4::Label4MouseDown() { presenter_.Label4MouseDown(); }
+void CreditsCard::Label4MouseDown() { logic_.Label4MouseDown(); }
 
-void TForm4::CloseCard() { done(QDialog::Rejected); }
+void CreditsCard::CloseCard() { done(QDialog::Rejected); }
 
-void TForm4::OpenAddress(const std::string& address) {
+void CreditsCard::OpenAddress(const std::string& address) {
   opener_(QUrl(QString::fromStdString(address)));
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+bool CreditsCard::eventFilter(QObject* watched, QEvent* event) {
   // Widgets get the second press of a quick pair as a double-click event
   // instead of a press: it is a press all the same.
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-    if (watched == Label4) {
+    if (watched == AddressLabel) {
       Label4MouseDown();
     } else {
-      Panel1MouseDown();
+      OnPanelMouseDown();
     }
     return true;
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void TForm4::reject() {}
+void CreditsCard::reject() {}
 
-void TForm4::keyPressEvent(QKeyEvent* event) { event->ignore(); }
+void CreditsCard::keyPressEvent(QKeyEvent* event) { event->ignore(); }
 
 }  // namespace nupe

@@ -1,14 +1,14 @@
 #pragma once
 // The credits card on Qt: a borderless black card with the title picture, the
 // product's name and version, the maker and the maker's addresses. What a
-// press does is Form4Presenter's; this is its Qt view.
+// press does is CreditsCardLogic's; this is its Qt view.
 #include <functional>
 
 #include <QDialog>
 #include <QUrl>
 
 #include "dialog/credits.h"
-#include "ui_Form4.h"
+#include "ui_CreditsCard.h"
 
 namespace nupe {
 
@@ -16,18 +16,18 @@ namespace nupe {
 using UrlOpener = std::function<void(const QUrl& url)>;
 void OpenUrlWithDesktop(const QUrl& url);
 
-class TForm4 : public QDialog, private Ui::Form4, private Form4View {
+class CreditsCard : public QDialog, private Ui::CreditsCard, private CreditsCardView {
   Q_OBJECT
  public:
   // `owner` is the dialog that shows the card; an empty opener means the
   // desktop's. Throws Exception when the title picture cannot be loaded.
-  explicit TForm4(QWidget* owner, UrlOpener opener = {});
+  explicit CreditsCard(QWidget* owner, UrlOpener opener = {});
 
   // The card has no cancel button: Escape and close requests leave it up.
   void reject() override;
 
  public slots:
-  void Panel1MouseDown();
+  void OnPanelMouseDown();
   void Label4MouseDown();
 
  protected:
@@ -39,7 +39,7 @@ class TForm4 : public QDialog, private Ui::Form4, private Form4View {
   void OpenAddress(const std::string& address) override;
 
   UrlOpener opener_;
-  Form4Presenter presenter_{*this};
+  CreditsCardLogic logic_{*this};
 };
 
 }  // namespace nupe

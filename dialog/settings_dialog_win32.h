@@ -1,9 +1,9 @@
 #pragma once
 // The configuration dialog on Windows: every option in one fixed window of
-// the system's own controls, laid out from Form2's layout, with a sample
+// the system's own controls, laid out from the settings dialog's layout, with a sample
 // figure in the chosen colours and the display's modes. OK writes every
 // option back and closes; Cancel closes without writing; "情報" shows the
-// credits card. What the handlers do is Form2Presenter's; this is its Win32
+// credits card. What the handlers do is SettingsDialogLogic's; this is its Win32
 // view.
 #include "dialog/form_window_win32.h"
 
@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "dialog/form2_presenter.h"
-#include "dialog/form4_win32.h"
+#include "dialog/settings_dialog_logic.h"
+#include "dialog/credits_card_win32.h"
 
 namespace nupe::forms {
 
@@ -22,20 +22,20 @@ using ColorChooser = std::function<bool(HWND owner, TColor& color)>;
 
 // What the dialog asks of the system, the view's own seams included. An
 // empty member means the real one.
-struct DialogServices : Form2Services {
+struct DialogServices : SettingsDialogServices {
   ColorChooser PickColor;
   AddressOpener OpenAddress;
 };
 
-class TForm2 final : private Form2View {
+class SettingsDialog final : private SettingsDialogView {
  public:
   // Makes the window and its controls, hidden, and runs FormCreate; an error
   // there is shown and the steps after it are skipped, the window still
   // opens. Throws Exception when the window cannot be made.
-  explicit TForm2(DialogServices services = {});
-  ~TForm2();
-  TForm2(const TForm2&) = delete;
-  TForm2& operator=(const TForm2&) = delete;
+  explicit SettingsDialog(DialogServices services = {});
+  ~SettingsDialog();
+  SettingsDialog(const SettingsDialog&) = delete;
+  SettingsDialog& operator=(const SettingsDialog&) = delete;
 
   // Shows the window in front. Closing it (OK or Cancel) ends the
   // thread's message loop: the dialog is the program's main window.
@@ -49,10 +49,10 @@ class TForm2 final : private Form2View {
   void Release();
   void Clicked(std::string_view name);
 
-  // Form2View over the system's controls.
-  int Value(Form2Control control) const override;
-  void SetValue(Form2Control control, int value) override;
-  void SetEnabled(Form2Control control, bool enabled) override;
+  // SettingsDialogView over the system's controls.
+  int Value(DialogControl control) const override;
+  void SetValue(DialogControl control, int value) override;
+  void SetEnabled(DialogControl control, bool enabled) override;
   void AddModeLine(const std::string& line) override;
   void SetCountCaption(const std::string& caption) override;
   void ShowPreview(const TBitmap& picture) override;
@@ -60,16 +60,16 @@ class TForm2 final : private Form2View {
   void ShowCredits() override;
   void CloseDialog(bool accepted) override;
 
-  HWND Control(Form2Control control) const;
+  HWND Control(DialogControl control) const;
   bool Checked(const char* name) const;
   void Check(const char* name, bool checked);
 
   DialogServices services_;
-  Form2Presenter presenter_;
+  SettingsDialogLogic logic_;
   FormControls controls_;
   Picture preview_;
   std::array<HICON, 3> glyphs_{};
-  // ColorDialog1's custom colours, kept from one run of it to the next.
+  // ColorDialog's custom colours, kept from one run of it to the next.
   std::array<COLORREF, 16> customColors_;
   HWND window_ = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "host/form3.h"
+#include "host/preview_card.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +12,29 @@
 namespace nupe {
 namespace {
 
-class Form3Test : public ::testing::Test {
+class PreviewCardTest : public ::testing::Test {
  protected:
   void SetUp() override { ParentHandle = 0; }
   void TearDown() override { ParentHandle = 0; }
 };
 
-TEST_F(Form3Test, DesignedLayout) {
-  TForm3 form;
-  EXPECT_EQ(form.objectName(), "Form3");
+TEST_F(PreviewCardTest, DesignedLayout) {
+  PreviewCard form;
+  EXPECT_EQ(form.objectName(), "PreviewCard");
   EXPECT_EQ(form.windowTitle(), "Form3");
   EXPECT_EQ(form.size(), QSize(146, 108));
   EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(form.autoFillBackground());
   EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::black));
-  ASSERT_NE(form.Image1(), nullptr);
-  EXPECT_EQ(form.Image1()->objectName(), "Image1");
-  EXPECT_EQ(form.Image1()->geometry(), QRect(8, 0, 130, 100));
-  EXPECT_TRUE(form.Image1()->isHidden());
-  EXPECT_TRUE(form.Timer1.isActive());
-  EXPECT_EQ(form.Timer1.interval(), 500);
+  ASSERT_NE(form.TitleImage(), nullptr);
+  EXPECT_EQ(form.TitleImage()->objectName(), "TitleImage");
+  EXPECT_EQ(form.TitleImage()->geometry(), QRect(8, 0, 130, 100));
+  EXPECT_TRUE(form.TitleImage()->isHidden());
+  EXPECT_TRUE(form.ResizeTimer.isActive());
+  EXPECT_EQ(form.ResizeTimer.interval(), 500);
 }
 
-TEST_F(Form3Test, EveryTickCentresThePictureTruncatingTowardZero) {
+TEST_F(PreviewCardTest, EveryTickCentresThePictureTruncatingTowardZero) {
   struct Case {
     int width, height, left, top;
   };
@@ -44,44 +44,44 @@ TEST_F(Form3Test, EveryTickCentresThePictureTruncatingTowardZero) {
       {131, 101, 0, 0},  {146, 108, 8, 4}, {1, 1, -64, -49},
   };
   for (const auto& c : cases) {
-    TForm3 form;
+    PreviewCard form;
     form.resize(c.width, c.height);
-    form.Timer1Timer();
-    EXPECT_EQ(form.Image1()->pos(), QPoint(c.left, c.top)) << c.width << "x" << c.height;
-    EXPECT_TRUE(form.Image1()->isVisibleTo(&form));
-    EXPECT_TRUE(form.Timer1.isActive());
-    EXPECT_EQ(form.Timer1.interval(), 2000);
+    form.OnTimer();
+    EXPECT_EQ(form.TitleImage()->pos(), QPoint(c.left, c.top)) << c.width << "x" << c.height;
+    EXPECT_TRUE(form.TitleImage()->isVisibleTo(&form));
+    EXPECT_TRUE(form.ResizeTimer.isActive());
+    EXPECT_EQ(form.ResizeTimer.interval(), 2000);
   }
 }
 
-TEST_F(Form3Test, LaterTicksFollowTheWindowsCurrentSize) {
-  TForm3 form;
+TEST_F(PreviewCardTest, LaterTicksFollowTheWindowsCurrentSize) {
+  PreviewCard form;
   form.resize(152, 112);
-  form.Timer1Timer();
+  form.OnTimer();
   form.resize(127, 97);
-  form.Timer1Timer();
-  EXPECT_EQ(form.Image1()->pos(), QPoint(-1, -1));
+  form.OnTimer();
+  EXPECT_EQ(form.TitleImage()->pos(), QPoint(-1, -1));
 }
 
-TEST_F(Form3Test, PictureAppearsHalfASecondAfterCreation) {
+TEST_F(PreviewCardTest, PictureAppearsHalfASecondAfterCreation) {
   QElapsedTimer clock;
   clock.start();
-  TForm3 form;
+  PreviewCard form;
   form.resize(152, 112);
   form.show();
-  EXPECT_FALSE(form.Image1()->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(form.Image1()->isVisible(), 5000);
+  EXPECT_FALSE(form.TitleImage()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(form.TitleImage()->isVisible(), 5000);
   // Qt's coarse timers may fire up to 5 % early.
   EXPECT_GE(clock.elapsed(), 475);
-  EXPECT_EQ(form.Image1()->pos(), QPoint(11, 6));
-  EXPECT_EQ(form.Timer1.interval(), 2000);
+  EXPECT_EQ(form.TitleImage()->pos(), QPoint(11, 6));
+  EXPECT_EQ(form.ResizeTimer.interval(), 2000);
 }
 
-TEST_F(Form3Test, HandleOfNoWindowMakesNoWindow) {
+TEST_F(PreviewCardTest, HandleOfNoWindowMakesNoWindow) {
   ParentHandle = 12345;
   const auto before = QApplication::topLevelWidgets().size();
   try {
-    TForm3 form;
+    PreviewCard form;
     FAIL() << "a form was made";
   } catch (const Exception& error) {
     EXPECT_STREQ(error.what(), "プレビューの親ウィンドウ 12345 が見つかりません。");

@@ -1,5 +1,5 @@
 #pragma once
-// TForm3, the preview window: a black borderless child of the host window
+// PreviewCard, the preview window: a black borderless child of the host window
 // that shows TitlePicture in its centre, half a second after it is made.
 #include <QTimer>
 #include <QWidget>
@@ -8,7 +8,7 @@
 #include "platform/x11_window.h"
 
 namespace Ui {
-class Form3;
+class PreviewCard;
 }
 
 class QLabel;
@@ -17,29 +17,29 @@ class QWindow;
 namespace nupe {
 
 // The host window the preview becomes a child of; 0 = none. The entry point
-// writes it before TForm3 is created.
+// writes it before PreviewCard is created.
 extern HWND ParentHandle;
 
-class TForm3 : public QWidget {
+class PreviewCard : public QWidget {
   Q_OBJECT
 
  public:
   // Creates the form and its window (a child of ParentHandle unless that is
   // 0). Throws Exception when ParentHandle names no window that can hold it.
-  TForm3();
-  ~TForm3() override;
+  PreviewCard();
+  ~PreviewCard() override;
 
-  QLabel* Image1() const;
-  QTimer Timer1;
+  QLabel* TitleImage() const;
+  QTimer ResizeTimer;
 
  public slots:
-  void Timer1Timer();
+  void OnTimer();
 
  private:
   void CreateParams();
   void FormCreate();
 
-  std::unique_ptr<Ui::Form3> ui_;
+  std::unique_ptr<Ui::PreviewCard> ui_;
   std::unique_ptr<QWindow> parent_window_;
 };
 

@@ -11,27 +11,27 @@
 #include <gtest/gtest.h>
 
 #include "dialog/credits.h"
-#include "dialog/form2_presenter.h"
+#include "dialog/settings_dialog_logic.h"
 #include "tests/support/hive_files.h"
 
 namespace nupe::test {
 namespace {
 
-class FakeForm2 : public Form2View {
+class FakeDialogView : public SettingsDialogView {
  public:
-  int Value(Form2Control control) const override {
+  int Value(DialogControl control) const override {
     const auto it = values.find(control);
     return it == values.end() ? 0 : it->second;
   }
-  void SetValue(Form2Control control, int value) override {
+  void SetValue(DialogControl control, int value) override {
     values[control] = value;
     // The two radio buttons are a pair.
-    if (value != 0 && control == Form2Control::RadioButtonNowMode)
-      values[Form2Control::RadioButtonAnotherMode] = 0;
-    if (value != 0 && control == Form2Control::RadioButtonAnotherMode)
-      values[Form2Control::RadioButtonNowMode] = 0;
+    if (value != 0 && control == DialogControl::KeepModeRadio)
+      values[DialogControl::OtherModeRadio] = 0;
+    if (value != 0 && control == DialogControl::OtherModeRadio)
+      values[DialogControl::KeepModeRadio] = 0;
   }
-  void SetEnabled(Form2Control control, bool on) override { enabled[control] = on; }
+  void SetEnabled(DialogControl control, bool on) override { enabled[control] = on; }
   void AddModeLine(const std::string& line) override { lines.push_back(line); }
   void SetCountCaption(const std::string& text) override { caption = text; }
   void ShowPreview(const TBitmap& picture) override { preview = picture; }
@@ -45,10 +45,10 @@ class FakeForm2 : public Form2View {
   void CloseDialog(bool accepted) override { closed = accepted; }
 
   // What the designer's form starts with.
-  std::map<Form2Control, int> values = {{Form2Control::TrackBar1, 1},
-                                        {Form2Control::RadioGroup1, 0},
-                                        {Form2Control::RadioButtonNowMode, 1}};
-  std::map<Form2Control, bool> enabled;
+  std::map<DialogControl, int> values = {{DialogControl::CountSlider, 1},
+                                        {DialogControl::DirectionGroup, 0},
+                                        {DialogControl::KeepModeRadio, 1}};
+  std::map<DialogControl, bool> enabled;
   std::vector<std::string> lines;
   std::string caption;
   TBitmap preview;
@@ -82,8 +82,8 @@ class PresenterTest : public ::testing::Test {
     return values;
   }
 
-  Form2Presenter Make() {
-    Form2Services services;
+  SettingsDialogLogic Make() {
+    SettingsDialogServices services;
     services.EnumDisplaySettings = [](std::uint32_t index, DisplaySetting& mode) {
       const DisplaySetting modes[] = {{1024, 768, 32}, {800, 600, 16}, {640, 480, 8}};
       if (index >= 3) return false;
@@ -92,27 +92,27 @@ class PresenterTest : public ::testing::Test {
     };
     services.LoadSample = [] { return FourKeys(); };
     services.ShowError = [this](const std::string& text) { errors.push_back(text); };
-    return Form2Presenter(view, std::move(services));
+    return SettingsDialogLogic(view, std::move(services));
   }
 
-  FakeForm2 view;
+  FakeDialogView view;
   std::vector<std::string> errors;
 };
 
 TEST_F(PresenterTest, LoadingSetsEveryStateThatFollowsFromTheValues) {
   Store("\"Count\"=\"120\"\n\"Fuchi\"=\"1\"\n\"FuchiColor\"=\"clRed\"\n\"NowMode\"=\"0\"\n"
         "\"D_Width\"=\"800\"\n\"D_Height\"=\"600\"\n\"D_Bit\"=\"16\"\n");
-  Form2Presenter dialog = Make();
+  SettingsDialogLogic dialog = Make();
   dialog.FormCreate();
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(view.lines, (std::vector<std::string>{"1024 x  768  32bit", " 800 x  600  16bit",
                                                   " 640 x  480   8bit"}));
   EXPECT_EQ(view.caption, "人数 [120人]");
-  EXPECT_EQ(view.values[Form2Control::RadioButtonAnotherMode], 1);
-  EXPECT_EQ(view.values[Form2Control::ComboBoxMode], 1);
-  EXPECT_TRUE(view.enabled[Form2Control::ComboBoxMode]);
-  EXPECT_FALSE(view.enabled[Form2Control::CheckBoxBack]);
-  EXPECT_TRUE(view.enabled[Form2Control::ButtonColorFuchi]);
+  EXPECT_EQ(view.values[DialogControl::OtherModeRadio], 1);
+  EXPECT_EQ(view.values[DialogControl::ModeCombo], 1);
+  EXPECT_TRUE(view.enabled[DialogControl::ModeCombo]);
+  EXPECT_FALSE(view.enabled[DialogControl::DesktopCheck]);
+  EXPECT_TRUE(view.enabled[DialogControl::OutlineColorButton]);
   // White figure, aqua glyph, the red outline on, black background.
   ASSERT_EQ(view.preview.Width(), 4);
   const TColor expected[] = {0x00FFFFFF, 0x00FFFF00, 0x000000FF, 0x00000000};
@@ -120,12 +120,12 @@ TEST_F(PresenterTest, LoadingSetsEveryStateThatFollowsFromTheValues) {
 }
 
 TEST_F(PresenterTest, OkWritesTheSixteenValuesInTheTablesOrderAndCloses) {
-  Form2Presenter dialog = Make();
+  SettingsDialogLogic dialog = Make();
   dialog.FormCreate();
-  view.values[Form2Control::TrackBar2] = 7;
+  view.values[DialogControl::SpeedSlider] = 7;
   view.answers = {TColor{0x000080FF}};
-  dialog.ButtonColorBackClick();
-  dialog.BitBtn1Click();
+  dialog.OnBackgroundColorClick();
+  dialog.OnOk();
   EXPECT_EQ(view.closed, std::optional<bool>(true));
   EXPECT_EQ(Stored(), (std::vector<std::string>{
                           "\"Count\"=\"50\"", "\"Speed\"=\"7\"", "\"Houkou\"=\"0\"",

@@ -2,7 +2,7 @@
 // caption, hint and place in the tab order; each one whole inside its group,
 // below the group's caption, clear of its neighbours and wide enough for its
 // text; the groups in even columns and rows. The places themselves are
-// Form2.ui's: what is checked here is what makes them right.
+// SettingsDialog.ui's: what is checked here is what makes them right.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/form2.h"
+#include "dialog/settings_dialog.h"
 #include "tests/dialog/dialog_support.h"
 
 namespace nupe::test {
@@ -32,41 +32,41 @@ struct Control {
 };
 
 const Control kControls[] = {
-    {"BitBtn1", "Form2", "OK", "設定を保存して終了します"},
-    {"BitBtn2", "Form2", "キャンセル", "設定を保存せずに終了します"},
-    {"BitBtn3", "Form2", "情報", "クレジットを表示します"},
-    {"GroupBox1", "Form2", "人数 [50人]", ""},
-    {"Label3", "GroupBox1", "1人", ""},
-    {"Label4", "GroupBox1", "500人", ""},
-    {"TrackBar1", "GroupBox1", nullptr, "人数の設定です"},
-    {"GroupBox2", "Form2", "速度", ""},
-    {"Label1", "GroupBox2", "早い", ""},
-    {"Label2", "GroupBox2", "遅い", ""},
-    {"TrackBar2", "GroupBox2", nullptr, "移動速度の設定です"},
-    {"RadioGroup1", "Form2", "進む方向", "全ての人が移動する方向の設定です"},
-    {"RadioGroup1Item0", "RadioGroup1", "両方向", ""},
-    {"RadioGroup1Item1", "RadioGroup1", "左から右", ""},
-    {"RadioGroup1Item2", "RadioGroup1", "右から左", ""},
-    {"GroupBox5", "Form2", "特殊操作", ""},
-    {"CheckBoxJishin", "GroupBox5", "マウスの移動で地震を起こす",
+    {"OkButton", "SettingsDialog", "OK", "設定を保存して終了します"},
+    {"CancelButton", "SettingsDialog", "キャンセル", "設定を保存せずに終了します"},
+    {"InfoButton", "SettingsDialog", "情報", "クレジットを表示します"},
+    {"CountGroup", "SettingsDialog", "人数 [50人]", ""},
+    {"CountMinLabel", "CountGroup", "1人", ""},
+    {"CountMaxLabel", "CountGroup", "500人", ""},
+    {"CountSlider", "CountGroup", nullptr, "人数の設定です"},
+    {"SpeedGroup", "SettingsDialog", "速度", ""},
+    {"FastLabel", "SpeedGroup", "早い", ""},
+    {"SlowLabel", "SpeedGroup", "遅い", ""},
+    {"SpeedSlider", "SpeedGroup", nullptr, "移動速度の設定です"},
+    {"DirectionGroup", "SettingsDialog", "進む方向", "全ての人が移動する方向の設定です"},
+    {"BothWaysRadio", "DirectionGroup", "両方向", ""},
+    {"LeftToRightRadio", "DirectionGroup", "左から右", ""},
+    {"RightToLeftRadio", "DirectionGroup", "右から左", ""},
+    {"SpecialGroup", "SettingsDialog", "特殊操作", ""},
+    {"EarthquakeCheck", "SpecialGroup", "マウスの移動で地震を起こす",
      "地震中は転んだり起き上がったりする確率が上昇します"},
-    {"CheckBoxKorobu", "GroupBox5", "左クリックで転ぶ、右クリックで起きる",
+    {"ToppleCheck", "SpecialGroup", "左クリックで転ぶ、右クリックで起きる",
      "全員が一斉に転んだり起きたりします"},
-    {"GroupBox3", "Form2", "色", ""},
-    {"Image1", "GroupBox3", nullptr, "これが「ぬぺ」です"},
-    {"ButtonColorNupe", "GroupBox3", "人の色", "人の色の設定です"},
-    {"ButtonColorIbiki", "GroupBox3", "いびきの色", "いびきの色の設定です"},
-    {"CheckBoxFuchi", "GroupBox3", "縁取りする", ""},
-    {"ButtonColorFuchi", "GroupBox3", "縁の色", ""},
-    {"ButtonColorBack", "GroupBox3", "背景色", ""},
-    {"GroupBox4", "Form2", "画面モード", ""},
-    {"RadioButtonNowMode", "GroupBox4", "画面モードを変更しないで実行",
+    {"ColorGroup", "SettingsDialog", "色", ""},
+    {"SamplePicture", "ColorGroup", nullptr, "これが「ぬぺ」です"},
+    {"FigureColorButton", "ColorGroup", "人の色", "人の色の設定です"},
+    {"SnoreColorButton", "ColorGroup", "いびきの色", "いびきの色の設定です"},
+    {"OutlineCheck", "ColorGroup", "縁取りする", ""},
+    {"OutlineColorButton", "ColorGroup", "縁の色", ""},
+    {"BackgroundColorButton", "ColorGroup", "背景色", ""},
+    {"ModeGroup", "SettingsDialog", "画面モード", ""},
+    {"KeepModeRadio", "ModeGroup", "画面モードを変更しないで実行",
      "画面モードを変更しないで実行します"},
-    {"CheckBoxBack", "GroupBox4", "デスクトップを背景にする",
+    {"DesktopCheck", "ModeGroup", "デスクトップを背景にする",
      "デスクトップ上を人が歩くようになります"},
-    {"RadioButtonAnotherMode", "GroupBox4", "実行時に画面モードを変更する",
+    {"OtherModeRadio", "ModeGroup", "実行時に画面モードを変更する",
      "解像度を変更することで高速化することが可能です"},
-    {"ComboBoxMode", "GroupBox4", nullptr, "現在使用可能な画面モードの一覧です"},
+    {"ModeCombo", "ModeGroup", nullptr, "現在使用可能な画面モードの一覧です"},
 };
 
 QString Caption(QWidget* w) {
@@ -84,7 +84,7 @@ class LayoutTest : public ::testing::Test {
     services.EnumDisplaySettings = Modes(TypicalModes());
     services.LoadSample = [] { return SyntheticSample(); };
     services.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
-    form = std::make_unique<TForm2>(std::move(services));
+    form = std::make_unique<SettingsDialog>(std::move(services));
   }
 
   QWidget* Widget(const char* name) const {
@@ -126,11 +126,11 @@ class LayoutTest : public ::testing::Test {
     return 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + glyph + text;
   }
 
-  std::unique_ptr<TForm2> form;
+  std::unique_ptr<SettingsDialog> form;
 };
 
 TEST_F(LayoutTest, TheWindow) {
-  EXPECT_EQ(form->objectName(), QStringLiteral("Form2"));
+  EXPECT_EQ(form->objectName(), QStringLiteral("SettingsDialog"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("設定"));
   EXPECT_EQ(form->size(), QSize(498, 314));
   EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the frame is not sizeable";
@@ -177,10 +177,10 @@ TEST_F(LayoutTest, NothingIsCutCoveredOrCrowded) {
 }
 
 TEST_F(LayoutTest, TheGroupsStandInEvenColumnsAndRows) {
-  const QRect count = Place("GroupBox1"), speed = Place("GroupBox2"),
-              direction = Place("RadioGroup1"), special = Place("GroupBox5"),
-              colours = Place("GroupBox3"), mode = Place("GroupBox4"), info = Place("BitBtn3"),
-              ok = Place("BitBtn1"), cancel = Place("BitBtn2");
+  const QRect count = Place("CountGroup"), speed = Place("SpeedGroup"),
+              direction = Place("DirectionGroup"), special = Place("SpecialGroup"),
+              colours = Place("ColorGroup"), mode = Place("ModeGroup"), info = Place("InfoButton"),
+              ok = Place("OkButton"), cancel = Place("CancelButton");
   // One left edge, one right edge, and the window's margin around them.
   for (const QRect& left : {speed, colours}) EXPECT_EQ(left.left(), count.left());
   for (const QRect& right : {special, mode, cancel}) EXPECT_EQ(right.right(), count.right());
@@ -216,26 +216,26 @@ TEST_F(LayoutTest, TheGroupsStandInEvenColumnsAndRows) {
 
 TEST_F(LayoutTest, EachGroupReadsTopDown) {
   // The radio group's items share the area under its caption in equal rows.
-  const QRect items[] = {Place("RadioGroup1Item0"), Place("RadioGroup1Item1"),
-                         Place("RadioGroup1Item2")};
+  const QRect items[] = {Place("BothWaysRadio"), Place("LeftToRightRadio"),
+                         Place("RightToLeftRadio")};
   for (int i = 1; i < 3; ++i) {
     EXPECT_EQ(items[i].left(), items[0].left());
     EXPECT_EQ(items[i].size(), items[0].size());
     EXPECT_EQ(items[i].top(), items[i - 1].bottom() + 1);
   }
   // The track bars under their end labels, which sit at either end.
-  for (const auto& [bar, low, high] : {std::tuple{"TrackBar1", "Label3", "Label4"},
-                                       std::tuple{"TrackBar2", "Label1", "Label2"}}) {
+  for (const auto& [bar, low, high] : {std::tuple{"CountSlider", "CountMinLabel", "CountMaxLabel"},
+                                       std::tuple{"SpeedSlider", "FastLabel", "SlowLabel"}}) {
     EXPECT_GT(Place(bar).top(), Place(low).bottom()) << bar;
     EXPECT_EQ(Place(low).left(), Place(bar).left()) << bar;
     EXPECT_GT(Place(high).left(), Place(bar).center().x()) << bar;
   }
   // The colour buttons and the outline switch in one column right of the
   // sample, in the order of the preview's roles.
-  const char* column[] = {"ButtonColorNupe", "ButtonColorIbiki", "CheckBoxFuchi",
-                          "ButtonColorFuchi", "ButtonColorBack"};
+  const char* column[] = {"FigureColorButton", "SnoreColorButton", "OutlineCheck",
+                          "OutlineColorButton", "BackgroundColorButton"};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_GT(Place(column[i]).left(), Place("Image1").right()) << column[i];
+    EXPECT_GT(Place(column[i]).left(), Place("SamplePicture").right()) << column[i];
     EXPECT_EQ(Place(column[i]).left(), Place(column[0]).left()) << column[i];
     EXPECT_EQ(Place(column[i]).width(), Place(column[0]).width()) << column[i];
     if (i > 0) {
@@ -244,8 +244,8 @@ TEST_F(LayoutTest, EachGroupReadsTopDown) {
   }
   // The desktop switch indented under the radio button that keeps the mode,
   // the list under the one that changes it.
-  const QRect now = Place("RadioButtonNowMode"), back = Place("CheckBoxBack"),
-              another = Place("RadioButtonAnotherMode"), list = Place("ComboBoxMode");
+  const QRect now = Place("KeepModeRadio"), back = Place("DesktopCheck"),
+              another = Place("OtherModeRadio"), list = Place("ModeCombo");
   EXPECT_GT(back.left(), now.left());
   EXPECT_GE(back.top(), now.bottom());
   EXPECT_LT(back.bottom(), another.top());
@@ -254,12 +254,12 @@ TEST_F(LayoutTest, EachGroupReadsTopDown) {
 }
 
 TEST_F(LayoutTest, TheSampleShowsEachPixelAsAThreeByThreeBlock) {
-  EXPECT_EQ(Place("Image1").size(), QSize(3 * 30, 3 * 40));
+  EXPECT_EQ(Place("SamplePicture").size(), QSize(3 * 30, 3 * 40));
 }
 
 TEST_F(LayoutTest, TheTrackBarsAndTheList) {
-  auto* count = form->findChild<QSlider*>(QStringLiteral("TrackBar1"));
-  auto* speed = form->findChild<QSlider*>(QStringLiteral("TrackBar2"));
+  auto* count = form->findChild<QSlider*>(QStringLiteral("CountSlider"));
+  auto* speed = form->findChild<QSlider*>(QStringLiteral("SpeedSlider"));
   for (QSlider* s : {count, speed}) {
     EXPECT_EQ(s->orientation(), Qt::Horizontal);
     EXPECT_EQ(s->tickPosition(), QSlider::TicksAbove);
@@ -272,21 +272,21 @@ TEST_F(LayoutTest, TheTrackBarsAndTheList) {
   EXPECT_EQ(speed->maximum(), 10);
   EXPECT_EQ(speed->pageStep(), 1);
   EXPECT_EQ(speed->tickInterval(), 1);
-  auto* list = form->findChild<QComboBox*>(QStringLiteral("ComboBoxMode"));
+  auto* list = form->findChild<QComboBox*>(QStringLiteral("ModeCombo"));
   EXPECT_FALSE(list->isEditable());
-  EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->isDefault());
+  EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("OkButton"))->isDefault());
 }
 
 TEST_F(LayoutTest, TheTabOrder) {
-  const char* order[] = {"BitBtn1",          "BitBtn2",          "BitBtn3",
-                         "TrackBar1",        "TrackBar2",        "RadioGroup1Item0",
-                         "RadioGroup1Item1", "RadioGroup1Item2", "CheckBoxJishin",
-                         "CheckBoxKorobu",   "ButtonColorNupe",  "ButtonColorIbiki",
-                         "CheckBoxFuchi",    "ButtonColorFuchi", "ButtonColorBack",
-                         "RadioButtonNowMode", "RadioButtonAnotherMode", "ComboBoxMode",
-                         "CheckBoxBack"};
+  const char* order[] = {"OkButton",          "CancelButton",          "InfoButton",
+                         "CountSlider",        "SpeedSlider",        "BothWaysRadio",
+                         "LeftToRightRadio", "RightToLeftRadio", "EarthquakeCheck",
+                         "ToppleCheck",   "FigureColorButton",  "SnoreColorButton",
+                         "OutlineCheck",    "OutlineColorButton", "BackgroundColorButton",
+                         "KeepModeRadio", "OtherModeRadio", "ModeCombo",
+                         "DesktopCheck"};
   QStringList chain;
-  QWidget* start = form->findChild<QWidget*>(QStringLiteral("BitBtn1"));
+  QWidget* start = form->findChild<QWidget*>(QStringLiteral("OkButton"));
   QWidget* w = start;
   do {
     if (w->focusPolicy() & Qt::TabFocus) chain << w->objectName();

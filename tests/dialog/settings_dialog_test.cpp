@@ -22,7 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "dialog/form2.h"
+#include "dialog/settings_dialog.h"
 #include "settings/settings_store.h"
 #include "tests/dialog/dialog_support.h"
 
@@ -38,7 +38,7 @@ class DialogTest : public ::testing::Test {
   void SetUp() override { RemoveHive(); }
   void TearDown() override { form.reset(); }
 
-  TForm2& Open(std::vector<DisplaySetting> modes = TypicalModes()) {
+  SettingsDialog& Open(std::vector<DisplaySetting> modes = TypicalModes()) {
     DialogServices services;
     services.EnumDisplaySettings = Modes(std::move(modes));
     services.LoadSample = [this] {
@@ -48,7 +48,7 @@ class DialogTest : public ::testing::Test {
     services.ChooseColor = colorDialog.Chooser();
     services.ShowError = [this](const std::string& text) { errors.push_back(text); };
     services.OpenUrl = [this](const QUrl& url) { opened.push_back(url); };
-    form = std::make_unique<TForm2>(std::move(services));
+    form = std::make_unique<SettingsDialog>(std::move(services));
     form->show();
     return *form;
   }
@@ -64,13 +64,13 @@ class DialogTest : public ::testing::Test {
 
   QStringList ModeLines() {
     QStringList lines;
-    auto* combo = Control<QComboBox>("ComboBoxMode");
+    auto* combo = Control<QComboBox>("ModeCombo");
     for (int i = 0; i < combo->count(); ++i) lines << combo->itemText(i);
     return lines;
   }
 
   int RadioGroupIndex() {
-    const char* items[] = {"RadioGroup1Item0", "RadioGroup1Item1", "RadioGroup1Item2"};
+    const char* items[] = {"BothWaysRadio", "LeftToRightRadio", "RightToLeftRadio"};
     for (int i = 0; i < 3; ++i)
       if (Control<QRadioButton>(items[i])->isChecked()) return i;
     return -1;
@@ -78,7 +78,7 @@ class DialogTest : public ::testing::Test {
 
   bool Closed() const { return !form->isVisible(); }
 
-  std::unique_ptr<TForm2> form;
+  std::unique_ptr<SettingsDialog> form;
   ScriptedColorDialog colorDialog;
   std::vector<std::string> errors;
   std::vector<QUrl> opened;
@@ -87,22 +87,22 @@ class DialogTest : public ::testing::Test {
 
 TEST_F(DialogTest, NothingStoredShowsTheDefaults) {
   Open();
-  EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QStringLiteral("人数 [50人]"));
-  EXPECT_EQ(Control<QSlider>("TrackBar1")->value(), 50);
-  EXPECT_EQ(Control<QSlider>("TrackBar2")->value(), 2);
+  EXPECT_EQ(Control<QGroupBox>("CountGroup")->title(), QStringLiteral("人数 [50人]"));
+  EXPECT_EQ(Control<QSlider>("CountSlider")->value(), 50);
+  EXPECT_EQ(Control<QSlider>("SpeedSlider")->value(), 2);
   EXPECT_EQ(RadioGroupIndex(), 0);
-  EXPECT_EQ(Control<QRadioButton>("RadioGroup1Item0")->text(), QStringLiteral("両方向"));
-  for (const char* box : {"CheckBoxJishin", "CheckBoxKorobu", "CheckBoxFuchi", "CheckBoxBack"})
+  EXPECT_EQ(Control<QRadioButton>("BothWaysRadio")->text(), QStringLiteral("両方向"));
+  for (const char* box : {"EarthquakeCheck", "ToppleCheck", "OutlineCheck", "DesktopCheck"})
     EXPECT_FALSE(Control<QCheckBox>(box)->isChecked()) << box;
-  EXPECT_EQ(form->NupeColor, 0x00FFFFFFu);
-  EXPECT_EQ(form->IbikiColor, 0x00FFFF00u);
-  EXPECT_EQ(form->FuchiColor, 0x00808080u);
-  EXPECT_EQ(form->BackColor, 0x00000000u);
-  EXPECT_FALSE(Control<QPushButton>("ButtonColorFuchi")->isEnabled());
-  EXPECT_TRUE(Control<QRadioButton>("RadioButtonNowMode")->isChecked());
-  EXPECT_FALSE(Control<QRadioButton>("RadioButtonAnotherMode")->isChecked());
-  EXPECT_TRUE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
-  auto* combo = Control<QComboBox>("ComboBoxMode");
+  EXPECT_EQ(form->FigureColor, 0x00FFFFFFu);
+  EXPECT_EQ(form->SnoreColor, 0x00FFFF00u);
+  EXPECT_EQ(form->OutlineColor, 0x00808080u);
+  EXPECT_EQ(form->BackgroundColor, 0x00000000u);
+  EXPECT_FALSE(Control<QPushButton>("OutlineColorButton")->isEnabled());
+  EXPECT_TRUE(Control<QRadioButton>("KeepModeRadio")->isChecked());
+  EXPECT_FALSE(Control<QRadioButton>("OtherModeRadio")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>("DesktopCheck")->isEnabled());
+  auto* combo = Control<QComboBox>("ModeCombo");
   EXPECT_FALSE(combo->isEnabled());
   EXPECT_EQ(combo->currentIndex(), 0);
   EXPECT_THAT(errors, IsEmpty());
@@ -114,9 +114,9 @@ TEST_F(DialogTest, NothingStoredShowsTheDefaults) {
 struct StoredCase {
   const char* name;
   const char* text;
-  const char* caption;  // GroupBox1's, or null
-  int speed;            // TrackBar2's, or -2
-  int direction;        // RadioGroup1's item, or -2
+  const char* caption;  // CountGroup's, or null
+  int speed;            // SpeedSlider's, or -2
+  int direction;        // DirectionGroup's item, or -2
 };
 
 class StoredValueTest : public DialogTest, public ::testing::WithParamInterface<StoredCase> {};
@@ -126,10 +126,10 @@ TEST_P(StoredValueTest, ShowsTheClampedValue) {
   WriteHive({{c.name, c.text}});
   Open();
   if (c.caption) {
-    EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(Control<QGroupBox>("CountGroup")->title(), QString::fromUtf8(c.caption));
   }
   if (c.speed != -2) {
-    EXPECT_EQ(Control<QSlider>("TrackBar2")->value(), c.speed);
+    EXPECT_EQ(Control<QSlider>("SpeedSlider")->value(), c.speed);
   }
   if (c.direction != -2) {
     EXPECT_EQ(RadioGroupIndex(), c.direction);
@@ -153,31 +153,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DialogTest, StoredNowModeOffChoosesTheModeChange) {
   WriteHive({{"NowMode", "0"}, {"Desktop", "1"}});
   Open();
-  EXPECT_FALSE(Control<QRadioButton>("RadioButtonNowMode")->isChecked());
-  EXPECT_TRUE(Control<QRadioButton>("RadioButtonAnotherMode")->isChecked());
-  EXPECT_TRUE(Control<QComboBox>("ComboBoxMode")->isEnabled());
+  EXPECT_FALSE(Control<QRadioButton>("KeepModeRadio")->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>("OtherModeRadio")->isChecked());
+  EXPECT_TRUE(Control<QComboBox>("ModeCombo")->isEnabled());
   // Greyed, but keeping its tick.
-  EXPECT_FALSE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
-  EXPECT_TRUE(Control<QCheckBox>("CheckBoxBack")->isChecked());
+  EXPECT_FALSE(Control<QCheckBox>("DesktopCheck")->isEnabled());
+  EXPECT_TRUE(Control<QCheckBox>("DesktopCheck")->isChecked());
 }
 
 TEST_F(DialogTest, TheRadioButtonsApplyTheEnablingRule) {
   Open();
-  QTest::mouseClick(Control<QRadioButton>("RadioButtonAnotherMode"), Qt::LeftButton);
-  EXPECT_TRUE(Control<QComboBox>("ComboBoxMode")->isEnabled());
-  EXPECT_FALSE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
-  QTest::mouseClick(Control<QRadioButton>("RadioButtonNowMode"), Qt::LeftButton);
-  EXPECT_FALSE(Control<QComboBox>("ComboBoxMode")->isEnabled());
-  EXPECT_TRUE(Control<QCheckBox>("CheckBoxBack")->isEnabled());
+  QTest::mouseClick(Control<QRadioButton>("OtherModeRadio"), Qt::LeftButton);
+  EXPECT_TRUE(Control<QComboBox>("ModeCombo")->isEnabled());
+  EXPECT_FALSE(Control<QCheckBox>("DesktopCheck")->isEnabled());
+  QTest::mouseClick(Control<QRadioButton>("KeepModeRadio"), Qt::LeftButton);
+  EXPECT_FALSE(Control<QComboBox>("ModeCombo")->isEnabled());
+  EXPECT_TRUE(Control<QCheckBox>("DesktopCheck")->isEnabled());
 }
 
 TEST_F(DialogTest, TheCountCaptionFollowsTheThumb) {
   Open();
-  auto* slider = Control<QSlider>("TrackBar1");
+  auto* slider = Control<QSlider>("CountSlider");
   slider->setValue(321);
-  EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QStringLiteral("人数 [321人]"));
+  EXPECT_EQ(Control<QGroupBox>("CountGroup")->title(), QStringLiteral("人数 [321人]"));
   slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(Control<QGroupBox>("GroupBox1")->title(), QStringLiteral("人数 [326人]"));
+  EXPECT_EQ(Control<QGroupBox>("CountGroup")->title(), QStringLiteral("人数 [326人]"));
 }
 
 // The stored mode and the line it chooses.
@@ -192,7 +192,7 @@ class ChosenModeTest : public DialogTest, public ::testing::WithParamInterface<M
 TEST_P(ChosenModeTest, FindsTheLineByItsText) {
   WriteHive(GetParam().stored);
   Open(GetParam().modes);
-  EXPECT_EQ(Control<QComboBox>("ComboBoxMode")->currentIndex(), GetParam().chosen);
+  EXPECT_EQ(Control<QComboBox>("ModeCombo")->currentIndex(), GetParam().chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +223,7 @@ const std::vector<std::string> kDefaultsWritten = {
 
 TEST_F(DialogTest, OkWritesTheSixteenValuesInOrderAndCloses) {
   Open();
-  Click("BitBtn1");
+  Click("OkButton");
   EXPECT_TRUE(Closed());
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_THAT(StoredValues(), ElementsAreArray(kDefaultsWritten));
@@ -236,13 +236,13 @@ TEST_F(DialogTest, OkWritesWhatTheControlsShow) {
   WriteHive({{"Count", "0"}, {"Houkou", "-5"}, {"NowMode", "0"}, {"Desktop", "1"},
              {"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "16"}});
   Open();
-  Control<QSlider>("TrackBar2")->setValue(7);
-  Control<QCheckBox>("CheckBoxJishin")->setChecked(true);
-  QTest::mouseClick(Control<QCheckBox>("CheckBoxFuchi"), Qt::LeftButton);
+  Control<QSlider>("SpeedSlider")->setValue(7);
+  Control<QCheckBox>("EarthquakeCheck")->setChecked(true);
+  QTest::mouseClick(Control<QCheckBox>("OutlineCheck"), Qt::LeftButton);
   colorDialog.answers = {TColor{0x000080FF}, TColor{0x00C0C0C0}};
-  Click("ButtonColorNupe");
-  Click("ButtonColorFuchi");
-  Click("BitBtn1");
+  Click("FigureColorButton");
+  Click("OutlineColorButton");
+  Click("OkButton");
   ASSERT_TRUE(Closed());
   EXPECT_THAT(StoredValues(),
               ElementsAre("Count=1", "Houkou=-1", "NowMode=0", "Desktop=1", "D_Width=800",
@@ -254,8 +254,8 @@ TEST_F(DialogTest, OkWritesWhatTheControlsShow) {
 TEST_F(DialogTest, OkWithTheCurrentModeKeptStoresTheGreyedLine) {
   WriteHive({{"D_Width", "640"}, {"D_Height", "480"}, {"D_Bit", "8"}});
   Open();
-  ASSERT_FALSE(Control<QComboBox>("ComboBoxMode")->isEnabled());
-  Click("BitBtn1");
+  ASSERT_FALSE(Control<QComboBox>("ModeCombo")->isEnabled());
+  Click("OkButton");
   ASSERT_TRUE(Closed());
   const std::vector<std::string> values = StoredValues();
   EXPECT_THAT(values, ::testing::IsSupersetOf({"ModeIndex=5", "NowMode=1", "D_Width=640",
@@ -268,12 +268,12 @@ TEST_F(DialogTest, CancelAndEscapeWriteNothing) {
     Open();
     const std::string before = ReadText(HivePath());
     colorDialog.answers = {TColor{0x000000FF}};
-    Click("ButtonColorBack");
-    ASSERT_EQ(form->BackColor, 0x000000FFu);
+    Click("BackgroundColorButton");
+    ASSERT_EQ(form->BackgroundColor, 0x000000FFu);
     if (escape) {
       QTest::keyClick(form.get(), Qt::Key_Escape);
     } else {
-      Click("BitBtn2");
+      Click("CancelButton");
     }
     EXPECT_TRUE(Closed()) << escape;
     EXPECT_EQ(form->result(), QDialog::Rejected);
@@ -287,8 +287,8 @@ TEST_F(DialogTest, EnterIsOkUnlessAnotherButtonHasTheFocus) {
     const char* focus;
     bool written;
   };
-  for (const Case& c : {Case{"CheckBoxJishin", true}, Case{"TrackBar1", true},
-                        Case{"BitBtn1", true}, Case{"BitBtn2", false}}) {
+  for (const Case& c : {Case{"EarthquakeCheck", true}, Case{"CountSlider", true},
+                        Case{"OkButton", true}, Case{"CancelButton", false}}) {
     RemoveHive();
     Open();
     QApplication::setActiveWindow(form.get());
@@ -307,33 +307,33 @@ TEST_F(DialogTest, ACancelledColourDialogKeepsTheColourAndStillRedraws) {
   const int loads = samplesLoaded;
   const QImage before = form->PreviewPicture();
   colorDialog.answers = {std::nullopt};
-  Click("ButtonColorIbiki");
+  Click("SnoreColorButton");
   EXPECT_EQ(colorDialog.startedFrom, (std::vector<TColor>{0x00FFFF00}));
-  EXPECT_EQ(form->IbikiColor, 0x00FFFF00u);
+  EXPECT_EQ(form->SnoreColor, 0x00FFFF00u);
   EXPECT_EQ(samplesLoaded, loads + 1);
   EXPECT_EQ(form->PreviewPicture(), before);
 }
 
 TEST_F(DialogTest, EachColourButtonChangesItsOwnColour) {
   Open();
-  QTest::mouseClick(Control<QCheckBox>("CheckBoxFuchi"), Qt::LeftButton);
+  QTest::mouseClick(Control<QCheckBox>("OutlineCheck"), Qt::LeftButton);
   colorDialog.answers = {TColor{1}, TColor{2}, TColor{3}, TColor{4}};
-  Click("ButtonColorNupe");
-  Click("ButtonColorIbiki");
-  Click("ButtonColorFuchi");
-  Click("ButtonColorBack");
+  Click("FigureColorButton");
+  Click("SnoreColorButton");
+  Click("OutlineColorButton");
+  Click("BackgroundColorButton");
   EXPECT_EQ(colorDialog.startedFrom,
             (std::vector<TColor>{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000}));
-  EXPECT_EQ(form->NupeColor, 1u);
-  EXPECT_EQ(form->IbikiColor, 2u);
-  EXPECT_EQ(form->FuchiColor, 3u);
-  EXPECT_EQ(form->BackColor, 4u);
+  EXPECT_EQ(form->FigureColor, 1u);
+  EXPECT_EQ(form->SnoreColor, 2u);
+  EXPECT_EQ(form->OutlineColor, 3u);
+  EXPECT_EQ(form->BackgroundColor, 4u);
 }
 
 TEST_F(DialogTest, OkWithNoModeFailsOnTheWidthAndStaysOpen) {
   Open({{640, 480, 4}});
-  ASSERT_EQ(Control<QComboBox>("ComboBoxMode")->count(), 0);
-  Click("BitBtn1");
+  ASSERT_EQ(Control<QComboBox>("ModeCombo")->count(), 0);
+  Click("OkButton");
   EXPECT_FALSE(Closed());
   EXPECT_THAT(errors, ElementsAre("'' は整数ではありません"));
   EXPECT_THAT(StoredValues(),
@@ -342,7 +342,7 @@ TEST_F(DialogTest, OkWithNoModeFailsOnTheWidthAndStaysOpen) {
                           "FuchiColor=clGray", "BackColor=clBlack", "ModeIndex=-1", "Desktop=0",
                           "NowMode=1"));
   // Cancel still closes it.
-  Click("BitBtn2");
+  Click("CancelButton");
   EXPECT_TRUE(Closed());
 }
 
@@ -378,7 +378,7 @@ TEST_F(DialogTest, AWriteErrorHalfWayKeepsWhatWasWrittenAndTheDialogOpen) {
   Open();
   {
     FileSizeLimit limit(sixValues);
-    Click("BitBtn1");
+    Click("OkButton");
   }
   EXPECT_FALSE(Closed());
   ASSERT_EQ(errors.size(), 1u);
@@ -388,7 +388,7 @@ TEST_F(DialogTest, AWriteErrorHalfWayKeepsWhatWasWrittenAndTheDialogOpen) {
                                           "Korobu=0", "NupeColor=clWhite"));
   // Pressing OK again, with room on the disk, writes everything.
   errors.clear();
-  Click("BitBtn1");
+  Click("OkButton");
   EXPECT_TRUE(Closed());
   EXPECT_THAT(errors, IsEmpty());
   EXPECT_THAT(StoredValues(), ElementsAreArray(kDefaultsWritten));
@@ -398,9 +398,9 @@ TEST_F(DialogTest, AReadingErrorIsShownAndStopsTheLoading) {
   WriteHive({{"Count", "120"}, {"NupeColor", "pink"}, {"Fuchi", "1"}});
   Open();
   EXPECT_THAT(errors, ElementsAre("'pink' は整数ではありません"));
-  EXPECT_EQ(Control<QSlider>("TrackBar1")->value(), 120);
-  // Fuchi, after the failing colour, was never read.
-  EXPECT_FALSE(Control<QCheckBox>("CheckBoxFuchi")->isChecked());
+  EXPECT_EQ(Control<QSlider>("CountSlider")->value(), 120);
+  // Outline, after the failing colour, was never read.
+  EXPECT_FALSE(Control<QCheckBox>("OutlineCheck")->isChecked());
   EXPECT_TRUE(form->isVisible());
 }
 
@@ -464,8 +464,8 @@ TEST_P(ReadingErrorTest, OkKeepsEveryValueTheDialogDidNotReadAsStored) {
   const std::vector<std::string> stored = StoredValues();
   Open();
   EXPECT_THAT(errors, ElementsAre(c.error));
-  EXPECT_EQ(Control<QComboBox>("ComboBoxMode")->currentIndex(), c.modeLine);
-  Click("BitBtn1");
+  EXPECT_EQ(Control<QComboBox>("ModeCombo")->currentIndex(), c.modeLine);
+  Click("OkButton");
   ASSERT_TRUE(Closed());
   EXPECT_THAT(errors, ElementsAre(c.error));
   // The values read go back as they were stored (they are in their written
@@ -481,11 +481,11 @@ TEST_F(DialogTest, AfterAReadingErrorOkWritesWhatTheUserChanged) {
   StoreEveryValueBut("Speed", "dword:00000003");
   Open();
   ASSERT_THAT(errors, ElementsAre("'Speed' のデータ型が不正です"));
-  QTest::mouseClick(Control<QRadioButton>("RadioGroup1Item2"), Qt::LeftButton);
+  QTest::mouseClick(Control<QRadioButton>("RightToLeftRadio"), Qt::LeftButton);
   colorDialog.answers = {TColor{0x000080FF}};
-  Click("ButtonColorNupe");
-  Control<QComboBox>("ComboBoxMode")->setCurrentIndex(0);
-  Click("BitBtn1");
+  Click("FigureColorButton");
+  Control<QComboBox>("ModeCombo")->setCurrentIndex(0);
+  Click("OkButton");
   ASSERT_TRUE(Closed());
   EXPECT_THAT(StoredValues(),
               ElementsAre("Count=120", "\"Speed\"=dword:00000003", "Houkou=2", "Jishin=1",
@@ -511,7 +511,7 @@ TEST_F(DialogTest, TheColourChooserIsQtsOwnSpeakingJapanese) {
   services.EnumDisplaySettings = Modes(TypicalModes());
   services.LoadSample = [] { return SyntheticSample(); };
   services.ShowError = [this](const std::string& text) { errors.push_back(text); };
-  form = std::make_unique<TForm2>(std::move(services));
+  form = std::make_unique<SettingsDialog>(std::move(services));
   form->show();
   QString title;
   QStringList texts;
@@ -524,11 +524,11 @@ TEST_F(DialogTest, TheColourChooserIsQtsOwnSpeakingJapanese) {
     EXPECT_EQ(chooser->currentColor(), QColor(255, 255, 255));
     chooser->reject();
   });
-  Click("ButtonColorNupe");
+  Click("FigureColorButton");
   EXPECT_EQ(title, QStringLiteral("色を選択"));
   EXPECT_TRUE(texts.contains(QStringLiteral("キャンセル"))) << texts.join(u'|').toStdString();
   EXPECT_TRUE(texts.contains(QStringLiteral("基本カラー(&B)"))) << texts.join(u'|').toStdString();
-  EXPECT_EQ(form->NupeColor, 0x00FFFFFFu);
+  EXPECT_EQ(form->FigureColor, 0x00FFFFFFu);
   EXPECT_THAT(errors, IsEmpty());
 }
 
@@ -540,12 +540,12 @@ TEST_F(DialogTest, TheInformationButtonShowsAFreshModalCardEachTime) {
       QWidget* card = QApplication::activeModalWidget();
       cards.emplace_back(card);
       ASSERT_NE(card, nullptr);
-      EXPECT_STREQ(card->metaObject()->className(), "nupe::TForm4");
+      EXPECT_STREQ(card->metaObject()->className(), "nupe::CreditsCard");
       EXPECT_EQ(card->parentWidget(), form.get());
-      QTest::mousePress(card->findChild<QWidget*>(QStringLiteral("Panel1")), Qt::LeftButton,
+      QTest::mousePress(card->findChild<QWidget*>(QStringLiteral("CreditsPanel")), Qt::LeftButton,
                         {}, QPoint(300, 10));
     });
-    Click("BitBtn3");
+    Click("InfoButton");
     ASSERT_EQ(cards.size(), static_cast<std::size_t>(press + 1));
     EXPECT_TRUE(cards.back().isNull()) << "the card is destroyed when it closes";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -556,13 +556,13 @@ TEST_F(DialogTest, TheInformationButtonShowsAFreshModalCardEachTime) {
 
 TEST_F(DialogTest, TheInformationButtonHasItsGlyphInTwoStates) {
   Open();
-  const QIcon icon = Control<QPushButton>("BitBtn3")->icon();
+  const QIcon icon = Control<QPushButton>("InfoButton")->icon();
   const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
   const QImage greyed = icon.pixmap(16, 16, QIcon::Disabled).toImage();
   EXPECT_EQ(normal.size(), QSize(16, 16));
   EXPECT_NE(normal, greyed);
-  EXPECT_FALSE(Control<QPushButton>("BitBtn1")->icon().isNull());
-  EXPECT_FALSE(Control<QPushButton>("BitBtn2")->icon().isNull());
+  EXPECT_FALSE(Control<QPushButton>("OkButton")->icon().isNull());
+  EXPECT_FALSE(Control<QPushButton>("CancelButton")->icon().isNull());
 }
 
 }  // namespace
