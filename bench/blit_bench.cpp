@@ -23,7 +23,7 @@ struct Scene {
   IDirectDrawSurface* atlas = nullptr;
   struct Cell {
     std::uint32_t x, y;
-    RECT source;
+    Rect source;
   };
   std::vector<Cell> cells;
 
@@ -55,7 +55,7 @@ struct Scene {
     for (int i = 0; i < kCells; ++i) {
       const int row = 1 + static_cast<int>(random() % 12);
       const int column = static_cast<int>(random() % (row >= 11 ? 11 : 17));
-      const RECT source{column * kCellWidth, (row - 1) * kCellHeight, column * kCellWidth + kCellWidth,
+      const Rect source{column * kCellWidth, (row - 1) * kCellHeight, column * kCellWidth + kCellWidth,
                         row * kCellHeight};
       cells.push_back({static_cast<std::uint32_t>(random() % (kW - kCellWidth)),
                        static_cast<std::uint32_t>(random() % (kH - kCellHeight)), source});
@@ -144,7 +144,7 @@ void BM_FullSurfaceBltFast(benchmark::State& state) {
   plain.dwHeight = kH;
   IDirectDrawSurface* background = nullptr;
   s.dd->CreateSurface(&plain, &background, nullptr);
-  RECT all{0, 0, kW, kH};
+  Rect all{0, 0, kW, kH};
   for (auto _ : state) {
     s.back->BltFast(0, 0, background, &all, DDBLTFAST_WAIT);
     benchmark::ClobberMemory();

@@ -182,7 +182,7 @@ BENCHMARK(BM_WholeFrameMonitors)
 void BM_PartDesktopCopyOnly(benchmark::State& state) {
   static SaverState s;
   if (!SetUpOffscreen(s)) return state.SkipWithError("display set-up failed");
-  RECT whole{0, 0, kW, kH};
+  Rect whole{0, 0, kW, kH};
   const auto copy = [&] {
     s.Display.BackBuffer->BltFast(0, 0, s.Display.DesktopSurface, &whole, DDBLTFAST_WAIT);
     benchmark::ClobberMemory();
@@ -311,7 +311,7 @@ void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool sh
   std::int32_t frame = 0;
   auto one = [&] {
     // A shake of 3 pixels one way, then back.
-    const MouseShake shake = shaken ? ShakeOf(POINT{frame % 2 ? 3 : -3, 0}, POINT{0, 0}) : MouseShake{};
+    const MouseShake shake = shaken ? ShakeOf(Point{frame % 2 ? 3 : -3, 0}, Point{0, 0}) : MouseShake{};
     ComposeAllFrames(s, shake, FrameInput{shake.Quake, false, false});
     PresentAllFrames(s, host);
     ++frame;

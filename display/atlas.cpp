@@ -82,10 +82,10 @@ TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings,
   return painted;
 }
 
-AtlasInk::AtlasInk() { cells_.fill(RECT{0, 0, kCellWidth, kCellHeight}); }
+AtlasInk::AtlasInk() { cells_.fill(Rect{0, 0, kCellWidth, kCellHeight}); }
 
 void AtlasInk::Measure(const TBitmap& painted) {
-  cells_.fill(RECT{kCellWidth, kCellHeight, 0, 0});
+  cells_.fill(Rect{kCellWidth, kCellHeight, 0, 0});
   const PixelBuffer& pixels = painted.Pixels();
   std::vector<std::uint32_t> values(static_cast<std::size_t>(std::max(pixels.Width, 0)));
   const std::int32_t height = std::min(pixels.Height, kAtlasRows * kCellHeight);
@@ -96,12 +96,12 @@ void AtlasInk::Measure(const TBitmap& painted) {
     for (std::int32_t px = 0; px < width; ++px) {
       if (values[static_cast<std::size_t>(px)] == 0) continue;
       const std::int32_t column = px / kCellWidth, x = px % kCellWidth;
-      RECT& ink = cells_[static_cast<std::size_t>(row * kAtlasColumns + column)];
-      ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+      Rect& ink = cells_[static_cast<std::size_t>(row * kAtlasColumns + column)];
+      ink = Rect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
     }
   }
-  for (RECT& ink : cells_)
-    if (ink.left >= ink.right) ink = RECT{};
+  for (Rect& ink : cells_)
+    if (ink.left >= ink.right) ink = Rect{};
 }
 
 HRESULT PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,

@@ -29,9 +29,9 @@ class AtlasInk {
   AtlasInk();
   // The ink of the cell in `row` (1 for the top row, as DrawCell counts) and
   // `column`; the whole cell for one outside the atlas.
-  RECT OfCell(std::int32_t row, std::int32_t column) const {
+  Rect OfCell(std::int32_t row, std::int32_t column) const {
     if (row < 1 || row > kAtlasRows || column < 0 || column >= kAtlasColumns)
-      return RECT{0, 0, kCellWidth, kCellHeight};
+      return Rect{0, 0, kCellWidth, kCellHeight};
     return cells_[static_cast<std::size_t>((row - 1) * kAtlasColumns + column)];
   }
   // Measures every cell of `painted` (value 0 is no ink; a blank cell has
@@ -39,7 +39,7 @@ class AtlasInk {
   void Measure(const TBitmap& painted);
 
  private:
-  std::array<RECT, kAtlasColumns * kAtlasRows> cells_;
+  std::array<Rect, kAtlasColumns * kAtlasRows> cells_;
 };
 
 // The first of c, c + 0x010101, c + 2 × 0x010101, ... that the probe's pixel

@@ -24,13 +24,13 @@ DisplayServices MonitorServices(const Monitor& monitor, bool primary, std::share
   } else {
     s.CreateDirectDraw = [monitor](IDirectDraw** object) { return DirectDrawCreateOnMonitor(monitor, object); };
   }
-  const RECT area{monitor.X, monitor.Y, monitor.X + monitor.Width, monitor.Y + monitor.Height};
+  const Rect area{monitor.X, monitor.Y, monitor.X + monitor.Width, monitor.Y + monitor.Height};
   s.CaptureScreen = [screen = std::move(screen), area] { return screen->Part(area); };
   s.ScreenDepth = [] { return ScreenDepth(); };
   s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
   // The box must not be hidden by the full-screen window: without a window
   // of the saver's own to own it, the display says whom it belongs to.
-  s.MessageBox = [](HWND owner, const std::string& text, const std::string& caption, unsigned type) {
+  s.MessageBox = [](WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
     return MessageBoxA(owner != 0 ? owner : DirectDrawBoxOwner(), text, caption, type);
   };
   s.ProcessMessages = [] {};

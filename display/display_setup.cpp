@@ -28,7 +28,7 @@ DDSURFACEDESC PlainSurface(std::int32_t width, std::int32_t height) {
 
 }  // namespace
 
-void ReportDisplayFailure(HWND window, const DisplayServices& services) {
+void ReportDisplayFailure(WindowId window, const DisplayServices& services) {
   if (services.MessageBox) services.MessageBox(window, kDisplayFailureText, kDisplayFailureCaption, MB_OK);
   if (services.ProcessMessages) services.ProcessMessages();
   if (services.Terminate) services.Terminate();
@@ -40,17 +40,17 @@ namespace {
 // failure once, and the set-up ends there.
 class Steps {
  public:
-  Steps(HWND window, const DisplayServices& services) : window_(window), services_(services) {}
+  Steps(WindowId window, const DisplayServices& services) : window_(window), services_(services) {}
   bool Failed(HRESULT hr) const {
     if (hr == DD_OK) return false;
     ReportDisplayFailure(window_, services_);
     return true;
   }
-  HWND Window() const { return window_; }
+  WindowId Window() const { return window_; }
   const DisplayServices& Services() const { return services_; }
 
  private:
-  HWND window_;
+  WindowId window_;
   const DisplayServices& services_;
 };
 
@@ -143,7 +143,7 @@ bool FillDesktop(const DisplayMode& mode, TBitmap& desktopCopy, IDirectDrawSurfa
 bool FillBackground(const DisplayMode& mode, TColor color, IDirectDrawSurface* surface, const Steps& steps) {
   HDC dc = nullptr;
   if (steps.Failed(surface->GetDC(&dc))) return false;
-  const RECT all{0, 0, mode.W, mode.H};
+  const Rect all{0, 0, mode.W, mode.H};
   HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
   FillRect(dc, &all, brush);
   DeleteObject(brush);
@@ -152,7 +152,7 @@ bool FillBackground(const DisplayMode& mode, TColor color, IDirectDrawSurface* s
 
 }  // namespace
 
-void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces, bool& active,
+void SetUpDisplay(DisplayMode& mode, Settings& settings, WindowId window, DisplaySurfaces& surfaces, bool& active,
                   const DisplayServices& services) {
   const Steps steps(window, services);
   const TPixelFormat format = SettleDepth(mode, services);

@@ -28,7 +28,7 @@ struct DisplayServices {
   // The atlas picture BmpA; false when it cannot be had.
   std::function<bool(TBitmap&)> LoadAtlasPicture;
   // MessageBoxA.
-  std::function<int(HWND, const std::string&, const std::string&, unsigned)> MessageBox;
+  std::function<int(WindowId, const std::string&, const std::string&, unsigned)> MessageBox;
   // The application's message processing and its end request.
   std::function<void()> ProcessMessages;
   std::function<void()> Terminate;
@@ -66,12 +66,12 @@ ScreenDisplays DefaultScreenDisplays();
 // DirectDraw result that is not DD_OK reports the failure and ends the set-up
 // at once, leaving `active` false and whatever was made in `surfaces` for
 // ReleaseDisplay. `active` is set once everything is made.
-void SetUpDisplay(DisplayMode& mode, Settings& settings, HWND window, DisplaySurfaces& surfaces,
+void SetUpDisplay(DisplayMode& mode, Settings& settings, WindowId window, DisplaySurfaces& surfaces,
                   bool& active, const DisplayServices& services);
 
 // "DirectDrawの初期化に失敗しました。" owned by `window`, then message
 // processing and the end request.
-void ReportDisplayFailure(HWND window, const DisplayServices& services);
+void ReportDisplayFailure(WindowId window, const DisplayServices& services);
 
 inline constexpr const char* kDisplayFailureText = "DirectDrawの初期化に失敗しました。";
 inline constexpr const char* kDisplayFailureCaption = "ERROR";

@@ -18,7 +18,7 @@ DisplayServices HeadlessDisplayServices(TBitmap desktop, std::int32_t depth, std
   s.CaptureScreen = [picture] { return *picture; };
   s.ScreenDepth = [depth] { return depth; };
   s.LoadAtlasPicture = [](TBitmap& atlas) { return LoadAtlasPicture(atlas); };
-  s.MessageBox = [failed = std::move(failed)](HWND, const std::string& text, const std::string&, unsigned) {
+  s.MessageBox = [failed = std::move(failed)](WindowId, const std::string& text, const std::string&, unsigned) {
     if (failed) failed(text);
     return IDOK;
   };

@@ -5,7 +5,7 @@
 
 namespace nupe {
 
-TBitmap PictureArea(const TBitmap& picture, const RECT& area) {
+TBitmap PictureArea(const TBitmap& picture, const Rect& area) {
   TBitmap part(std::max(area.right - area.left, 0), std::max(area.bottom - area.top, 0), picture.PixelFormat());
   part.SetPalette(picture.Palette());
   BitBlt(part.Canvas().Handle(), 0, 0, part.Width(), part.Height(), picture.Canvas().Handle(), area.left, area.top,
@@ -16,7 +16,7 @@ TBitmap PictureArea(const TBitmap& picture, const RECT& area) {
 ScreenPicture::ScreenPicture(std::function<bool(TBitmap&)> capture, TPixelFormat blackFormat, std::size_t parts)
     : capture_(std::move(capture)), blackFormat_(blackFormat), left_(parts) {}
 
-TBitmap ScreenPicture::Part(const RECT& area) {
+TBitmap ScreenPicture::Part(const Rect& area) {
   if (!read_) {
     read_ = true;
     TBitmap whole;

@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "platform/bitmap.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe {
 
 // The rectangle `area` of `picture`, in its format; black where `area` lies
 // outside it.
-TBitmap PictureArea(const TBitmap& picture, const RECT& area);
+TBitmap PictureArea(const TBitmap& picture, const Rect& area);
 
 class ScreenPicture {
  public:
@@ -26,7 +26,7 @@ class ScreenPicture {
   // the first call. Once every part has been taken the picture is let go;
   // the last part that is the whole picture is the picture itself, not a
   // copy.
-  TBitmap Part(const RECT& area);
+  TBitmap Part(const Rect& area);
 
  private:
   std::function<bool(TBitmap&)> capture_;

@@ -36,7 +36,7 @@ int RunHosted(const std::vector<std::string>& parameters) {
   if (!OpenHostedDisplay(&error)) return Fail(error);
   // Every manager names its window in $XSCREENSAVER_WINDOW; without one,
   // --root is the root window itself.
-  HWND window = line.WindowId;
+  WindowId window = line.WindowId;
   std::string named = line.WindowText;
   if (line.Window == HostWindow::Root) {
     const char* variable = std::getenv("XSCREENSAVER_WINDOW");

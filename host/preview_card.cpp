@@ -10,7 +10,7 @@
 
 namespace nupe {
 
-HWND ParentHandle = 0;
+WindowId ParentHandle = 0;
 
 namespace {
 
@@ -57,7 +57,7 @@ void PreviewCard::CreateParams() {
     // top-level window of its own for a handle that names nothing.
     throw no_host();
   }
-  const auto own = static_cast<HWND>(winId());
+  const auto own = static_cast<WindowId>(winId());
   SetWindowClassName(own, "TForm3");
   if (ParentHandle != 0) {
     parent_window_.reset(QWindow::fromWinId(static_cast<WId>(ParentHandle)));

@@ -18,7 +18,7 @@ namespace nupe {
 
 // The host window the preview becomes a child of; 0 = none. The entry point
 // writes it before PreviewCard is created.
-extern HWND ParentHandle;
+extern WindowId ParentHandle;
 
 class PreviewCard : public QWidget {
   Q_OBJECT

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/preview_card.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "platform/x11_window.h"
 #include "settings/integer_text.h"
 
@@ -21,7 +21,7 @@ namespace {
 constexpr int kHostWatchInterval = 250;  // ms
 
 bool HostSize(QSize* size) {
-  RECT host{};
+  Rect host{};
   if (!GetWindowRect(ParentHandle, &host)) return false;
   *size = QSize(host.right - host.left, host.bottom - host.top);
   return true;
@@ -62,7 +62,7 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
   QTimer watch;
   if (ParentHandle != 0) {
     // The host's id may soon name some other window; ours dies with the host.
-    const auto own = static_cast<HWND>(form.winId());
+    const auto own = static_cast<WindowId>(form.winId());
     QObject::connect(&watch, &QTimer::timeout, [own, &form] {
       QSize size;
       if (!IsWindow(ParentHandle) || !IsWindow(own)) {

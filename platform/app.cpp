@@ -54,12 +54,12 @@ bool CurrentViewport(ModeViewport& out) {
   int wx = 0, wy = 0;
   if (SDL_Window* window = SDL_GetWindowFromID(view.WindowId)) SDL_GetWindowPosition(window, &wx, &wy);
   out = ModeViewport{true, view.ModeWidth, view.ModeHeight,
-                     RECT{wx + view.ShownX, wy + view.ShownY, wx + view.ShownX + view.ShownWidth,
+                     Rect{wx + view.ShownX, wy + view.ShownY, wx + view.ShownX + view.ShownWidth,
                           wy + view.ShownY + view.ShownHeight}};
   return true;
 }
 
-POINT ToMode(POINT desktop) {
+Point ToMode(Point desktop) {
   ModeViewport v;
   return CurrentViewport(v) ? DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport) : desktop;
 }
@@ -210,7 +210,7 @@ bool TApplication::HandleMessage() {
       }
       int wx = 0, wy = 0;
       if (SDL_Window* window = SDL_GetWindowFromID(event.button.windowID)) SDL_GetWindowPosition(window, &wx, &wy);
-      const POINT at = ToMode(POINT{wx + event.button.x, wy + event.button.y});
+      const Point at = ToMode(Point{wx + event.button.x, wy + event.button.y});
       const Uint32 held = SDL_GetMouseState(nullptr, nullptr) | SDL_BUTTON(event.button.button);
       window_->MouseDown(button, ShiftOf(static_cast<Uint16>(SDL_GetModState())) | ButtonShift(held), at.x, at.y);
       break;
@@ -262,8 +262,8 @@ namespace {
 struct PointerTrack {
   bool known = false;
   ModeViewport viewport;  // the one the positions were for
-  POINT desktop;
-  POINT mode;
+  Point desktop;
+  Point mode;
 };
 PointerTrack g_pointer;
 
@@ -277,11 +277,11 @@ bool OneToOne(const ModeViewport& v) {
   return v.viewport.right - v.viewport.left == v.modeWidth && v.viewport.bottom - v.viewport.top == v.modeHeight;
 }
 
-POINT ModeOf(POINT desktop, const ModeViewport& v) {
+Point ModeOf(Point desktop, const ModeViewport& v) {
   if (!v.set) return desktop;
   if (OneToOne(v) || !g_pointer.known || !SameViewport(g_pointer.viewport, v))
     return DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport);
-  const POINT moved{g_pointer.mode.x + (desktop.x - g_pointer.desktop.x),
+  const Point moved{g_pointer.mode.x + (desktop.x - g_pointer.desktop.x),
                     g_pointer.mode.y + (desktop.y - g_pointer.desktop.y)};
   // A pointer on the mode's picture stays on it; one off it (beyond the
   // bars, or on another monitor) moves freely, so that left still it reads
@@ -289,7 +289,7 @@ POINT ModeOf(POINT desktop, const ModeViewport& v) {
   const bool on = g_pointer.mode.x >= 0 && g_pointer.mode.x < v.modeWidth && g_pointer.mode.y >= 0 &&
                   g_pointer.mode.y < v.modeHeight;
   if (!on) return moved;
-  return POINT{std::clamp(moved.x, 0, v.modeWidth - 1), std::clamp(moved.y, 0, v.modeHeight - 1)};
+  return Point{std::clamp(moved.x, 0, v.modeWidth - 1), std::clamp(moved.y, 0, v.modeHeight - 1)};
 }
 
 }  // namespace
@@ -300,7 +300,7 @@ bool ReadPointer(PointerState& state) {
   if (!QueryPointer(&x, &y, &mask)) return false;
   ModeViewport v;
   if (!CurrentViewport(v)) v = ModeViewport{};
-  const POINT desktop{x, y};
+  const Point desktop{x, y};
   state.At = ModeOf(desktop, v);
   state.Left = (mask & Button1Mask) != 0;
   state.Right = (mask & Button3Mask) != 0;
@@ -308,7 +308,7 @@ bool ReadPointer(PointerState& state) {
   return true;
 }
 
-bool GetCursorPos(POINT* point) {
+bool GetCursorPos(Point* point) {
   PointerState state;
   if (point == nullptr || !ReadPointer(state)) return false;
   *point = state.At;
@@ -320,7 +320,7 @@ bool SetCursorPos(std::int32_t x, std::int32_t y) {
   if (c.display == nullptr) return false;
   ModeViewport v;
   if (!CurrentViewport(v)) v = ModeViewport{};
-  const POINT desktop = v.set ? ModeToDesktop(POINT{x, y}, v.modeWidth, v.modeHeight, v.viewport) : POINT{x, y};
+  const Point desktop = v.set ? ModeToDesktop(Point{x, y}, v.modeWidth, v.modeHeight, v.viewport) : Point{x, y};
   // A pointer already there is left alone.
   const bool there = g_pointer.known && SameViewport(g_pointer.viewport, v) && g_pointer.desktop.x == desktop.x &&
                      g_pointer.desktop.y == desktop.y;
@@ -328,7 +328,7 @@ bool SetCursorPos(std::int32_t x, std::int32_t y) {
     XWarpPointer(c.display, 0, c.root, 0, 0, 0, 0, desktop.x, desktop.y);
     XFlush(c.display);
   }
-  g_pointer = PointerTrack{true, v, desktop, POINT{x, y}};
+  g_pointer = PointerTrack{true, v, desktop, Point{x, y}};
   return true;
 }
 

@@ -8,7 +8,7 @@
 // SetDisplayMode makes; its events reach the handlers registered here.
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe {
 
@@ -100,7 +100,7 @@ class TApplication {
 // The pointer, in pixels of the display mode in use (see SetModeViewport):
 // GetCursorPos / SetCursorPos. SetCursorPos leaves a pointer that is already
 // there alone.
-bool GetCursorPos(POINT* point);
+bool GetCursorPos(Point* point);
 bool SetCursorPos(std::int32_t x, std::int32_t y);
 
 // The pointer and both mouse buttons in one read of the server: what
@@ -108,7 +108,7 @@ bool SetCursorPos(std::int32_t x, std::int32_t y);
 // In a mode shown scaled, the position moves by the pixels the pointer
 // moved on the desktop, as on a screen really set to that mode.
 struct PointerState {
-  POINT At;
+  Point At;
   bool Left = false;
   bool Right = false;
 };
@@ -132,13 +132,13 @@ void Sleep(std::uint32_t milliseconds);
 // desktop, and the pointer functions above convert through it. A viewport set
 // here by hand takes its place (tests); with neither, mode and desktop pixels
 // are the same.
-void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport);
+void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport);
 void ClearModeViewport();
 
 // The conversions themselves (pure; exposed for tests). A desktop pixel maps
 // to the mode pixel it shows, a mode pixel to the first desktop pixel that
 // shows it.
-POINT DesktopToMode(POINT desktop, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport);
-POINT ModeToDesktop(POINT mode, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport);
+Point DesktopToMode(Point desktop, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport);
+Point ModeToDesktop(Point mode, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport);
 
 }  // namespace nupe

@@ -37,7 +37,7 @@ std::uint32_t MouseShift(WPARAM keys) {
 
 void MouseDown(TMouseButton button, WPARAM keys, LPARAM at) {
   if (!g_events) return;
-  POINT where{static_cast<std::int16_t>(LOWORD(at)), static_cast<std::int16_t>(HIWORD(at))};
+  Point where{static_cast<std::int16_t>(LOWORD(at)), static_cast<std::int16_t>(HIWORD(at))};
   ::POINT screen{where.x, where.y};
   ::ClientToScreen(g_window, &screen);
   g_events->MouseDown(button, MouseShift(keys), screen.x, screen.y);
@@ -172,10 +172,10 @@ void TApplication::Run() {
   }
 }
 
-bool GetCursorPos(POINT* point) {
+bool GetCursorPos(Point* point) {
   ::POINT at{};
   if (point == nullptr || !::GetCursorPos(&at)) return false;
-  *point = POINT{at.x, at.y};
+  *point = Point{at.x, at.y};
   // DirectDraw changes the real display mode, so mode and desktop pixels are
   // the same unless a viewport was set by hand.
   const platform_detail::ModeViewport& v = platform_detail::HandSetViewport();
@@ -184,7 +184,7 @@ bool GetCursorPos(POINT* point) {
 }
 
 bool SetCursorPos(std::int32_t x, std::int32_t y) {
-  POINT at{x, y};
+  Point at{x, y};
   const platform_detail::ModeViewport& v = platform_detail::HandSetViewport();
   if (v.set) at = ModeToDesktop(at, v.modeWidth, v.modeHeight, v.viewport);
   return ::SetCursorPos(at.x, at.y) != 0;

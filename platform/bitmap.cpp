@@ -112,7 +112,7 @@ void Blit(PixelBuffer& dest, int x, int y, int w, int h, const PixelBuffer& sour
   }
 }
 
-void Fill(PixelBuffer& dest, const RECT& rect, COLORREF color) {
+void Fill(PixelBuffer& dest, const Rect& rect, COLORREF color) {
   const int left = std::max(rect.left, 0), right = std::min(rect.right, dest.Width);
   const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, dest.Height);
   if (left >= right || top >= bottom) return;
@@ -341,15 +341,15 @@ COLORREF TCanvas::Pixel(std::int32_t x, std::int32_t y) const { return GetPixel(
 
 void TCanvas::SetPixel(std::int32_t x, std::int32_t y, COLORREF color) { nupe::SetPixel(Handle(), x, y, color); }
 
-void TCanvas::FillRect(const RECT& rect) { Fill(*context_.Pixels, rect, Brush.Color); }
+void TCanvas::FillRect(const Rect& rect) { Fill(*context_.Pixels, rect, Brush.Color); }
 
-void TCanvas::CopyRect(const RECT& dest, const TCanvas& source, const RECT& sourceRect) {
+void TCanvas::CopyRect(const Rect& dest, const TCanvas& source, const Rect& sourceRect) {
   Blit(*context_.Pixels, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
        *source.context_.Pixels, sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left,
        sourceRect.bottom - sourceRect.top, CopyMode);
 }
 
-void TCanvas::BrushCopy(const RECT& dest, const TBitmap& source, const RECT& sourceRect, COLORREF color) {
+void TCanvas::BrushCopy(const Rect& dest, const TBitmap& source, const Rect& sourceRect, COLORREF color) {
   Blit(*context_.Pixels, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, source.Pixels(),
        sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
        SRCCOPY, Replacement{color, Brush.Color});
@@ -519,11 +519,11 @@ int DeleteObject(HBRUSH brush) {
   return 1;
 }
 
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+int FillRect(HDC dc, const Rect* rect, HBRUSH brush) {
   if (!dc || !dc->Pixels || !rect || !brush) return 0;
   if (dc->MakeRows && rect->top <= 0 && rect->bottom >= dc->Pixels->Height) {
     // The same in every row: the one row takes it.
-    Fill(*dc->Pixels, RECT{rect->left, 0, rect->right, 1}, brush->Color);
+    Fill(*dc->Pixels, Rect{rect->left, 0, rect->right, 1}, brush->Color);
     return 1;
   }
   if (!Writable(dc)) return 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "platform/pixels.h"
 
 namespace nupe {
@@ -26,6 +26,9 @@ constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+
+struct DeviceContext;
+using HDC = DeviceContext*;
 
 // A device context: a handle on the pixels of a bitmap or of a surface. The
 // pixels belong to the bitmap or surface; the context only points at them.
@@ -64,16 +67,16 @@ class TCanvas {
   void SetPixel(std::int32_t x, std::int32_t y, COLORREF color);
 
   // FillRect with the brush colour; the rectangle is clipped to the picture.
-  void FillRect(const RECT& rect);
+  void FillRect(const Rect& rect);
 
   // Copies `sourceRect` of `source` into `dest` with CopyMode, scaling
   // (nearest pixel) when the sizes differ.
-  void CopyRect(const RECT& dest, const TCanvas& source, const RECT& sourceRect);
+  void CopyRect(const Rect& dest, const TCanvas& source, const Rect& sourceRect);
 
   // Copies `sourceRect` of `source` into `dest`, every pixel of `color`
   // replaced by the brush colour and every other pixel copied as it is. It
   // always replaces, whatever CopyMode says.
-  void BrushCopy(const RECT& dest, const TBitmap& source, const RECT& sourceRect, COLORREF color);
+  void BrushCopy(const Rect& dest, const TBitmap& source, const Rect& sourceRect, COLORREF color);
 
   HDC Handle() { return &context_; }
   HDC Handle() const { return const_cast<DeviceContext*>(&context_); }
@@ -156,7 +159,7 @@ int StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int so
                int sourceWidth, int sourceHeight, std::uint32_t rop);
 HBRUSH CreateSolidBrush(COLORREF color);
 int DeleteObject(HBRUSH brush);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+int FillRect(HDC dc, const Rect* rect, HBRUSH brush);
 int GetDeviceCaps(HDC dc, int index);
 COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);

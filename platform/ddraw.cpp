@@ -26,7 +26,7 @@ struct DisplayState {
   std::unique_ptr<Presenter> presenter;
   bool released = false;
   bool exclusive = false;
-  HWND window = 0;
+  WindowId window = 0;
   bool modeSet = false;
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -115,7 +115,7 @@ class Surface final : public IDirectDrawSurface {
     return DD_OK;
   }
 
-  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, RECT* sourceRect,
+  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, Rect* sourceRect,
                   std::uint32_t flags) override {
     if ((flags & ~(DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT)) != 0) return DDERR_INVALIDPARAMS;
     // Only surfaces of ours can be copied from (an exact type test: this is
@@ -123,7 +123,7 @@ class Surface final : public IDirectDrawSurface {
     if (!source || typeid(*source) != typeid(Surface)) return DDERR_INVALIDPARAMS;
     auto* src = static_cast<Surface*>(source);
     if (src->pixels_.Format != pixels_.Format) return DDERR_GENERIC;
-    RECT r = sourceRect ? *sourceRect : RECT{0, 0, src->pixels_.Width, src->pixels_.Height};
+    Rect r = sourceRect ? *sourceRect : Rect{0, 0, src->pixels_.Width, src->pixels_.Height};
     if (r.right < r.left || r.bottom < r.top) return DDERR_INVALIDRECT;
     int dx = static_cast<std::int32_t>(x), dy = static_cast<std::int32_t>(y);
     if (!ClipCopy(*src, r, dx, dy)) return DD_OK;
@@ -143,11 +143,11 @@ class Surface final : public IDirectDrawSurface {
 
   // See UndoKeyedCopy in ddraw_undo.h; `shape` and `base` are surfaces of ours
   // other than this one.
-  HRESULT UndoKeyedCopy(std::uint32_t x, std::uint32_t y, Surface& base, Surface& shape, const RECT* shapeRect) {
+  HRESULT UndoKeyedCopy(std::uint32_t x, std::uint32_t y, Surface& base, Surface& shape, const Rect* shapeRect) {
     if (base.pixels_.Width != pixels_.Width || base.pixels_.Height != pixels_.Height ||
         base.pixels_.Format != pixels_.Format || shape.pixels_.Format != pixels_.Format)
       return DDERR_INVALIDPARAMS;
-    RECT r = shapeRect ? *shapeRect : RECT{0, 0, shape.pixels_.Width, shape.pixels_.Height};
+    Rect r = shapeRect ? *shapeRect : Rect{0, 0, shape.pixels_.Width, shape.pixels_.Height};
     if (r.right < r.left || r.bottom < r.top) return DDERR_INVALIDRECT;
     int dx = static_cast<std::int32_t>(x), dy = static_cast<std::int32_t>(y);
     if (!ClipCopy(shape, r, dx, dy)) return DD_OK;
@@ -155,7 +155,7 @@ class Surface final : public IDirectDrawSurface {
     spansStale_ = true;
     if (!shape.keyed_) {
       // An unkeyed shape covered its whole rectangle.
-      CopyRect(base.pixels_, RECT{dx, dy, dx + (r.right - r.left), dy + (r.bottom - r.top)}, dx, dy);
+      CopyRect(base.pixels_, Rect{dx, dy, dx + (r.right - r.left), dy + (r.bottom - r.top)}, dx, dy);
       return DD_OK;
     }
     if (!shape.SpansReady()) return DDERR_OUTOFMEMORY;
@@ -170,7 +170,7 @@ class Surface final : public IDirectDrawSurface {
   }
 
   // Flip, sending the presenter only `changed` (null: all of it).
-  HRESULT FlipShowing(const RECT* changed, std::size_t count) {
+  HRESULT FlipShowing(const Rect* changed, std::size_t count) {
     if (display_->released || !display_->presenter) return DDERR_SURFACELOST;
     if (display_->presenter->Lost()) return DDERR_SURFACELOST;
     // A later mode change leaves this chain of the old mode behind.
@@ -252,13 +252,13 @@ class Surface final : public IDirectDrawSurface {
 
   // Clips a copy of `source`'s rectangle r to (dx, dy) to the source, then
   // to this surface; false when nothing is left.
-  bool ClipCopy(const Surface& source, RECT& r, int& dx, int& dy) const {
+  bool ClipCopy(const Surface& source, Rect& r, int& dx, int& dy) const {
     return platform_detail::ClipCopy(source.pixels_.Width, source.pixels_.Height, pixels_.Width, pixels_.Height, r,
                                      dx, dy);
   }
 
   // Every pixel of `from`'s rectangle r (clipped already) to (dx, dy).
-  void CopyRect(const PixelBuffer& from, const RECT& r, int dx, int dy) {
+  void CopyRect(const PixelBuffer& from, const Rect& r, int dx, int dy) {
     const std::size_t bytes = static_cast<std::size_t>(StorageBits(pixels_.Format) / 8);
     const std::size_t n = static_cast<std::size_t>(r.right - r.left) * bytes;
     for (int row = r.top; row < r.bottom; ++row)
@@ -278,7 +278,7 @@ class Surface final : public IDirectDrawSurface {
     return true;
   }
 
-  HRESULT CopyWithin(const RECT& r, int dx, int dy, bool keyed) {
+  HRESULT CopyWithin(const Rect& r, int dx, int dy, bool keyed) {
     const PixelBuffer snapshot = pixels_;
     for (int row = r.top; row < r.bottom; ++row) {
       for (int col = r.left; col < r.right; ++col) {
@@ -323,7 +323,7 @@ class DirectDrawObject final : public IDirectDraw {
     return 0;
   }
 
-  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(WindowId window, std::uint32_t flags) override {
     const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0, fullscreen = (flags & DDSCL_FULLSCREEN) != 0;
     if (exclusive != fullscreen) return DDERR_INVALIDPARAMS;
     display_->exclusive = exclusive;
@@ -417,8 +417,8 @@ class OffscreenPresenter final : public Presenter {
       : desktop_(desktop), modes_(std::move(modes)) {}
   DisplaySetting Desktop() const override { return desktop_; }
   std::vector<DisplaySetting> Modes() const override { return modes_; }
-  HRESULT Enter(HWND, std::int32_t, std::int32_t, TPixelFormat) override { return DD_OK; }
-  HRESULT Present(const PixelBuffer&, const RECT*, std::size_t) override { return DD_OK; }
+  HRESULT Enter(WindowId, std::int32_t, std::int32_t, TPixelFormat) override { return DD_OK; }
+  HRESULT Present(const PixelBuffer&, const Rect*, std::size_t) override { return DD_OK; }
   bool ShowsFrames() const override { return false; }
   bool Lost() const override { return lost_; }
   HRESULT Restore() override {
@@ -486,7 +486,7 @@ bool HasUndoKeyedCopy(IDirectDraw* object) {
 }
 
 HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t y, IDirectDrawSurface* base,
-                      IDirectDrawSurface* shape, RECT* shapeRect) {
+                      IDirectDrawSurface* shape, Rect* shapeRect) {
   using platform_detail::Surface;
   if (!target || !base || !shape) return DDERR_INVALIDPARAMS;
   if (typeid(*target) != typeid(Surface) || typeid(*base) != typeid(Surface) || typeid(*shape) != typeid(Surface))
@@ -502,12 +502,12 @@ bool HasFlipChanged(IDirectDraw* object) {
   return presenter != nullptr && presenter->ShowsFrames();
 }
 
-HRESULT FlipChanged(IDirectDrawSurface* primary, const RECT* rects, std::size_t count) {
+HRESULT FlipChanged(IDirectDrawSurface* primary, const Rect* rects, std::size_t count) {
   using platform_detail::Surface;
   if (!primary || typeid(*primary) != typeid(Surface) || !static_cast<Surface*>(primary)->IsPrimary() ||
       (rects == nullptr && count != 0))
     return DDERR_INVALIDPARAMS;
-  static const RECT kNothing{};
+  static const Rect kNothing{};
   return static_cast<Surface*>(primary)->FlipShowing(rects ? rects : &kNothing, count);
 }
 

@@ -3,8 +3,13 @@
 // codes. The display is an SDL window; surfaces are pixel buffers in memory.
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "platform/window_handle.h"
+
+namespace nupe {
+struct DeviceContext;
+using HDC = DeviceContext*;
+}
 
 namespace nupe {
 
@@ -94,7 +99,7 @@ class IDirectDrawSurface {
   virtual HRESULT ReleaseDC(HDC dc) = 0;
   virtual HRESULT SetColorKey(std::uint32_t flags, DDCOLORKEY* key) = 0;
   virtual HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source,
-                          RECT* sourceRect, std::uint32_t flags) = 0;
+                          Rect* sourceRect, std::uint32_t flags) = 0;
   virtual HRESULT Flip(IDirectDrawSurface* target, std::uint32_t flags) = 0;
   virtual HRESULT Restore() = 0;
 
@@ -105,7 +110,7 @@ class IDirectDrawSurface {
 class IDirectDraw {
  public:
   virtual std::uint32_t Release() = 0;
-  virtual HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) = 0;
+  virtual HRESULT SetCooperativeLevel(WindowId window, std::uint32_t flags) = 0;
   virtual HRESULT SetDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel) = 0;
   virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** surface, void* outer) = 0;
 

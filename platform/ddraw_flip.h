@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "platform/ddraw.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe {
 
@@ -22,6 +22,6 @@ bool HasFlipChanged(IDirectDraw* object);
 // unless the screen needs everything anyway (after an expose, a new mode or a
 // restore). No rectangles: nothing changed. Results as Flip's;
 // DDERR_INVALIDPARAMS for a surface that is not such a primary surface.
-HRESULT FlipChanged(IDirectDrawSurface* primary, const RECT* rects, std::size_t count);
+HRESULT FlipChanged(IDirectDrawSurface* primary, const Rect* rects, std::size_t count);
 
 }  // namespace nupe

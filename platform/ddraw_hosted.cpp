@@ -20,13 +20,13 @@ constexpr double kFramesPerSecond = 60.0;
 
 class GivenWindowPresenter final : public Presenter {
  public:
-  GivenWindowPresenter(HWND window, DisplaySetting desktop) : window_(window), desktop_(desktop) {}
+  GivenWindowPresenter(WindowId window, DisplaySetting desktop) : window_(window), desktop_(desktop) {}
   ~GivenWindowPresenter() override { Leave(); }
 
   DisplaySetting Desktop() const override { return desktop_; }
   std::vector<DisplaySetting> Modes() const override { return {desktop_}; }
 
-  HRESULT Enter(HWND /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
+  HRESULT Enter(WindowId /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
     if (!open_) {
       if (!shower_.Open(window_, nullptr)) return DDERR_UNSUPPORTEDMODE;
       shower_.SetPacing(kFramesPerSecond);
@@ -35,7 +35,7 @@ class GivenWindowPresenter final : public Presenter {
     return shower_.Enter(width, height, format);
   }
 
-  HRESULT Present(const PixelBuffer& frame, const RECT* changed, std::size_t count) override {
+  HRESULT Present(const PixelBuffer& frame, const Rect* changed, std::size_t count) override {
     if (!open_) return DDERR_SURFACELOST;
     return shower_.Present(frame, changed, count);
   }
@@ -51,7 +51,7 @@ class GivenWindowPresenter final : public Presenter {
   void Lose() override { shower_.Lose(); }
 
  private:
-  HWND window_;
+  WindowId window_;
   DisplaySetting desktop_;
   WindowPresenter shower_;
   bool open_ = false;
@@ -61,7 +61,7 @@ class GivenWindowPresenter final : public Presenter {
 
 }  // namespace platform_detail
 
-HRESULT DirectDrawCreateInWindow(HWND window, IDirectDraw** object) {
+HRESULT DirectDrawCreateInWindow(WindowId window, IDirectDraw** object) {
   if (!object) return DDERR_INVALIDPARAMS;
   *object = nullptr;
   HostedWindowInfo info;

@@ -23,11 +23,11 @@ class Presenter {
 
   // Takes the display for frames of width × height in `format`
   // (SetDisplayMode). `window` is the cooperative window (an X id or 0).
-  virtual HRESULT Enter(HWND window, std::int32_t width, std::int32_t height, TPixelFormat format) = 0;
+  virtual HRESULT Enter(WindowId window, std::int32_t width, std::int32_t height, TPixelFormat format) = 0;
   // Shows one frame of the size and format entered. `changed` lists the
   // only rectangles where it may differ from the frame shown last (null: it
   // may differ anywhere).
-  virtual HRESULT Present(const PixelBuffer& frame, const RECT* changed, std::size_t count) = 0;
+  virtual HRESULT Present(const PixelBuffer& frame, const Rect* changed, std::size_t count) = 0;
   // Whether the frames reach a screen at all; where they do not, a flip has
   // nothing to send and no changed rectangles are worth working out.
   virtual bool ShowsFrames() const { return true; }

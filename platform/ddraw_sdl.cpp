@@ -83,7 +83,7 @@ class SdlPresenter final : public Presenter {
     return list;
   }
 
-  HRESULT Enter(HWND /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
+  HRESULT Enter(WindowId /*window*/, std::int32_t width, std::int32_t height, TPixelFormat format) override {
     if (!window_) {
       if (monitor_.Width <= 0 || monitor_.Height <= 0) return DDERR_GENERIC;
       if (monitor_.Primary) focusBefore_ = FocusNow();
@@ -119,7 +119,7 @@ class SdlPresenter final : public Presenter {
     return shower_.Enter(width, height, format);
   }
 
-  HRESULT Present(const PixelBuffer& frame, const RECT* changed, std::size_t count) override {
+  HRESULT Present(const PixelBuffer& frame, const Rect* changed, std::size_t count) override {
     if (!window_) return DDERR_SURFACELOST;
     return shower_.Present(frame, changed, count);
   }
@@ -163,7 +163,7 @@ class SdlPresenter final : public Presenter {
     view.WindowId = SDL_GetWindowID(window_);
     view.ModeWidth = width_;
     view.ModeHeight = height_;
-    const RECT shown = shower_.Shown();
+    const Rect shown = shower_.Shown();
     view.ShownX = shown.left;
     view.ShownY = shown.top;
     view.ShownWidth = shown.right - shown.left;

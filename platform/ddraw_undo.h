@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/ddraw.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe {
 
@@ -23,6 +23,6 @@ bool HasUndoKeyedCopy(IDirectDraw* object);
 // HasUndoKeyedCopy; DDERR_INVALIDPARAMS unless `base` has the size and
 // format of `target` and neither `base` nor `shape` is `target`.
 HRESULT UndoKeyedCopy(IDirectDrawSurface* target, std::uint32_t x, std::uint32_t y, IDirectDrawSurface* base,
-                      IDirectDrawSurface* shape, RECT* shapeRect);
+                      IDirectDrawSurface* shape, Rect* shapeRect);
 
 }  // namespace nupe

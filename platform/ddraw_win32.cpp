@@ -120,7 +120,7 @@ class SystemSurface final : public IDirectDrawSurface {
     return Ours(surface_->SetColorKey(flags, &systemKey));
   }
 
-  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, RECT* sourceRect,
+  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, Rect* sourceRect,
                   std::uint32_t flags) override {
     auto* from = dynamic_cast<SystemSurface*>(source);
     if (!from) return DDERR_INVALIDPARAMS;
@@ -174,7 +174,7 @@ class SystemDirectDraw final : public IDirectDraw {
     return left;
   }
 
-  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(WindowId window, std::uint32_t flags) override {
     // Full screen needs a window: the saver's own unless one is given.
     ::HWND handle = window ? reinterpret_cast<::HWND>(window) : platform_detail::SaverWindow();
     if (!handle) return DDERR_GENERIC;

@@ -19,7 +19,7 @@ namespace {
 using platform_detail::XConnection;
 using platform_detail::XErrorTrap;
 
-bool ToWindow(HWND handle, Window& window) {
+bool ToWindow(WindowId handle, Window& window) {
   if (handle == 0 || handle > 0xFFFFFFFFu) return false;
   window = static_cast<Window>(handle);
   return true;
@@ -53,12 +53,12 @@ bool TakeStructureEvents(Display* display, Window window) {
 
 bool OpenHostedDisplay(std::string* error) { return XConnection(error) != nullptr; }
 
-HWND RootWindowHandle() {
+WindowId RootWindowHandle() {
   Display* display = XConnection();
-  return display ? static_cast<HWND>(DefaultRootWindow(display)) : 0;
+  return display ? static_cast<WindowId>(DefaultRootWindow(display)) : 0;
 }
 
-bool GetHostedWindowInfo(HWND handle, HostedWindowInfo& info) {
+bool GetHostedWindowInfo(WindowId handle, HostedWindowInfo& info) {
   Display* display = XConnection();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, window)) return false;
@@ -72,7 +72,7 @@ bool GetHostedWindowInfo(HWND handle, HostedWindowInfo& info) {
   return true;
 }
 
-bool GetSavedDesktopPicture(HWND handle, TBitmap& picture) {
+bool GetSavedDesktopPicture(WindowId handle, TBitmap& picture) {
   Display* display = XConnection();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, window)) return false;
@@ -101,14 +101,14 @@ bool GetSavedDesktopPicture(HWND handle, TBitmap& picture) {
   if (static_cast<int>(depth) != attributes.depth) return false;
   // The picture may be the window's own size, or the whole screen's, of
   // which the window's rectangle is wanted.
-  RECT area{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+  Rect area{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
   int left = 0, top = 0;
   Window child = 0;
   if ((static_cast<int>(width) != attributes.width || static_cast<int>(height) != attributes.height) &&
       XTranslateCoordinates(display, window, attributes.root, 0, 0, &left, &top, &child) && left >= 0 &&
       top >= 0 && left + attributes.width <= static_cast<int>(width) &&
       top + attributes.height <= static_cast<int>(height))
-    area = RECT{left, top, left + attributes.width, top + attributes.height};
+    area = Rect{left, top, left + attributes.width, top + attributes.height};
   TBitmap read;
   if (!platform_detail::ReadDrawablePicture(display, pixmap, attributes.visual, attributes.colormap, area, read) ||
       trap.Failed())
@@ -117,7 +117,7 @@ bool GetSavedDesktopPicture(HWND handle, TBitmap& picture) {
   return true;
 }
 
-void WaitForHostedWindow(HWND handle, std::uint32_t milliseconds) {
+void WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   Display* display = XConnection();

@@ -17,7 +17,7 @@ namespace nupe {
 bool OpenHostedDisplay(std::string* error);
 
 // The root window of the display's default screen; 0 without a display.
-HWND RootWindowHandle();
+WindowId RootWindowHandle();
 
 struct HostedWindowInfo {
   std::int32_t Width = 0;
@@ -30,21 +30,21 @@ struct HostedWindowInfo {
 };
 
 // False when `window` names no window (any more).
-bool GetHostedWindowInfo(HWND window, HostedWindowInfo& info);
+bool GetHostedWindowInfo(WindowId window, HostedWindowInfo& info);
 
 // The picture of the desktop that the manager saved on the window before it
 // covered the desktop (XScreenSaver's _SCREENSAVER_SCREENSHOT pixmap): the
 // part of it under the window when it shows more than the window, else all
 // of it. False when there is none.
-bool GetSavedDesktopPicture(HWND window, TBitmap& picture);
+bool GetSavedDesktopPicture(WindowId window, TBitmap& picture);
 
 // Waits up to `milliseconds`, less when a quit is requested (quit_signals.h)
 // or the window changes (is resized, moved or destroyed).
-void WaitForHostedWindow(HWND window, std::uint32_t milliseconds);
+void WaitForHostedWindow(WindowId window, std::uint32_t milliseconds);
 
 // DirectDrawCreate for a display that is `window`: its desktop mode (and only
 // mode) is the window's size at the depth of GetHostedWindowInfo, and Flip
 // shows the frames in it, paced as a flip at vsync is.
-HRESULT DirectDrawCreateInWindow(HWND window, IDirectDraw** object);
+HRESULT DirectDrawCreateInWindow(WindowId window, IDirectDraw** object);
 
 }  // namespace nupe

@@ -11,12 +11,12 @@ bool OpenHostedDisplay(std::string* error) {
   return false;
 }
 
-HWND RootWindowHandle() { return 0; }
-bool GetHostedWindowInfo(HWND, HostedWindowInfo&) { return false; }
-bool GetSavedDesktopPicture(HWND, TBitmap&) { return false; }
-void WaitForHostedWindow(HWND, std::uint32_t milliseconds) { Sleep(milliseconds); }
+WindowId RootWindowHandle() { return 0; }
+bool GetHostedWindowInfo(WindowId, HostedWindowInfo&) { return false; }
+bool GetSavedDesktopPicture(WindowId, TBitmap&) { return false; }
+void WaitForHostedWindow(WindowId, std::uint32_t milliseconds) { Sleep(milliseconds); }
 
-HRESULT DirectDrawCreateInWindow(HWND, IDirectDraw** object) {
+HRESULT DirectDrawCreateInWindow(WindowId, IDirectDraw** object) {
   if (object) *object = nullptr;
   return DDERR_UNSUPPORTED;
 }

@@ -38,18 +38,18 @@ void KeyedRuns::Build(const PixelBuffer& pixels, std::uint32_t low, std::uint32_
   programs_ = 0;
 }
 
-void KeyedRuns::CopyByRuns(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) const {
+void KeyedRuns::CopyByRuns(const PixelBuffer& source, const Rect& r, PixelBuffer& dest, int dx, int dy) const {
   MoveRuns(r, dest, dx, dy, [&](int y) { return source.Row(y); });
 }
 
-void KeyedRuns::UndoByRuns(const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const {
+void KeyedRuns::UndoByRuns(const Rect& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const {
   MoveRuns(r, dest, dx, dy, [&](int y) {
     return base.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
   });
 }
 
 template <typename FromRow>
-void KeyedRuns::MoveRuns(const RECT& r, PixelBuffer& dest, int dx, int dy, FromRow fromRow) const {
+void KeyedRuns::MoveRuns(const Rect& r, PixelBuffer& dest, int dx, int dy, FromRow fromRow) const {
   for (int y = r.top; y < r.bottom; ++y) {
     const Span* s = FirstSpan(y, r.left);
     const Span* end = spans_.data() + rowStart_[y + 1];
@@ -91,7 +91,7 @@ void KeyedRuns::AddRun(std::vector<Pending>& out, std::uint32_t sourceOffset, st
   out.push_back({kPieceSizes[k], sourceOffset, length - kPieceSizes[k], {row, byteX}});
 }
 
-KeyedRuns::Program* KeyedRuns::Make(const PixelBuffer& source, const RECT& r, Program* chosen) {
+KeyedRuns::Program* KeyedRuns::Make(const PixelBuffer& source, const Rect& r, Program* chosen) {
   if (!chosen || programs_ >= kMaxPrograms) return nullptr;
   Program& p = *chosen;
   // Without memory for a new list the rectangle's runs are walked directly.

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "platform/pixels.h"
 
 namespace nupe::platform_detail {
@@ -20,7 +20,7 @@ namespace nupe::platform_detail {
 // corner. False when nothing is left (and nothing is changed). `r` must not
 // be inverted.
 bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destWidth,
-              std::int32_t destHeight, RECT& r, int& dx, int& dy);
+              std::int32_t destHeight, Rect& r, int& dx, int& dy);
 
 // The non-key pixels of a colour-keyed picture as runs per row, so that keyed
 // copies move only the pixels that show: the figures are thin lines and most
@@ -47,12 +47,12 @@ class KeyedRuns {
 
   // Copies the non-key pixels of `source`'s rectangle (already clipped to
   // both pictures) to (dx, dy) of `dest`. `source` is the picture built from.
-  void Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy);
+  void Copy(const PixelBuffer& source, const Rect& r, PixelBuffer& dest, int dx, int dy);
 
   // Puts back, from the same places of `base`, exactly the pixels that
   // Copy(source, r, dest, dx, dy) writes. `base` has dest's size and format;
   // its Pitch may be 0, one row standing for all.
-  void Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy);
+  void Undo(const PixelBuffer& source, const Rect& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy);
 
  private:
   static constexpr int kBlockShift = 4;
@@ -84,7 +84,7 @@ class KeyedRuns {
   static constexpr std::uint32_t kPieceSizes[5] = {16, 8, 4, 2, 1};
   struct Program {
     bool valid = false;
-    RECT rect;
+    Rect rect;
     std::int32_t destPitch = -1;
     std::vector<Piece> pieces;
     std::vector<Place> places;
@@ -105,9 +105,9 @@ class KeyedRuns {
   // source itself for a copy, the base picture under the landing place for
   // an undo.
   template <typename FromRow>
-  void MoveRuns(const RECT& r, PixelBuffer& dest, int dx, int dy, FromRow fromRow) const;
-  void CopyByRuns(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) const;
-  void UndoByRuns(const RECT& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const;
+  void MoveRuns(const Rect& r, PixelBuffer& dest, int dx, int dy, FromRow fromRow) const;
+  void CopyByRuns(const PixelBuffer& source, const Rect& r, PixelBuffer& dest, int dx, int dy) const;
+  void UndoByRuns(const Rect& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const;
 
   // The first run of row y that ends after x.
   const Span* FirstSpan(int y, int x) const;
@@ -132,9 +132,9 @@ class KeyedRuns {
                      std::uint32_t byteX, std::uint32_t length);
 
   // The list of the rectangle's runs, made now if there is room for it.
-  Program* ProgramFor(const PixelBuffer& source, const RECT& r);
+  Program* ProgramFor(const PixelBuffer& source, const Rect& r);
   // A new list in the free slot `chosen` (null: none among the probes).
-  Program* Make(const PixelBuffer& source, const RECT& r, Program* chosen);
+  Program* Make(const PixelBuffer& source, const Rect& r, Program* chosen);
 
   int blocks_ = 0;
   std::int32_t bytes_ = 4;
@@ -150,7 +150,7 @@ class KeyedRuns {
 // compiles into one piece with it ----
 
 inline bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destWidth,
-                     std::int32_t destHeight, RECT& r, int& dx, int& dy) {
+                     std::int32_t destHeight, Rect& r, int& dx, int& dy) {
   // In 64 bits: a landing point of DirectDraw's unsigned coordinates may be
   // anywhere in the 32-bit range.
   std::int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom, x = dx, y = dy;
@@ -164,14 +164,14 @@ inline bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::i
   bottom = std::min(bottom, top + destHeight - y);
   if (left >= right || top >= bottom) return false;
   // Inside both pictures now, so every value fits again.
-  r = RECT{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right),
+  r = Rect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right),
            static_cast<std::int32_t>(bottom)};
   dx = static_cast<int>(x);
   dy = static_cast<int>(y);
   return true;
 }
 
-inline KeyedRuns::Program* KeyedRuns::ProgramFor(const PixelBuffer& source, const RECT& r) {
+inline KeyedRuns::Program* KeyedRuns::ProgramFor(const PixelBuffer& source, const Rect& r) {
   const std::uint32_t hash = static_cast<std::uint32_t>(r.left) * 0x9E3779B1u ^
                              static_cast<std::uint32_t>(r.top) * 0x85EBCA77u ^
                              static_cast<std::uint32_t>(r.right) * 0xC2B2AE3Du ^
@@ -223,7 +223,7 @@ inline KeyedRuns::Program& KeyedRuns::ForPitch(Program& program, std::int32_t pi
   return program;
 }
 
-inline void KeyedRuns::Copy(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, int dx, int dy) {
+inline void KeyedRuns::Copy(const PixelBuffer& source, const Rect& r, PixelBuffer& dest, int dx, int dy) {
   Program* found = ProgramFor(source, r);
   if (!found) {
     CopyByRuns(source, r, dest, dx, dy);
@@ -236,7 +236,7 @@ inline void KeyedRuns::Copy(const PixelBuffer& source, const RECT& r, PixelBuffe
   MoveAllPieces(program, to, [=](std::uint32_t i) { return from + pieces[i].sourceOffset; });
 }
 
-inline void KeyedRuns::Undo(const PixelBuffer& source, const RECT& r, PixelBuffer& dest, const PixelBuffer& base,
+inline void KeyedRuns::Undo(const PixelBuffer& source, const Rect& r, PixelBuffer& dest, const PixelBuffer& base,
                             int dx, int dy) {
   // A base of one row standing for every row (a surface of one colour) is
   // read at each piece's columns.

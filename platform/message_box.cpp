@@ -90,7 +90,7 @@ QString ElideLongRuns(const QString& text) {
 
 }  // namespace
 
-int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type) {
+int MessageBoxA(WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
   std::string why;
   if (!CanShowWidgets("a message box", &why)) {
     // No box can be painted here: the text goes where it can still be read.

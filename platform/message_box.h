@@ -15,7 +15,7 @@ constexpr int IDOK = 1;
 
 // Shows `text` with `caption` and waits until it is dismissed. The box is
 // kept above `owner` (a full-screen window included) so the user sees it.
-int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type);
+int MessageBoxA(WindowId owner, const std::string& text, const std::string& caption, unsigned type);
 
 }  // namespace nupe
 

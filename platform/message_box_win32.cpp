@@ -5,7 +5,7 @@
 
 namespace nupe {
 
-int MessageBoxA(HWND owner, const std::string& text, const std::string& caption, unsigned type) {
+int MessageBoxA(WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
   const std::wstring wideText = platform_detail::Utf16(text);
   const std::wstring wideCaption = platform_detail::Utf16(caption);
   // A box with no owner of ours still comes up in front of the full-screen

@@ -9,7 +9,7 @@ namespace {
 
 platform_detail::ModeViewport g_viewport;
 
-bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const Rect& v) {
   return modeWidth > 0 && modeHeight > 0 && v.right > v.left && v.bottom > v.top;
 }
 
@@ -21,7 +21,7 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); 
 
 const platform_detail::ModeViewport& platform_detail::HandSetViewport() { return g_viewport; }
 
-void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT& viewport) {
+void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport) {
   if (!UsableViewport(modeWidth, modeHeight, viewport)) {
     ClearModeViewport();
     return;
@@ -31,19 +31,19 @@ void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const RECT
 
 void ClearModeViewport() { g_viewport = platform_detail::ModeViewport{}; }
 
-POINT DesktopToMode(POINT desktop, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+Point DesktopToMode(Point desktop, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& v) {
   if (!UsableViewport(modeWidth, modeHeight, v)) return desktop;
   const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
-  return POINT{static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.x - v.left} * modeWidth, vw)),
+  return Point{static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.x - v.left} * modeWidth, vw)),
                static_cast<std::int32_t>(FloorDiv(std::int64_t{desktop.y - v.top} * modeHeight, vh))};
 }
 
-POINT ModeToDesktop(POINT mode, std::int32_t modeWidth, std::int32_t modeHeight, const RECT& v) {
+Point ModeToDesktop(Point mode, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& v) {
   if (!UsableViewport(modeWidth, modeHeight, v)) return mode;
   // The first desktop pixel that shows the mode pixel: reading the pointer
   // back there gives the same mode pixel, so a pinned pointer stays still.
   const std::int64_t vw = v.right - v.left, vh = v.bottom - v.top;
-  return POINT{static_cast<std::int32_t>(v.left + CeilDiv(std::int64_t{mode.x} * vw, modeWidth)),
+  return Point{static_cast<std::int32_t>(v.left + CeilDiv(std::int64_t{mode.x} * vw, modeWidth)),
                static_cast<std::int32_t>(v.top + CeilDiv(std::int64_t{mode.y} * vh, modeHeight))};
 }
 

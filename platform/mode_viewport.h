@@ -3,7 +3,7 @@
 // systems' application loops.
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe::platform_detail {
 
@@ -11,7 +11,7 @@ struct ModeViewport {
   bool set = false;
   std::int32_t modeWidth = 0;
   std::int32_t modeHeight = 0;
-  RECT viewport{};
+  Rect viewport{};
 };
 
 // The viewport set by hand; `set` false when there is none.

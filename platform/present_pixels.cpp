@@ -48,7 +48,7 @@ void Store(std::uint8_t* p, std::uint32_t v) {
 // Each pixel of the rows through a conversion; `columnOf` gives the frame
 // column of every shown column.
 template <int SourceBytes, int WindowBytes, typename Convert>
-void PaintPixels(const PixelBuffer& frame, const RECT& r, const RECT& shown, const std::int32_t* columnOf,
+void PaintPixels(const PixelBuffer& frame, const Rect& r, const Rect& shown, const std::int32_t* columnOf,
                  const std::int32_t* rowOf, std::uint8_t* image, std::int32_t pitch, Convert convert) {
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     const std::uint8_t* from = frame.Row(rowOf[y - shown.top]);
@@ -82,7 +82,7 @@ void FramePainter::Configure(std::int32_t frameWidth, std::int32_t frameHeight, 
   blue_ = Channel{LowestBit(pixels.BlueMask), BitCount(pixels.BlueMask)};
 
   // As large as fits, aspect kept, centred.
-  shown_ = RECT{0, 0, areaWidth_, areaHeight_};
+  shown_ = Rect{0, 0, areaWidth_, areaHeight_};
   if (frameWidth_ > 0 && frameHeight_ > 0 && areaWidth_ > 0 && areaHeight_ > 0) {
     std::int32_t w = areaWidth_, h = areaHeight_;
     if (static_cast<std::int64_t>(areaWidth_) * frameHeight_ <= static_cast<std::int64_t>(areaHeight_) * frameWidth_)
@@ -94,7 +94,7 @@ void FramePainter::Configure(std::int32_t frameWidth, std::int32_t frameHeight, 
     shown_.right = shown_.left + w;
     shown_.bottom = shown_.top + h;
   } else {
-    shown_ = RECT{};
+    shown_ = Rect{};
   }
   const std::int32_t shownWidth = shown_.right - shown_.left, shownHeight = shown_.bottom - shown_.top;
   oneToOne_ = shownWidth == frameWidth_ && shownHeight == frameHeight_;
@@ -142,18 +142,18 @@ std::uint32_t FramePainter::WindowValue(COLORREF color) const {
   return FromRgb(rgb);
 }
 
-RECT FramePainter::AreaOf(const RECT& r) const {
+Rect FramePainter::AreaOf(const Rect& r) const {
   const std::int32_t left = std::clamp(r.left, 0, frameWidth_), right = std::clamp(r.right, 0, frameWidth_);
   const std::int32_t top = std::clamp(r.top, 0, frameHeight_), bottom = std::clamp(r.bottom, 0, frameHeight_);
-  if (left >= right || top >= bottom || firstColumn_.empty() || firstRow_.empty()) return RECT{};
-  return RECT{shown_.left + firstColumn_[static_cast<std::size_t>(left)],
+  if (left >= right || top >= bottom || firstColumn_.empty() || firstRow_.empty()) return Rect{};
+  return Rect{shown_.left + firstColumn_[static_cast<std::size_t>(left)],
               shown_.top + firstRow_[static_cast<std::size_t>(top)],
               shown_.left + firstColumn_[static_cast<std::size_t>(right)],
               shown_.top + firstRow_[static_cast<std::size_t>(bottom)]};
 }
 
-void FramePainter::Paint(const PixelBuffer& frame, const RECT& area, std::uint8_t* image, std::int32_t pitch) const {
-  const RECT r{std::max(area.left, shown_.left), std::max(area.top, shown_.top), std::min(area.right, shown_.right),
+void FramePainter::Paint(const PixelBuffer& frame, const Rect& area, std::uint8_t* image, std::int32_t pitch) const {
+  const Rect r{std::max(area.left, shown_.left), std::max(area.top, shown_.top), std::min(area.right, shown_.right),
                std::min(area.bottom, shown_.bottom)};
   if (r.left >= r.right || r.top >= r.bottom) return;
   const std::int32_t windowBytes = pixels_.BitsPerPixel / 8;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "platform/pixels.h"
 
 namespace nupe::platform_detail {
@@ -32,16 +32,16 @@ class FramePainter {
                  std::int32_t areaHeight, const WindowPixels& pixels);
 
   // Where the frame lies in the area: as large as fits, aspect kept, centred.
-  const RECT& Shown() const { return shown_; }
+  const Rect& Shown() const { return shown_; }
 
   // The area's pixels that show the frame's rectangle `r` (clipped to the
   // frame); empty when no pixel does.
-  RECT AreaOf(const RECT& r) const;
+  Rect AreaOf(const Rect& r) const;
 
   // Paints rectangle `r` of the area (clipped to Shown()) from `frame`, of
   // the size and format configured, into `image`, the area's pixels with
   // `pitch` bytes a row.
-  void Paint(const PixelBuffer& frame, const RECT& r, std::uint8_t* image, std::int32_t pitch) const;
+  void Paint(const PixelBuffer& frame, const Rect& r, std::uint8_t* image, std::int32_t pitch) const;
 
   // Paints the whole area black.
   void Clear(std::uint8_t* image, std::int32_t pitch) const;
@@ -56,7 +56,7 @@ class FramePainter {
   TPixelFormat format_ = pf32bit;
   std::int32_t areaWidth_ = 0, areaHeight_ = 0;
   WindowPixels pixels_;
-  RECT shown_{};
+  Rect shown_{};
   bool oneToOne_ = false;
   bool sameLayout_ = false;  // the frame's bytes are the window's
   std::vector<std::int32_t> columnOf_, rowOf_;  // shown column/row -> frame column/row

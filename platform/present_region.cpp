@@ -32,7 +32,7 @@ void ChangeRegion::Reset(std::int32_t width, std::int32_t height) {
   bottom_ = 0;
 }
 
-void ChangeRegion::Mark(const RECT& r) {
+void ChangeRegion::Mark(const Rect& r) {
   const std::int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
   const std::int32_t right = std::min(r.right, width_), bottom = std::min(r.bottom, height_);
   if (left >= right || top >= bottom || all_) return;
@@ -54,11 +54,11 @@ void ChangeRegion::MarkAll() {
   empty_ = false;
 }
 
-const std::vector<RECT>& ChangeRegion::Take() {
+const std::vector<Rect>& ChangeRegion::Take() {
   out_.clear();
   // Tile units until the end, then pixels clipped to the picture.
-  auto toPixels = [&](RECT t) {
-    return RECT{t.left * kTile, t.top * kTile, std::min(t.right * kTile, width_), std::min(t.bottom * kTile, height_)};
+  auto toPixels = [&](Rect t) {
+    return Rect{t.left * kTile, t.top * kTile, std::min(t.right * kTile, width_), std::min(t.bottom * kTile, height_)};
   };
   bool whole = all_;
   if (!whole && !empty_) {
@@ -82,18 +82,18 @@ const std::vector<RECT>& ChangeRegion::Take() {
         // at it with another extent, grow no more.
         while (i < open_.size() && open_[i].left < c0) out_.push_back(toPixels(open_[i++]));
         if (i < open_.size() && open_[i].left == c0 && open_[i].right == c) {
-          RECT grown = open_[i++];
+          Rect grown = open_[i++];
           grown.bottom = row + 1;
           next_.push_back(grown);
         } else {
-          next_.push_back(RECT{c0, row, c, row + 1});
+          next_.push_back(Rect{c0, row, c, row + 1});
         }
       }
       while (i < open_.size()) out_.push_back(toPixels(open_[i++]));
       open_.swap(next_);
       if (out_.size() + open_.size() > kMaxRectangles) whole = true;
     }
-    for (const RECT& t : open_) out_.push_back(toPixels(t));
+    for (const Rect& t : open_) out_.push_back(toPixels(t));
     open_.clear();
   }
   if (whole) {
@@ -104,7 +104,7 @@ const std::vector<RECT>& ChangeRegion::Take() {
       std::fill(last_.begin() + top_, last_.begin() + bottom_, 0);
     }
     out_.clear();
-    out_.push_back(RECT{0, 0, width_, height_});
+    out_.push_back(Rect{0, 0, width_, height_});
   }
   empty_ = true;
   all_ = false;

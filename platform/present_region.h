@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe::platform_detail {
 
@@ -22,14 +22,14 @@ class ChangeRegion {
   void Reset(std::int32_t width, std::int32_t height);
 
   // Marks `r` (clipped to the picture; an empty one marks nothing).
-  void Mark(const RECT& r);
+  void Mark(const Rect& r);
   // Marks the whole picture.
   void MarkAll();
   bool Empty() const { return empty_; }
 
   // The changed part as rectangles, then nothing changed again. The vector
   // is the region's own, valid until the next call.
-  const std::vector<RECT>& Take();
+  const std::vector<Rect>& Take();
 
  private:
   std::int32_t width_ = 0, height_ = 0;
@@ -39,8 +39,8 @@ class ChangeRegion {
   bool empty_ = true;
   bool all_ = false;
   std::int32_t top_ = 0, bottom_ = 0;  // tile rows that may hold a mark
-  std::vector<RECT> out_;
-  std::vector<RECT> open_, next_;  // runs of the row above, still growing
+  std::vector<Rect> out_;
+  std::vector<Rect> open_, next_;  // runs of the row above, still growing
 };
 
 }  // namespace nupe::platform_detail

@@ -67,14 +67,14 @@ bool CaptureScreen(TBitmap& picture, std::string* error) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, root, &attributes)) return Fail(error, "Cannot read the root window.");
   if (!platform_detail::ReadDrawablePicture(d, root, attributes.visual, attributes.colormap,
-                                            RECT{0, 0, attributes.width, attributes.height}, picture))
+                                            Rect{0, 0, attributes.width, attributes.height}, picture))
     return Fail(error, "Cannot read the root window's picture.");
   return true;
 }
 
 namespace platform_detail {
 
-bool ReadDrawablePicture(Display* d, Drawable drawable, const Visual* visual, Colormap colormap, const RECT& area,
+bool ReadDrawablePicture(Display* d, Drawable drawable, const Visual* visual, Colormap colormap, const Rect& area,
                          TBitmap& picture) {
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return false;

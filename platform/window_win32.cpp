@@ -6,30 +6,30 @@
 namespace nupe {
 
 namespace {
-::HWND Handle(HWND window) { return reinterpret_cast<::HWND>(window); }
+::HWND Handle(WindowId window) { return reinterpret_cast<::HWND>(window); }
 }  // namespace
 
 // Windows always has its desktop.
 bool OpenXDisplay(std::string*) { return true; }
 
-HWND FindWindowA(const char* class_name, const char* window_name) {
-  return reinterpret_cast<HWND>(::FindWindowA(class_name, window_name));
+WindowId FindWindowA(const char* class_name, const char* window_name) {
+  return reinterpret_cast<WindowId>(::FindWindowA(class_name, window_name));
 }
 
-bool ShowWindow(HWND window, int command) { return ::ShowWindow(Handle(window), command) != 0; }
+bool ShowWindow(WindowId window, int command) { return ::ShowWindow(Handle(window), command) != 0; }
 
-bool GetWindowRect(HWND window, RECT* rect) {
+bool GetWindowRect(WindowId window, Rect* rect) {
   ::RECT r{};
   if (!rect || !::GetWindowRect(Handle(window), &r)) return false;
-  *rect = RECT{r.left, r.top, r.right, r.bottom};
+  *rect = Rect{r.left, r.top, r.right, r.bottom};
   return true;
 }
 
-bool IsWindow(HWND window) { return window != 0 && ::IsWindow(Handle(window)) != 0; }
+bool IsWindow(WindowId window) { return window != 0 && ::IsWindow(Handle(window)) != 0; }
 
 // A window's class is fixed when the class is registered, before the window
 // exists; there is nothing to change afterwards.
-bool SetWindowClassName(HWND window, const char* class_name) {
+bool SetWindowClassName(WindowId window, const char* class_name) {
   char name[256] = {};
   return class_name && ::GetClassNameA(Handle(window), name, sizeof name) > 0 && std::string(name) == class_name;
 }

@@ -6,13 +6,13 @@
 #include <X11/Xlib.h>
 
 #include "platform/bitmap.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe::platform_detail {
 
 // False when the rectangle is empty or cannot be read (X errors are the
 // caller's to trap).
 bool ReadDrawablePicture(Display* display, Drawable drawable, const Visual* visual, Colormap colormap,
-                         const RECT& area, TBitmap& picture);
+                         const Rect& area, TBitmap& picture);
 
 }  // namespace nupe::platform_detail

@@ -105,7 +105,7 @@ bool SharedMemoryUsable(Display* display) {
 WindowPresenter::WindowPresenter() = default;
 WindowPresenter::~WindowPresenter() { Close(); }
 
-bool WindowPresenter::Open(std::uintptr_t window, const RECT* area) {
+bool WindowPresenter::Open(std::uintptr_t window, const Rect* area) {
   Close();
   Display* display = XConnection();
   if (!display || window == 0 || window > 0xFFFFFFFFu) return false;
@@ -114,7 +114,7 @@ bool WindowPresenter::Open(std::uintptr_t window, const RECT* area) {
   if (!XGetWindowAttributes(display, static_cast<Window>(window), &attributes) || trap.Failed()) return false;
   window_ = window;
   following_ = area == nullptr;
-  area_ = area ? *area : RECT{0, 0, attributes.width, attributes.height};
+  area_ = area ? *area : Rect{0, 0, attributes.width, attributes.height};
   XSelectInput(display, static_cast<Window>(window), kWindowEvents);
   image_.reset();
   entered_ = false;
@@ -207,7 +207,7 @@ void WindowPresenter::TakeEvents() {
       case ConfigureNotify:
         if (following_ && (event.xconfigure.width != area_.right - area_.left ||
                            event.xconfigure.height != area_.bottom - area_.top)) {
-          area_ = RECT{0, 0, event.xconfigure.width, event.xconfigure.height};
+          area_ = Rect{0, 0, event.xconfigure.width, event.xconfigure.height};
           if (!MakeImage(event.xconfigure.width, event.xconfigure.height)) lost_ = true;
         }
         break;
@@ -216,7 +216,7 @@ void WindowPresenter::TakeEvents() {
   }
 }
 
-HRESULT WindowPresenter::Present(const PixelBuffer& frame, const RECT* changed, std::size_t count) {
+HRESULT WindowPresenter::Present(const PixelBuffer& frame, const Rect* changed, std::size_t count) {
   TakeEvents();
   if (lost_ || !image_ || !entered_) return DDERR_SURFACELOST;
   if (frame.Width != frameWidth_ || frame.Height != frameHeight_ || frame.Format != format_) return DDERR_GENERIC;
@@ -234,9 +234,9 @@ HRESULT WindowPresenter::Present(const PixelBuffer& frame, const RECT* changed, 
   } else {
     for (std::size_t i = 0; i < count; ++i) region_.Mark(painter_.AreaOf(changed[i]));
   }
-  const std::vector<RECT>& rects = region_.Take();
+  const std::vector<Rect>& rects = region_.Take();
   if (!whole_ && changed != nullptr)
-    for (const RECT& r : rects) painter_.Paint(frame, r, pixels, pitch);
+    for (const Rect& r : rects) painter_.Paint(frame, r, pixels, pitch);
   if (!Put(rects)) {
     lost_ = true;
     return DDERR_SURFACELOST;
@@ -245,7 +245,7 @@ HRESULT WindowPresenter::Present(const PixelBuffer& frame, const RECT* changed, 
   return DD_OK;
 }
 
-bool WindowPresenter::Put(const std::vector<RECT>& rects) {
+bool WindowPresenter::Put(const std::vector<Rect>& rects) {
   Display* display = XConnection();
   if (!display || !image_) return false;
   if (rects.empty()) return true;
@@ -255,10 +255,10 @@ bool WindowPresenter::Put(const std::vector<RECT>& rects) {
   if (image_->shared) {
     // One put of the rectangles' bounds, clipped to the rectangles: the
     // server copies only those.
-    RECT bounds = rects.front();
+    Rect bounds = rects.front();
     image_->clip.clear();
-    for (const RECT& r : rects) {
-      bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+    for (const Rect& r : rects) {
+      bounds = Rect{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
                     std::max(bounds.bottom, r.bottom)};
       image_->clip.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
                                         static_cast<unsigned short>(r.right - r.left),
@@ -270,7 +270,7 @@ bool WindowPresenter::Put(const std::vector<RECT>& rects) {
                  area_.top + bounds.top, static_cast<unsigned>(bounds.right - bounds.left),
                  static_cast<unsigned>(bounds.bottom - bounds.top), False);
   } else {
-    for (const RECT& r : rects)
+    for (const Rect& r : rects)
       XPutImage(display, window, image_->gc, xi, r.left, r.top, area_.left + r.left, area_.top + r.top,
                 static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
   }
@@ -291,9 +291,9 @@ bool WindowPresenter::FillBlack() {
   return !trap.Failed();
 }
 
-RECT WindowPresenter::Shown() const {
-  const RECT& s = painter_.Shown();
-  return RECT{area_.left + s.left, area_.top + s.top, area_.left + s.right, area_.top + s.bottom};
+Rect WindowPresenter::Shown() const {
+  const Rect& s = painter_.Shown();
+  return Rect{area_.left + s.left, area_.top + s.top, area_.left + s.right, area_.top + s.bottom};
 }
 
 HRESULT WindowPresenter::Restore() {
@@ -303,7 +303,7 @@ HRESULT WindowPresenter::Restore() {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, static_cast<Window>(window_), &attributes) || trap.Failed())
     return DDERR_SURFACELOST;
-  if (following_) area_ = RECT{0, 0, attributes.width, attributes.height};
+  if (following_) area_ = Rect{0, 0, attributes.width, attributes.height};
   if (!MakeImage(area_.right - area_.left, area_.bottom - area_.top)) return DDERR_SURFACELOST;
   lost_ = false;
   whole_ = true;

@@ -32,7 +32,7 @@ class WindowPresenter {
   // when given, else in all of it at whatever size it has. False when it
   // cannot: no X connection, no such window, or pixels of a kind frames
   // cannot be painted into.
-  bool Open(std::uintptr_t window, const RECT* area);
+  bool Open(std::uintptr_t window, const Rect* area);
   // Stops showing: gives back the image and stops watching the window,
   // which is left as it is.
   void Close();
@@ -44,13 +44,13 @@ class WindowPresenter {
   // rectangles of the frame that may differ from the frame shown last; null
   // when any pixel may. With pacing, waits until one refresh interval has
   // passed since the last frame, as a flip at vsync would.
-  HRESULT Present(const PixelBuffer& frame, const RECT* changed, std::size_t count);
+  HRESULT Present(const PixelBuffer& frame, const Rect* changed, std::size_t count);
 
   // Frames per second at most (a display's refresh rate); 0 for no limit.
   void SetPacing(double framesPerSecond);
 
   // Where the frame lies, in window coordinates.
-  RECT Shown() const;
+  Rect Shown() const;
 
   // The window is gone, or Lose() was called, since the last Restore.
   bool Lost() const { return lost_; }
@@ -62,11 +62,11 @@ class WindowPresenter {
   bool MakeImage(std::int32_t width, std::int32_t height);
   void TakeEvents();
   bool FillBlack();  // the whole area
-  bool Put(const std::vector<RECT>& rects);
+  bool Put(const std::vector<Rect>& rects);
 
   std::uintptr_t window_ = 0;
   bool following_ = true;  // the area is the whole window
-  RECT area_{};
+  Rect area_{};
   std::int32_t frameWidth_ = 0, frameHeight_ = 0;
   TPixelFormat format_ = pf32bit;
   bool entered_ = false;

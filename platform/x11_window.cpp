@@ -72,7 +72,7 @@ Display* QtDisplay() {
 using ErrorTrap = platform_detail::XErrorTrap;  // windows from outside may name nothing
 
 // A window id is 32 bits on the wire; anything wider names nothing.
-bool ToWindow(HWND handle, Window* window) {
+bool ToWindow(WindowId handle, Window* window) {
   if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) return false;
   *window = static_cast<Window>(handle);
   return true;
@@ -249,7 +249,7 @@ bool ScreenCanShowWidgets(std::string* colours) {
   return false;
 }
 
-HWND FindWindowA(const char* class_name, const char* window_name) {
+WindowId FindWindowA(const char* class_name, const char* window_name) {
   Display* display = OwnDisplay();
   if (display == nullptr || class_name == nullptr) return 0;
   ErrorTrap trap(display);  // windows may vanish while we look
@@ -268,7 +268,7 @@ HWND FindWindowA(const char* class_name, const char* window_name) {
   return found;
 }
 
-bool ShowWindow(HWND handle, int command) {
+bool ShowWindow(WindowId handle, int command) {
   Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
@@ -285,7 +285,7 @@ bool ShowWindow(HWND handle, int command) {
   return was_visible;
 }
 
-bool GetWindowRect(HWND handle, RECT* rect) {
+bool GetWindowRect(WindowId handle, Rect* rect) {
   Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || rect == nullptr || !ToWindow(handle, &window)) return false;
@@ -305,7 +305,7 @@ bool GetWindowRect(HWND handle, RECT* rect) {
   return true;
 }
 
-bool IsWindow(HWND handle) {
+bool IsWindow(WindowId handle) {
   Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
@@ -315,7 +315,7 @@ bool IsWindow(HWND handle) {
   return status != 0 && !trap.Failed();
 }
 
-bool CanHoldChildWindow(HWND handle) {
+bool CanHoldChildWindow(WindowId handle) {
   Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
@@ -325,7 +325,7 @@ bool CanHoldChildWindow(HWND handle) {
   return attributes.c_class == InputOutput && attributes.root != window;
 }
 
-HWND GetParent(HWND handle) {
+WindowId GetParent(WindowId handle) {
   Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return 0;
@@ -340,7 +340,7 @@ HWND GetParent(HWND handle) {
   return parent;
 }
 
-bool SetWindowClassName(HWND handle, const char* class_name) {
+bool SetWindowClassName(WindowId handle, const char* class_name) {
   Window window = 0;
   if (class_name == nullptr || !ToWindow(handle, &window)) return false;
   // Qt's windows are named on Qt's connection: on ours the request could

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "platform/window_handle.h"
 
 namespace nupe {
@@ -36,29 +36,29 @@ bool ScreenCanShowWidgets(std::string* colours);
 // A top-level window (a window manager's frame is looked through) whose
 // WM_CLASS class is `class_name` and, unless `window_name` is null, whose
 // title is `window_name`; 0 when there is none.
-HWND FindWindowA(const char* class_name, const char* window_name);
+WindowId FindWindowA(const char* class_name, const char* window_name);
 
 // SW_SHOW maps the window, SW_HIDE unmaps it. True if it was visible before.
-bool ShowWindow(HWND window, int command);
+bool ShowWindow(WindowId window, int command);
 
 // The window's outer rectangle, border included, in screen coordinates.
-bool GetWindowRect(HWND window, RECT* rect);
+bool GetWindowRect(WindowId window, Rect* rect);
 
 // True if `window` names an existing window.
-bool IsWindow(HWND window);
+bool IsWindow(WindowId window);
 
 // Whether `window` can hold a visible child window: it exists, it is not the
 // root window (a child of the root is a top-level window) and it shows
 // pixels (an input-only window cannot take an input-output child).
-bool CanHoldChildWindow(HWND window);
+bool CanHoldChildWindow(WindowId window);
 
 // The window `window` is a child of; 0 for a top-level window (a child of the
 // root) and for a handle that names nothing. Requests Qt made about its own
 // windows have reached the server before the answer.
-HWND GetParent(HWND window);
+WindowId GetParent(WindowId window);
 
 // Sets the WM_CLASS class of `window` (one of ours: call it after the window
 // exists and before it is shown). The instance part is kept.
-bool SetWindowClassName(HWND window, const char* class_name);
+bool SetWindowClassName(WindowId window, const char* class_name);
 
 }  // namespace nupe

@@ -65,12 +65,12 @@ bool UndoCells(const MonitorCrowd& m, const BufferContents& back) {
 // Where the desktop copy goes: its source rectangle and the point it lands
 // on, shifted by the shake with Earthquake.
 struct DesktopPlace {
-  RECT Source;
+  Rect Source;
   std::int32_t X = 0;
   std::int32_t Y = 0;
 };
 DesktopPlace PlaceDesktop(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
-  DesktopPlace place{RECT{0, 0, m.Mode.W, m.Mode.H}, 0, 0};
+  DesktopPlace place{Rect{0, 0, m.Mode.W, m.Mode.H}, 0, 0};
   if (shake.Quake > 0 && o.Earthquake) {
     if (shake.ShakeX > 0) {
       place.Source.right -= shake.ShakeX;
@@ -88,7 +88,7 @@ DesktopPlace PlaceDesktop(const Settings& o, const MonitorCrowd& m, const MouseS
   return place;
 }
 
-bool CopyBackgroundPart(const MonitorCrowd& m, RECT part) {
+bool CopyBackgroundPart(const MonitorCrowd& m, Rect part) {
   if (part.left >= part.right || part.top >= part.bottom) return true;
   return m.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(part.left), static_cast<std::uint32_t>(part.top),
                                        m.Display.BackgroundSurface, &part, DDBLTFAST_WAIT) == DD_OK;
@@ -100,16 +100,16 @@ bool CopyBackgroundPart(const MonitorCrowd& m, RECT part) {
 bool CopyBackground(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
   if (DesktopCoversFrame(o, shake)) return true;
   const std::int32_t W = m.Mode.W, H = m.Mode.H;
-  if (!o.DesktopBackground) return CopyBackgroundPart(m, RECT{0, 0, W, H});
+  if (!o.DesktopBackground) return CopyBackgroundPart(m, Rect{0, 0, W, H});
   const DesktopPlace place = PlaceDesktop(o, m, shake);
   const std::int32_t left = std::clamp(place.X, 0, W);
   const std::int32_t top = std::clamp(place.Y, 0, H);
   const std::int32_t right = std::clamp(place.X + (place.Source.right - place.Source.left), left, W);
   const std::int32_t bottom = std::clamp(place.Y + (place.Source.bottom - place.Source.top), top, H);
-  bool ok = CopyBackgroundPart(m, RECT{0, 0, left, H});
-  if (!CopyBackgroundPart(m, RECT{right, 0, W, H})) ok = false;
-  if (!CopyBackgroundPart(m, RECT{left, 0, right, top})) ok = false;
-  if (!CopyBackgroundPart(m, RECT{left, bottom, right, H})) ok = false;
+  bool ok = CopyBackgroundPart(m, Rect{0, 0, left, H});
+  if (!CopyBackgroundPart(m, Rect{right, 0, W, H})) ok = false;
+  if (!CopyBackgroundPart(m, Rect{left, 0, right, top})) ok = false;
+  if (!CopyBackgroundPart(m, Rect{left, bottom, right, H})) ok = false;
   return ok;
 }
 
@@ -132,7 +132,7 @@ void CountFrame(SaverState& s) {
 
 }  // namespace
 
-MouseShake ShakeOf(POINT now, POINT pin) {
+MouseShake ShakeOf(Point now, Point pin) {
   const std::int32_t dx = now.x - pin.x;
   const std::int32_t dy = now.y - pin.y;
   return MouseShake{dx / 2, dy / 2, std::abs(dx) + std::abs(dy)};
@@ -180,7 +180,7 @@ bool ComposeAllFrames(SaverState& s, const MouseShake& shake, const FrameInput& 
 void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
   // Where our own DirectDraw can be told, the screen is sent only the cells
   // of this frame and of the one it shows.
-  const RECT* changed = nullptr;
+  const Rect* changed = nullptr;
   std::size_t count = 0;
   const bool limited =
       HasFlipChanged(m.Display.DirectDrawObject) && m.Frames.ChangedSinceShown(changed, count);

@@ -9,7 +9,7 @@
 
 #include "crowd/crowd.h"
 #include "platform/app.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "saver/saver_state.h"
 
 namespace nupe {
@@ -37,7 +37,7 @@ struct MouseShake {
   std::int32_t ShakeY = 0;
   std::int32_t Quake = 0;   // |dx| + |dy|
 };
-MouseShake ShakeOf(POINT now, POINT pin);
+MouseShake ShakeOf(Point now, Point pin);
 
 // The back buffer's picture of one frame: background, the desktop copy
 // shifted by the shake, the crowd step with each figure's snore glyph, the

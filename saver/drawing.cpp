@@ -11,7 +11,7 @@ namespace {
 inline ClippedCell Clip(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column, std::int32_t W,
                         std::int32_t H) {
   ClippedCell cell;
-  cell.Source = RECT{kCellWidth * column, kCellHeight * row - kCellHeight, kCellWidth * column + kCellWidth,
+  cell.Source = Rect{kCellWidth * column, kCellHeight * row - kCellHeight, kCellWidth * column + kCellWidth,
                      kCellHeight * row};
   std::int32_t dx = x - 1;
   std::int32_t dy = y - 1;
@@ -56,13 +56,13 @@ bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int
   if (target.Drawn) {
     // The cell's ink on the screen: its ink box where the cell's top left
     // pixel lands, within the screen (which is all the clipping does).
-    RECT onScreen{};
+    Rect onScreen{};
     if (target.Ink) {
-      const RECT ink = target.Ink->OfCell(row, column);
+      const Rect ink = target.Ink->OfCell(row, column);
       const std::int32_t left = std::max(x - 1 + ink.left, 0), top = std::max(y - 1 + ink.top, 0);
       const std::int32_t right = std::min(x - 1 + ink.right, target.W);
       const std::int32_t bottom = std::min(y - 1 + ink.bottom, target.H);
-      if (left < right && top < bottom) onScreen = RECT{left, top, right, bottom};
+      if (left < right && top < bottom) onScreen = Rect{left, top, right, bottom};
     }
     target.Drawn->Add(cell.X, cell.Y, cell.Source, onScreen);
   }

@@ -28,7 +28,7 @@ struct DrawTarget {
 // the screen.
 struct ClippedCell {
   bool Drawn = false;
-  RECT Source;
+  Rect Source;
   std::int32_t X = 0;
   std::int32_t Y = 0;
 };

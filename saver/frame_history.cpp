@@ -7,9 +7,9 @@ namespace {
 
 constexpr std::int32_t kTile = 64;  // wider and taller than a cell
 
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool Empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-bool Overlap(const RECT& a, const RECT& b) {
+bool Overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
@@ -37,7 +37,7 @@ std::int32_t TileOf(std::int32_t v) { return v >= 0 ? v / kTile : -((-v + kTile 
 
 }  // namespace
 
-bool FrameHistory::ChangedSinceShown(const RECT*& rects, std::size_t& count) {
+bool FrameHistory::ChangedSinceShown(const Rect*& rects, std::size_t& count) {
   const BufferContents& back = buffers_[back_];
   const BufferContents& shown = buffers_[back_ ^ 1];
   if (back.Base == FrameBase::Unknown || back.Base != shown.Base || !back.Inked || !shown.Inked) return false;
@@ -104,7 +104,7 @@ void FrameHistory::PairStillCells() {
 void FrameHistory::IndexByTile() {
   std::size_t entries = 0;
   for (std::int32_t cell = 0; cell < buffers_[back_].Count; ++cell) {
-    const RECT& r = InkOf(cell);
+    const Rect& r = InkOf(cell);
     if (partner_[static_cast<std::size_t>(cell)] == kNone || Empty(r)) continue;
     for (std::int32_t ty = TileOf(r.top); ty <= TileOf(r.bottom - 1); ++ty)
       for (std::int32_t tx = TileOf(r.left); tx <= TileOf(r.right - 1); ++tx) {
@@ -128,7 +128,7 @@ void FrameHistory::IndexByTile() {
 bool FrameHistory::Still(std::int32_t cell) const {
   const std::int32_t mate = partner_[static_cast<std::size_t>(cell)];
   if (mate == kNone) return false;
-  const RECT& r = InkOf(cell);
+  const Rect& r = InkOf(cell);
   for (std::int32_t ty = TileOf(r.top); ty <= TileOf(r.bottom - 1); ++ty)
     for (std::int32_t tx = TileOf(r.left); tx <= TileOf(r.right - 1); ++tx) {
       const std::size_t t = TileHash(tx, ty) & (kSlots - 1);

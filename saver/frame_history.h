@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "crowd/figure.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 
 namespace nupe {
 
@@ -27,8 +27,8 @@ enum class FrameBase : std::uint8_t {
 struct DrawnCell {
   std::int32_t X = 0;
   std::int32_t Y = 0;
-  RECT Source{};
-  RECT Ink{};
+  Rect Source{};
+  Rect Ink{};
 };
 
 struct BufferContents {
@@ -45,7 +45,7 @@ struct BufferContents {
     Inked = inked;
     Count = 0;
   }
-  void Add(std::int32_t x, std::int32_t y, const RECT& source, const RECT& ink) {
+  void Add(std::int32_t x, std::int32_t y, const Rect& source, const Rect& ink) {
     if (Count == kMaxCells) {
       Base = FrameBase::Unknown;  // cannot be undone cell by cell any more
       return;
@@ -53,8 +53,8 @@ struct BufferContents {
     Cells[static_cast<std::size_t>(Count++)] = DrawnCell{x, y, source, ink};
   }
   // A cell whose ink is all of it.
-  void Add(std::int32_t x, std::int32_t y, const RECT& source) {
-    Add(x, y, source, RECT{x, y, x + (source.right - source.left), y + (source.bottom - source.top)});
+  void Add(std::int32_t x, std::int32_t y, const Rect& source) {
+    Add(x, y, source, Rect{x, y, x + (source.right - source.left), y + (source.bottom - source.top)});
   }
 };
 
@@ -71,7 +71,7 @@ class FrameHistory {
   // the same picture, in the same order against every still cell they
   // overlap. False when any pixel may differ. The rectangles are the
   // history's own, valid until the next call.
-  bool ChangedSinceShown(const RECT*& rects, std::size_t& count);
+  bool ChangedSinceShown(const Rect*& rects, std::size_t& count);
 
   // After anything that may have changed either buffer behind our back.
   void Forget() {
@@ -86,7 +86,7 @@ class FrameHistory {
   // ChangedSinceShown's steps. Cells are numbered back first (0 ..), then
   // shown (kMaxCells ..).
   void ClearPartners();
-  const RECT& InkOf(std::int32_t cell) const {
+  const Rect& InkOf(std::int32_t cell) const {
     return cell < BufferContents::kMaxCells
                ? buffers_[back_].Cells[static_cast<std::size_t>(cell)].Ink
                : buffers_[back_ ^ 1].Cells[static_cast<std::size_t>(cell - BufferContents::kMaxCells)].Ink;
@@ -97,7 +97,7 @@ class FrameHistory {
 
   std::array<BufferContents, 2> buffers_{};
   std::size_t back_ = 0;
-  std::array<RECT, kCells> changed_{};
+  std::array<Rect, kCells> changed_{};
 
   // Scratch of one call, kept here so that a frame allocates nothing.
   std::array<std::int32_t, kCells> partner_{};  // the same cell in the other buffer

@@ -18,7 +18,7 @@ namespace {
 // How long the loop waits when no frame routine is attached.
 constexpr std::uint32_t kIdleWait = 100;  // ms
 
-std::string WindowName(HWND window) {
+std::string WindowName(WindowId window) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(window));
   return text;
@@ -26,7 +26,7 @@ std::string WindowName(HWND window) {
 
 class HostedRun final : private FrameHost {
  public:
-  HostedRun(HWND window, const Settings& settings) : window_(window), wantsDesktop_(settings.DesktopBackground) {
+  HostedRun(WindowId window, const Settings& settings) : window_(window), wantsDesktop_(settings.DesktopBackground) {
     State.Options = settings;
   }
   ~HostedRun() { ReleaseSaverDisplay(State); }
@@ -102,7 +102,7 @@ class HostedRun final : private FrameHost {
     };
     s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
     // No box: nobody sits in front of a manager's saver to dismiss one.
-    s.MessageBox = [this](HWND, const std::string& text, const std::string&, unsigned) {
+    s.MessageBox = [this](WindowId, const std::string& text, const std::string&, unsigned) {
       failure_ = text;
       return IDOK;
     };
@@ -139,7 +139,7 @@ class HostedRun final : private FrameHost {
   void Terminate() override { terminated_ = true; }
 
   SaverState State;
-  HWND window_;
+  WindowId window_;
   bool wantsDesktop_;
   bool idle_ = false;
   bool terminated_ = false;
@@ -149,7 +149,7 @@ class HostedRun final : private FrameHost {
 
 }  // namespace
 
-int RunHostedMode(HWND window, const Settings& settings, std::string& error) {
+int RunHostedMode(WindowId window, const Settings& settings, std::string& error) {
   auto run = std::make_unique<HostedRun>(window, settings);
   return run->Run(error);
 }

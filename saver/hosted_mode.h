@@ -18,6 +18,6 @@ namespace nupe {
 // of a kind frames cannot be shown in, or its display cannot be set up.
 // With Desktop on, the background is the desktop picture the manager saved
 // on the window, or BackgroundColor when there is none.
-int RunHostedMode(HWND window, const Settings& settings, std::string& error);
+int RunHostedMode(WindowId window, const Settings& settings, std::string& error);
 
 }  // namespace nupe

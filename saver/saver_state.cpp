@@ -25,7 +25,7 @@ void StartOtherCrowds(SaverState& s, const std::vector<MonitorDisplay>& monitors
   }
 }
 
-void SetUpSaverDisplay(SaverState& s, HWND window, const DisplayServices& services,
+void SetUpSaverDisplay(SaverState& s, WindowId window, const DisplayServices& services,
                        const std::vector<MonitorDisplay>& others) {
   s.Frames.Forget();
   SetUpDisplay(s.Mode, s.Options, window, s.Display, s.Active, services);

@@ -9,7 +9,7 @@
 #include "crowd/random.h"
 #include "display/display_setup.h"
 #include "display/display_surfaces.h"
-#include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "saver/drawing.h"
 #include "saver/frame_history.h"
 #include "settings/settings.h"
@@ -39,8 +39,8 @@ struct SaverState : MonitorCrowd {
   RandomGenerator Rng;
   std::int32_t FrameCount = 0;  // 0..50, then 100
   bool Active = false;          // every display is set up and frames may be drawn
-  POINT MousePin;
-  POINT MouseNow;
+  Point MousePin;
+  Point MouseNow;
   std::vector<MonitorCrowd> Others;
 
   CrowdParams Params() const { return MonitorCrowd::Params(Options); }
@@ -56,7 +56,7 @@ void StartOtherCrowds(SaverState& state, const std::vector<MonitorDisplay>& moni
 // the primary's Depth). The buffers it makes hold nothing a frame can build
 // on, so the frame histories start empty. Active is set when every display
 // is set up; the first failure shows its box and sets up nothing more.
-void SetUpSaverDisplay(SaverState& state, HWND window, const DisplayServices& services,
+void SetUpSaverDisplay(SaverState& state, WindowId window, const DisplayServices& services,
                        const std::vector<MonitorDisplay>& others = {});
 
 // ReleaseDisplay of every monitor's surfaces, the primary's first; the

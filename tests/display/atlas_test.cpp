@@ -156,11 +156,11 @@ TEST(PaintAtlas, FillsTheSurfaceAndKeysItsZero) {
   HDC dc;
   ASSERT_EQ(target->GetDC(&dc), DD_OK);
   HBRUSH brush = CreateSolidBrush(0x0000FF);
-  const RECT all{0, 0, kAtlasWidth, kAtlasHeight};
+  const Rect all{0, 0, kAtlasWidth, kAtlasHeight};
   FillRect(dc, &all, brush);
   DeleteObject(brush);
   target->ReleaseDC(dc);
-  RECT cell{0, 0, kCellWidth, kCellHeight};
+  Rect cell{0, 0, kCellWidth, kCellHeight};
   ASSERT_EQ(target->BltFast(0, 0, surface, &cell, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
   TBitmap after;
   ReadSurfacePicture(target, after);
@@ -184,12 +184,12 @@ TEST(AtlasInk, IsTheTightBoxOfEachCellsKeyedPixels) {
     int blank = 0;
     for (int top = 0; top < kAtlasHeight; top += kCellHeight)
       for (int left = 0; left < kAtlasWidth; left += kCellWidth) {
-        const RECT r = ink.OfCell(top / kCellHeight + 1, left / kCellWidth);
-        RECT seen{kCellWidth, kCellHeight, 0, 0};
+        const Rect r = ink.OfCell(top / kCellHeight + 1, left / kCellWidth);
+        Rect seen{kCellWidth, kCellHeight, 0, 0};
         for (int y = 0; y < kCellHeight; ++y)
           for (int x = 0; x < kCellWidth; ++x)
             if (p.Value(left + x, top + y) != 0)
-              seen = RECT{std::min<std::int32_t>(seen.left, x), std::min<std::int32_t>(seen.top, y), std::max<std::int32_t>(seen.right, x + 1),
+              seen = Rect{std::min<std::int32_t>(seen.left, x), std::min<std::int32_t>(seen.top, y), std::max<std::int32_t>(seen.right, x + 1),
                           std::max<std::int32_t>(seen.bottom, y + 1)};
         if (seen.left >= seen.right) {
           ++blank;

@@ -59,7 +59,7 @@ struct Harness {
       picture = test::SyntheticAtlas();
       return true;
     };
-    s.MessageBox = [this](HWND, const std::string&, const std::string&, unsigned) {
+    s.MessageBox = [this](WindowId, const std::string&, const std::string&, unsigned) {
       ++boxes;
       return IDOK;
     };
@@ -112,7 +112,7 @@ TEST_P(SetUpEveryMonitor, EachDesktopCopyIsItsOwnRectangleOfTheRoot) {
                      root[static_cast<std::size_t>((monitors[i].Y + y) * kW + monitors[i].X + x)];
     EXPECT_EQ(differing, 0) << "monitor " << i;
 
-    RECT all{0, 0, monitors[i].Width, monitors[i].Height};
+    Rect all{0, 0, monitors[i].Width, monitors[i].Height};
     ASSERT_EQ(h.surfaces[i].BackBuffer->BltFast(0, 0, h.surfaces[i].DesktopSurface, &all, DDBLTFAST_WAIT), DD_OK);
     ASSERT_EQ(h.surfaces[i].PrimarySurface->Flip(nullptr, 0), DD_OK);
   }

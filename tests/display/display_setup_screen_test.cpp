@@ -57,7 +57,7 @@ struct ScreenHarness {
       picture = test::SyntheticAtlas();
       return true;
     };
-    s.MessageBox = [this](HWND, const std::string&, const std::string&, unsigned) {
+    s.MessageBox = [this](WindowId, const std::string&, const std::string&, unsigned) {
       ++boxes;
       return IDOK;
     };
@@ -68,13 +68,13 @@ struct ScreenHarness {
 
 // One frame as the frame routine lays it down: background, desktop, cells.
 void ComposeFrame(DisplaySurfaces& d, int w, int h, bool desktop) {
-  RECT all{0, 0, w, h};
+  Rect all{0, 0, w, h};
   ASSERT_EQ(d.BackBuffer->BltFast(0, 0, d.BackgroundSurface, &all, DDBLTFAST_WAIT), DD_OK);
   if (desktop) {
     ASSERT_EQ(d.BackBuffer->BltFast(0, 0, d.DesktopSurface, &all, DDBLTFAST_WAIT), DD_OK);
   }
-  RECT figure{0, 0, kCellWidth, kCellHeight};
-  RECT dot{0, kGlyphTop, kCellWidth, kGlyphTop + kCellHeight};
+  Rect figure{0, 0, kCellWidth, kCellHeight};
+  Rect dot{0, kGlyphTop, kCellWidth, kGlyphTop + kCellHeight};
   ASSERT_EQ(d.BackBuffer->BltFast(100, 100, d.AtlasSurface, &figure, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
   ASSERT_EQ(d.BackBuffer->BltFast(140, 90, d.AtlasSurface, &dot, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
   ASSERT_EQ(d.PrimarySurface->Flip(nullptr, 0), DD_OK);

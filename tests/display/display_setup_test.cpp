@@ -34,7 +34,7 @@ struct Harness {
   int terminated = 0;
   std::string boxText, boxCaption;
   unsigned boxType = 99;
-  HWND boxOwner = 0;
+  WindowId boxOwner = 0;
   TPixelFormat screenFormat = pf32bit;
   std::int32_t screenDepth = 32;
   std::unique_ptr<test::FaultDirectDraw> proxy;
@@ -59,7 +59,7 @@ struct Harness {
       picture = test::SyntheticAtlas();
       return true;
     };
-    s.MessageBox = [this](HWND owner, const std::string& text, const std::string& caption, unsigned type) {
+    s.MessageBox = [this](WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
       ++boxes;
       boxOwner = owner;
       boxText = text;

@@ -58,7 +58,7 @@ class FaultSurface final : public IDirectDrawSurface {
     if (Log.Fails(Name + ".SetColorKey")) return Log.Failure;
     return Inner->SetColorKey(flags, key);
   }
-  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, RECT* rect,
+  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, Rect* rect,
                   std::uint32_t flags) override {
     Log.Calls.push_back(Name + ".BltFast");
     return Inner->BltFast(x, y, static_cast<FaultSurface*>(source)->Inner, rect, flags);
@@ -88,7 +88,7 @@ class FaultDirectDraw final : public IDirectDraw {
     Log.Releases.push_back("ddraw");
     return Inner->Release();
   }
-  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(WindowId window, std::uint32_t flags) override {
     if (Log.Fails("SetCooperativeLevel")) return Log.Failure;
     return Inner->SetCooperativeLevel(window, flags);
   }

@@ -23,7 +23,7 @@ TEST(SetUpDisplayOnA16BitScreen, DepthZeroIsTheScreensDepth) {
     picture = test::SyntheticAtlas();
     return true;
   };
-  services.MessageBox = [&](HWND, const std::string&, const std::string&, unsigned) {
+  services.MessageBox = [&](WindowId, const std::string&, const std::string&, unsigned) {
     ++boxes;
     return IDOK;
   };

@@ -26,8 +26,8 @@ TEST(ScreenPicture, EachPartIsItsRectangleReadOnceAndBlackOutsideThePicture) {
         },
         pf32bit, 3);
     const TBitmap whole = Numbered(30, 20, format);
-    const RECT areas[] = {{10, 0, 30, 20}, {0, 0, 10, 12}, {25, 15, 35, 25}};
-    for (const RECT& a : areas) {
+    const Rect areas[] = {{10, 0, 30, 20}, {0, 0, 10, 12}, {25, 15, 35, 25}};
+    for (const Rect& a : areas) {
       const TBitmap part = screen.Part(a);
       ASSERT_EQ(part.Width(), a.right - a.left);
       ASSERT_EQ(part.Height(), a.bottom - a.top);
@@ -45,7 +45,7 @@ TEST(ScreenPicture, EachPartIsItsRectangleReadOnceAndBlackOutsideThePicture) {
 
 TEST(ScreenPicture, AScreenThatCannotBeReadGivesBlackPartsOfTheirSize) {
   ScreenPicture screen([](TBitmap&) { return false; }, pf16bit, 2);
-  const TBitmap part = screen.Part(RECT{100, 0, 164, 48});
+  const TBitmap part = screen.Part(Rect{100, 0, 164, 48});
   EXPECT_EQ(part.Width(), 64);
   EXPECT_EQ(part.Height(), 48);
   EXPECT_EQ(part.PixelFormat(), pf16bit);
@@ -61,7 +61,7 @@ TEST(ScreenPicture, OneMonitorOverTheWholeScreenGetsThePictureItself) {
         return true;
       },
       pf32bit, 1);
-  const TBitmap part = screen.Part(RECT{0, 0, 40, 30});
+  const TBitmap part = screen.Part(Rect{0, 0, 40, 30});
   EXPECT_EQ(part.ScanLine(0), pixels) << "no copy of a whole screen's picture";
 }
 

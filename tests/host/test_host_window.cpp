@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   host.setPalette(palette);
   host.setAutoFillBackground(true);
   host.setGeometry(x, y, width, height);
-  const auto id = static_cast<nupe::HWND>(host.winId());
+  const auto id = static_cast<nupe::WindowId>(host.winId());
   if (class_name != nullptr) nupe::SetWindowClassName(id, class_name);
   if (!hidden) host.show();
   std::printf("%lu\n", static_cast<unsigned long>(id));

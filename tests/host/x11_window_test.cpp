@@ -30,7 +30,7 @@
 namespace nupe {
 namespace {
 
-HWND Id(QWidget& widget) { return static_cast<HWND>(widget.winId()); }
+WindowId Id(QWidget& widget) { return static_cast<WindowId>(widget.winId()); }
 
 void Settle() {
   QApplication::processEvents();
@@ -40,7 +40,7 @@ void Settle() {
 TEST(X11WindowTest, FindsTopLevelWindowsByClassAndTitle) {
   QWidget widget;
   widget.setWindowTitle("finder");
-  const HWND id = Id(widget);
+  const WindowId id = Id(widget);
   ASSERT_TRUE(SetWindowClassName(id, "NupeFindMe"));
   EXPECT_EQ(FindWindowA("NupeFindMe", nullptr), id);  // hidden windows count too
   widget.show();
@@ -62,11 +62,11 @@ TEST(X11WindowTest, FindsTopLevelWindowsByClassAndTitle) {
 
 TEST(X11WindowTest, IsWindowSaysWhetherAHandleNamesAWindow) {
   auto widget = std::make_unique<QWidget>();
-  const HWND id = Id(*widget);
+  const WindowId id = Id(*widget);
   EXPECT_TRUE(IsWindow(id));
   EXPECT_FALSE(IsWindow(0));
   EXPECT_FALSE(IsWindow(0xFFFFFFFFu));
-  EXPECT_FALSE(IsWindow(HWND{1} << 40));
+  EXPECT_FALSE(IsWindow(WindowId{1} << 40));
   EXPECT_FALSE(IsWindow(id + 100000));
   widget.reset();
   Settle();
@@ -86,7 +86,7 @@ TEST(X11WindowTest, OnlyWindowsThatShowPixelsAndAreNotTheRootCanHoldAChild) {
   XSync(display, False);
   QWidget widget;
   const struct {
-    HWND window;
+    WindowId window;
     bool holds;
     const char* what;
   } cases[] = {
@@ -104,8 +104,8 @@ TEST(X11WindowTest, GetParentSeesQtsReparentingAtOnce) {
   QWidget host;
   host.setGeometry(0, 0, 80, 60);
   QWidget card;
-  const HWND host_id = Id(host);
-  const HWND card_id = Id(card);
+  const WindowId host_id = Id(host);
+  const WindowId card_id = Id(card);
   EXPECT_EQ(GetParent(card_id), 0u);  // a top-level window
   std::unique_ptr<QWindow> foreign(QWindow::fromWinId(static_cast<WId>(host_id)));
   card.windowHandle()->setParent(foreign.get());
@@ -127,7 +127,7 @@ TEST(X11WindowTest, OuterRectangleInScreenCoordinates) {
   parent.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
   Settle();
-  RECT rect;
+  Rect rect;
   ASSERT_TRUE(GetWindowRect(Id(parent), &rect));
   EXPECT_EQ(rect.left, 30);
   EXPECT_EQ(rect.top, 40);
@@ -144,7 +144,7 @@ TEST(X11WindowTest, OuterRectangleInScreenCoordinates) {
 TEST(X11WindowTest, ShowWindowMapsAndUnmapsAndTellsWhetherItWasVisible) {
   QWidget widget;
   widget.setGeometry(0, 0, 40, 30);
-  const HWND id = Id(widget);
+  const WindowId id = Id(widget);
   EXPECT_FALSE(ShowWindow(id, SW_SHOW));
   EXPECT_TRUE(ShowWindow(id, SW_SHOW));
   EXPECT_TRUE(ShowWindow(id, SW_HIDE));
@@ -179,13 +179,13 @@ TEST(MessageBoxTest, StaysAboveItsOwner) {
   owner.setGeometry(0, 0, 1024, 768);
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-  const HWND owner_id = Id(owner);
+  const WindowId owner_id = Id(owner);
   bool inspected = false;
   WhileTheBoxIsUp([&](QMessageBox& box) {
     inspected = true;
     EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
     ASSERT_NE(box.windowHandle()->transientParent(), nullptr);
-    EXPECT_EQ(static_cast<HWND>(box.windowHandle()->transientParent()->winId()), owner_id);
+    EXPECT_EQ(static_cast<WindowId>(box.windowHandle()->transientParent()->winId()), owner_id);
     QProcess xprop;
     xprop.start("xprop", {"-id", QString::number(box.winId()), "WM_TRANSIENT_FOR"});
     xprop.waitForFinished();

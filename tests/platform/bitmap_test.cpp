@@ -263,7 +263,7 @@ TEST(Bitmap, DeviceContextsAnswerGdiCalls) {
   EXPECT_EQ(GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL), 16);
   EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 10);
   HBRUSH brush = CreateSolidBrush(0x00FF0000);
-  const RECT r{-5, 1, 3, 99};
+  const Rect r{-5, 1, 3, 99};
   EXPECT_NE(FillRect(dc, &r, brush), 0);
   DeleteObject(brush);
   EXPECT_EQ(GetPixel(dc, 2, 3), 0x00FF0000u);

@@ -73,7 +73,7 @@ void DrawPattern(IDirectDrawSurface* surface, int w, int h) {
   ASSERT_EQ(surface->GetDC(&dc), DD_OK);
   HBRUSH blue = CreateSolidBrush(0x00FF0000), red = CreateSolidBrush(0x000000FF), grey = CreateSolidBrush(0x00808080),
          white = CreateSolidBrush(0x00FFFFFF);
-  const RECT all{0, 0, w, h}, inside{4, 4, w - 4, h - 4}, bar{0, h / 2 - 2, w, h / 2 + 2},
+  const Rect all{0, 0, w, h}, inside{4, 4, w - 4, h - 4}, bar{0, h / 2 - 2, w, h / 2 + 2},
       square{w / 4, h / 4, w / 4 + 8, h / 4 + 8};
   FillRect(dc, &all, blue);
   FillRect(dc, &inside, grey);

@@ -171,7 +171,7 @@ TEST(DirectDraw, FlipShowsTheBackBufferAndHandsBackTheOldFrame) {
 
 // The rule a keyed copy must give: within both surfaces, every source pixel
 // whose value is not the key lands at its place; nothing else changes.
-void ReferenceBlt(TBitmap& dest, int x, int y, const TBitmap& source, RECT r, bool keyed) {
+void ReferenceBlt(TBitmap& dest, int x, int y, const TBitmap& source, Rect r, bool keyed) {
   const PixelBuffer& s = source.Pixels();
   PixelBuffer& d = dest.Pixels();
   for (int sy = std::max(r.top, 0); sy < std::min(r.bottom, s.Height); ++sy)
@@ -185,7 +185,7 @@ void ReferenceBlt(TBitmap& dest, int x, int y, const TBitmap& source, RECT r, bo
 }
 
 // Where a keyed copy lands, the base picture's pixel; elsewhere no change.
-void ReferenceUndo(TBitmap& dest, int x, int y, const TBitmap& shape, RECT r, const TBitmap& base) {
+void ReferenceUndo(TBitmap& dest, int x, int y, const TBitmap& shape, Rect r, const TBitmap& base) {
   const PixelBuffer& s = shape.Pixels();
   PixelBuffer& d = dest.Pixels();
   for (int sy = std::max(r.top, 0); sy < std::min(r.bottom, s.Height); ++sy)
@@ -230,7 +230,7 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
       dest->ReleaseDC(dc);
       ReadSurface(dest, expected);
       // Rectangles inside, across every edge, and empty ones.
-      RECT r;
+      Rect r;
       r.left = static_cast<int>(random() % (sw + 40)) - 20;
       r.top = static_cast<int>(random() % (sh + 40)) - 20;
       r.right = r.left + static_cast<int>(random() % 80);
@@ -265,7 +265,7 @@ TEST(DirectDraw, KeyedCopiesFollowThePixelRuleOnRandomPicturesAndRectangles) {
     EXPECT_EQ(UndoKeyedCopy(dest, 0, 0, source, source, nullptr), DDERR_INVALIDPARAMS) << "base of another size";
     EXPECT_EQ(UndoKeyedCopy(dest, 0, 0, dest, source, nullptr), DDERR_INVALIDPARAMS) << "base is the target";
     base->Release();
-    RECT inverted{10, 10, 5, 20};
+    Rect inverted{10, 10, 5, 20};
     EXPECT_EQ(dest->BltFast(0, 0, source, &inverted, DDBLTFAST_WAIT), DDERR_INVALIDRECT);
     source->Release();
     dest->Release();
@@ -297,7 +297,7 @@ TEST(DirectDraw, SurfacesOfAlikeRowsCopyAndTakeBackAsFullOnes) {
     ASSERT_EQ(shape->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     ASSERT_EQ(solid->GetDC(&dc), DD_OK);
     for (int x = 0; x < w; x += 3) {
-      const RECT stripe{x, 0, x + 3, h};
+      const Rect stripe{x, 0, x + 3, h};
       HBRUSH brush = CreateSolidBrush(0x00336699u ^ static_cast<COLORREF>(x * 0x030507));
       FillRect(dc, &stripe, brush);
       DeleteObject(brush);
@@ -314,24 +314,24 @@ TEST(DirectDraw, SurfacesOfAlikeRowsCopyAndTakeBackAsFullOnes) {
         for (int x = 0; x < w; ++x) SetPixelValue(dc, x, y, random());
       dest->ReleaseDC(dc);
       ReadSurface(dest, expected);
-      const RECT r{static_cast<int>(random() % 70) - 5, static_cast<int>(random() % 50) - 5,
+      const Rect r{static_cast<int>(random() % 70) - 5, static_cast<int>(random() % 50) - 5,
                    static_cast<int>(random() % 70), static_cast<int>(random() % 50)};
       if (r.right < r.left || r.bottom < r.top) continue;
       const int x = static_cast<int>(random() % (w + 20)) - 10, y = static_cast<int>(random() % (h + 20)) - 10;
       if (trial % 2 == 0) {
         ReferenceBlt(expected, x, y, solidPicture, r, false);
-        ASSERT_EQ(dest->BltFast(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), solid, const_cast<RECT*>(&r), DDBLTFAST_WAIT), DD_OK);
+        ASSERT_EQ(dest->BltFast(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), solid, const_cast<Rect*>(&r), DDBLTFAST_WAIT), DD_OK);
       } else {
         ReferenceUndo(expected, x, y, shapePicture, r, solidPicture);
         ASSERT_EQ(UndoKeyedCopy(dest, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), solid, shape,
-                                const_cast<RECT*>(&r)),
+                                const_cast<Rect*>(&r)),
                   DD_OK);
       }
       ReadSurface(dest, actual);
       ASSERT_EQ(actual.Pixels().Bytes, expected.Pixels().Bytes) << depth << " bits, trial " << trial;
     }
     // Drawn into, it holds every row again.
-    RECT cell{0, 0, 60, 40};
+    Rect cell{0, 0, 60, 40};
     ASSERT_EQ(solid->BltFast(10, 20, shape, &cell, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY), DD_OK);
     ReferenceBlt(solidPicture, 10, 20, shapePicture, cell, true);
     ReadSurface(solid, actual);
@@ -354,7 +354,7 @@ TEST(DirectDraw, OneRowSurfacesDrawAsFullOnes) {
   source.Canvas().SetPixel(2, 3, 0x00123456u);
   const std::vector<std::function<void(HDC, HDC)>> drawings = {
       [](HDC dc, HDC) {  // a full-height fill, then one of part of the height
-        const RECT all{-5, -5, 50, 40}, part{3, 10, 20, 12};
+        const Rect all{-5, -5, 50, 40}, part{3, 10, 20, 12};
         HBRUSH a = CreateSolidBrush(0x00800000u), b = CreateSolidBrush(0x0000FF00u);
         FillRect(dc, &all, a);
         FillRect(dc, &part, b);
@@ -387,7 +387,7 @@ TEST(DirectDraw, OneRowSurfacesDrawAsFullOnes) {
 class ForeignDirectDraw : public IDirectDraw {
  public:
   std::uint32_t Release() override { return 0; }
-  HRESULT SetCooperativeLevel(HWND, std::uint32_t) override { return DD_OK; }
+  HRESULT SetCooperativeLevel(WindowId, std::uint32_t) override { return DD_OK; }
   HRESULT SetDisplayMode(std::uint32_t, std::uint32_t, std::uint32_t) override { return DD_OK; }
   HRESULT CreateSurface(DDSURFACEDESC*, IDirectDrawSurface**, void*) override { return DDERR_GENERIC; }
 };
@@ -398,7 +398,7 @@ class ForeignSurface : public IDirectDrawSurface {
   HRESULT GetDC(HDC*) override { return DDERR_GENERIC; }
   HRESULT ReleaseDC(HDC) override { return DDERR_GENERIC; }
   HRESULT SetColorKey(std::uint32_t, DDCOLORKEY*) override { return DD_OK; }
-  HRESULT BltFast(std::uint32_t, std::uint32_t, IDirectDrawSurface*, RECT*, std::uint32_t) override { return DD_OK; }
+  HRESULT BltFast(std::uint32_t, std::uint32_t, IDirectDrawSurface*, Rect*, std::uint32_t) override { return DD_OK; }
   HRESULT Flip(IDirectDrawSurface*, std::uint32_t) override { return DD_OK; }
   HRESULT Restore() override { return DD_OK; }
 };

@@ -16,7 +16,7 @@ namespace nupe::platform_detail {
 namespace {
 
 // The rule itself, one pixel at a time, clipping on its own.
-void ReferenceCopy(PixelBuffer& dest, int x, int y, const PixelBuffer& source, const RECT& r, std::uint32_t low,
+void ReferenceCopy(PixelBuffer& dest, int x, int y, const PixelBuffer& source, const Rect& r, std::uint32_t low,
                    std::uint32_t high) {
   for (int sy = r.top; sy < r.bottom; ++sy)
     for (int sx = r.left; sx < r.right; ++sx) {
@@ -27,7 +27,7 @@ void ReferenceCopy(PixelBuffer& dest, int x, int y, const PixelBuffer& source, c
     }
 }
 
-void ReferenceUndo(PixelBuffer& dest, int x, int y, const PixelBuffer& source, const RECT& r, const PixelBuffer& base,
+void ReferenceUndo(PixelBuffer& dest, int x, int y, const PixelBuffer& source, const Rect& r, const PixelBuffer& base,
                    std::uint32_t low, std::uint32_t high) {
   for (int sy = r.top; sy < r.bottom; ++sy)
     for (int sx = r.left; sx < r.right; ++sx) {
@@ -70,8 +70,8 @@ void DrawShapes(PixelBuffer& picture, std::uint32_t low, std::uint32_t high, std
     }
 }
 
-RECT RandomRect(const PixelBuffer& source, std::mt19937& random) {
-  RECT r;
+Rect RandomRect(const PixelBuffer& source, std::mt19937& random) {
+  Rect r;
   r.left = static_cast<int>(random() % (source.Width + 40)) - 20;
   r.top = static_cast<int>(random() % (source.Height + 40)) - 20;
   r.right = r.left + static_cast<int>(random() % 80);
@@ -107,17 +107,17 @@ TEST(KeyedCopy, RunListsFollowThePixelRuleAtEveryDepth) {
       }
     // A few rectangles come back again and again (the cached lists); the
     // rest are new, enough to fill the table and go past it.
-    std::vector<RECT> usual;
+    std::vector<Rect> usual;
     for (int i = 0; i < 12; ++i) usual.push_back(RandomRect(source, random));
     for (int trial = 0; trial < 2500; ++trial) {
       PixelBuffer dest = pictures[trial % 2][random() % 4];
       const PixelBuffer& base = pictures[trial % 2][4];
-      const RECT r = random() % 2 ? usual[random() % usual.size()] : RandomRect(source, random);
+      const Rect r = random() % 2 ? usual[random() % usual.size()] : RandomRect(source, random);
       const int x = static_cast<int>(random() % (dest.Width + 60)) - 30;
       const int y = static_cast<int>(random() % (dest.Height + 60)) - 30;
       PixelBuffer expected = dest;
       ReferenceCopy(expected, x, y, source, r, d.low, d.high);
-      RECT clipped = r;
+      Rect clipped = r;
       int dx = x, dy = y;
       const bool inside = ClipCopy(source.Width, source.Height, dest.Width, dest.Height, clipped, dx, dy);
       if (inside) runs.Copy(source, clipped, dest, dx, dy);
@@ -140,7 +140,7 @@ TEST(KeyedCopy, RunsBuiltAgainFollowTheNewPixels) {
   DrawShapes(source, 0, 0, random);
   KeyedRuns runs;
   runs.Build(source, 0, 0);
-  const RECT r{3, 2, 53, 18};
+  const Rect r{3, 2, 53, 18};
   PixelBuffer dest(64, 20, pf32bit);
   runs.Copy(source, r, dest, 5, 1);  // the list of r is made and kept
   DrawShapes(source, 0, 0, random);
@@ -154,10 +154,10 @@ TEST(KeyedCopy, RunsBuiltAgainFollowTheNewPixels) {
 
 TEST(KeyedCopy, ClippingLeavesNothingForCopiesThatMissAndNeverOverflows) {
   struct Case {
-    RECT r;
+    Rect r;
     int dx, dy;
     bool left;  // something is left to copy
-    RECT clipped;
+    Rect clipped;
     int cx, cy;
   };
   // A 100 × 50 source into a 40 × 30 destination.
@@ -177,7 +177,7 @@ TEST(KeyedCopy, ClippingLeavesNothingForCopiesThatMissAndNeverOverflows) {
       {{-20, 0, 10, 10}, INT_MIN + 5, 0, false, {}, 0, 0},
   };
   for (const Case& c : cases) {
-    RECT r = c.r;
+    Rect r = c.r;
     int dx = c.dx, dy = c.dy;
     const bool left = ClipCopy(100, 50, 40, 30, r, dx, dy);
     EXPECT_EQ(left, c.left) << c.r.left << "," << c.r.top << "-" << c.r.right << "," << c.r.bottom << " at " << c.dx

@@ -71,7 +71,7 @@ struct Display {
     HDC dc = nullptr;
     if (hr == DD_OK) hr = back->GetDC(&dc);
     if (hr != DD_OK) return hr;
-    const RECT all{0, 0, m.Width, m.Height};
+    const Rect all{0, 0, m.Width, m.Height};
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &all, brush);
     DeleteObject(brush);

@@ -17,9 +17,9 @@ namespace nupe::platform_detail {
 namespace {
 
 // Which pixels of a w × h picture a list of rectangles covers, and how often.
-std::vector<int> Coverage(const std::vector<RECT>& rects, int w, int h) {
+std::vector<int> Coverage(const std::vector<Rect>& rects, int w, int h) {
   std::vector<int> n(static_cast<std::size_t>(w * h), 0);
-  for (const RECT& r : rects)
+  for (const Rect& r : rects)
     for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
       for (int x = std::max(r.left, 0); x < std::min(r.right, w); ++x) ++n[static_cast<std::size_t>(y * w + x)];
   return n;
@@ -31,15 +31,15 @@ TEST(ChangeRegion, CoversEveryMarkedPixelOnceAndLittleElse) {
   ChangeRegion region;
   region.Reset(kW, kH);
   for (int round = 0; round < 50; ++round) {
-    std::vector<RECT> marked;
+    std::vector<Rect> marked;
     const int count = 1 + static_cast<int>(random() % 120);
     for (int i = 0; i < count; ++i) {
       const int x = static_cast<int>(random() % (kW + 80)) - 40, y = static_cast<int>(random() % (kH + 60)) - 30;
-      const RECT r{x, y, x + 1 + static_cast<int>(random() % 50), y + 1 + static_cast<int>(random() % 34)};
+      const Rect r{x, y, x + 1 + static_cast<int>(random() % 50), y + 1 + static_cast<int>(random() % 34)};
       marked.push_back(r);
       region.Mark(r);
     }
-    const std::vector<RECT> taken = region.Take();
+    const std::vector<Rect> taken = region.Take();
     const std::vector<int> want = Coverage(marked, kW, kH), got = Coverage(taken, kW, kH);
     int missed = 0, twice = 0, extra = 0, changed = 0;
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -52,7 +52,7 @@ TEST(ChangeRegion, CoversEveryMarkedPixelOnceAndLittleElse) {
     ASSERT_EQ(twice, 0) << "round " << round;
     // Whole tiles only: at most a tile's width more around each rectangle.
     EXPECT_LE(extra, count * (50 + 34 + ChangeRegion::kTile) * 2 * ChangeRegion::kTile) << "round " << round;
-    for (const RECT& r : taken) {
+    for (const Rect& r : taken) {
       EXPECT_GE(r.left, 0);
       EXPECT_GE(r.top, 0);
       EXPECT_LE(r.right, kW);
@@ -67,12 +67,12 @@ TEST(ChangeRegion, NothingMarkedIsNothingSentAndAllIsOneRectangle) {
   ChangeRegion region;
   region.Reset(64, 48);
   EXPECT_TRUE(region.Take().empty());
-  region.Mark(RECT{70, 10, 90, 20});  // outside
-  region.Mark(RECT{5, 5, 5, 20});     // empty
+  region.Mark(Rect{70, 10, 90, 20});  // outside
+  region.Mark(Rect{5, 5, 5, 20});     // empty
   EXPECT_TRUE(region.Take().empty());
-  region.Mark(RECT{1, 1, 3, 3});
+  region.Mark(Rect{1, 1, 3, 3});
   region.MarkAll();
-  const std::vector<RECT> all = region.Take();
+  const std::vector<Rect> all = region.Take();
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].right, 64);
   EXPECT_EQ(all[0].bottom, 48);
@@ -118,7 +118,7 @@ TEST(FramePainter, PaintsEveryFormatIntoEveryLayoutAsTheModelSays) {
         std::vector<std::uint8_t> image(static_cast<std::size_t>(pitch * z.ah), 0xAB);
         painter.Clear(image.data(), pitch);
         painter.Paint(frame, painter.Shown(), image.data(), pitch);
-        const RECT s = painter.Shown();
+        const Rect s = painter.Shown();
         int wrong = 0;
         for (int y = 0; y < z.ah; ++y)
           for (int x = 0; x < z.aw; ++x) {
@@ -148,10 +148,10 @@ TEST(FramePainter, PaintsEveryFormatIntoEveryLayoutAsTheModelSays) {
 TEST(FramePainter, AreaOfAFrameRectangleIsExactlyTheWindowPixelsShowingIt) {
   FramePainter painter;
   painter.Configure(640, 400, pf32bit, 800, 600, WindowPixels{});  // 1.25, bars above and below
-  const RECT s = painter.Shown();
+  const Rect s = painter.Shown();
   ASSERT_EQ(s.top, 50);
-  for (const RECT r : {RECT{0, 0, 1, 1}, RECT{3, 7, 50, 41}, RECT{600, 380, 700, 450}, RECT{-5, -5, 2, 2}}) {
-    const RECT a = painter.AreaOf(r);
+  for (const Rect r : {Rect{0, 0, 1, 1}, Rect{3, 7, 50, 41}, Rect{600, 380, 700, 450}, Rect{-5, -5, 2, 2}}) {
+    const Rect a = painter.AreaOf(r);
     for (int x = s.left; x < s.right; ++x) {
       const int fx = static_cast<int>((2LL * (x - s.left) + 1) * 640 / (2LL * (s.right - s.left)));
       const bool in = fx >= std::max(r.left, 0) && fx < std::min(r.right, 640);
@@ -163,7 +163,7 @@ TEST(FramePainter, AreaOfAFrameRectangleIsExactlyTheWindowPixelsShowingIt) {
       EXPECT_EQ(in, y >= a.top && y < a.bottom) << y;
     }
   }
-  EXPECT_EQ(painter.AreaOf(RECT{700, 0, 800, 10}).right, painter.AreaOf(RECT{700, 0, 800, 10}).left);
+  EXPECT_EQ(painter.AreaOf(Rect{700, 0, 800, 10}).right, painter.AreaOf(Rect{700, 0, 800, 10}).left);
 }
 
 // 5- and 6-bit channels widen by repeating their top bits: white is white

@@ -172,13 +172,13 @@ TEST(ShakeOf, HalvesTowardZero) {
     std::int32_t d, shake;
   };
   for (const Case c : {Case{-1, 0}, Case{-3, -1}, Case{3, 1}, Case{1, 0}, Case{-4, -2}, Case{10, 5}}) {
-    const MouseShake sx = ShakeOf(POINT{100 + c.d, 50}, POINT{100, 50});
-    const MouseShake sy = ShakeOf(POINT{100, 50 + c.d}, POINT{100, 50});
+    const MouseShake sx = ShakeOf(Point{100 + c.d, 50}, Point{100, 50});
+    const MouseShake sy = ShakeOf(Point{100, 50 + c.d}, Point{100, 50});
     EXPECT_EQ(sx.ShakeX, c.shake) << c.d;
     EXPECT_EQ(sy.ShakeY, c.shake) << c.d;
     EXPECT_EQ(sx.Quake, std::abs(c.d));
   }
-  EXPECT_EQ(ShakeOf(POINT{7, -3}, POINT{10, 10}).Quake, 16);
+  EXPECT_EQ(ShakeOf(Point{7, -3}, Point{10, 10}).Quake, 16);
 }
 
 TEST(AppIdle, JishinShakesTheDesktopAndUncoversTheBackground) {
@@ -215,8 +215,8 @@ TEST(AppIdle, JishinShakesTheDesktopAndUncoversTheBackground) {
 // Every direction of shake: the desktop moved by half the movement, the
 // background exactly where it leaves the frame uncovered.
 TEST(AppIdle, ShakenDesktopLeavesTheBackgroundOnlyWhereItUncovers) {
-  const POINT moves[] = {{10, -6}, {-10, 6}, {7, 0}, {0, -9}, {-3, -3}, {1, 5}, {-40, 31}};
-  for (const POINT m : moves) {
+  const Point moves[] = {{10, -6}, {-10, 6}, {7, 0}, {0, -9}, {-3, -3}, {1, 5}, {-40, 31}};
+  for (const Point m : moves) {
     Saver v(0);
     v.s.Options.Earthquake = true;
     v.s.Options.DesktopBackground = true;

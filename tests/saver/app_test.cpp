@@ -13,22 +13,22 @@ namespace {
 
 TEST(ModeViewport, ConvertsBetweenDesktopAndModePixels) {
   // 640 × 480 shown on 1024 × 768: 1.6 desktop pixels a mode pixel.
-  const RECT full{0, 0, 1024, 768};
-  EXPECT_EQ(DesktopToMode(POINT{512, 384}, 640, 480, full).x, 320);
-  EXPECT_EQ(DesktopToMode(POINT{1023, 767}, 640, 480, full).y, 479);
-  EXPECT_EQ(ModeToDesktop(POINT{320, 240}, 640, 480, full).x, 512);
+  const Rect full{0, 0, 1024, 768};
+  EXPECT_EQ(DesktopToMode(Point{512, 384}, 640, 480, full).x, 320);
+  EXPECT_EQ(DesktopToMode(Point{1023, 767}, 640, 480, full).y, 479);
+  EXPECT_EQ(ModeToDesktop(Point{320, 240}, 640, 480, full).x, 512);
   // Letterboxed: 800 × 600 on 1920 × 1080 lies in x 240..1680.
-  const RECT boxed{240, 0, 1680, 1080};
-  EXPECT_EQ(DesktopToMode(POINT{240, 0}, 800, 600, boxed).x, 0);
-  EXPECT_EQ(DesktopToMode(POINT{239, 0}, 800, 600, boxed).x, -1);
+  const Rect boxed{240, 0, 1680, 1080};
+  EXPECT_EQ(DesktopToMode(Point{240, 0}, 800, 600, boxed).x, 0);
+  EXPECT_EQ(DesktopToMode(Point{239, 0}, 800, 600, boxed).x, -1);
   // Every mode pixel survives the round trip, so a pinned pointer stays
   // still, whether the mode is smaller or larger than the desktop.
   for (const auto& [w, h, v] : {std::tuple{640, 480, full}, std::tuple{800, 600, boxed},
                                 std::tuple{2048, 1536, full}}) {
     for (std::int32_t x = 0; x < w; x += 7) {
-      const POINT d = ModeToDesktop(POINT{x, h / 2}, w, h, v);
-      const POINT back = DesktopToMode(d, w, h, v);
-      const POINT again = DesktopToMode(ModeToDesktop(back, w, h, v), w, h, v);
+      const Point d = ModeToDesktop(Point{x, h / 2}, w, h, v);
+      const Point back = DesktopToMode(d, w, h, v);
+      const Point again = DesktopToMode(ModeToDesktop(back, w, h, v), w, h, v);
       EXPECT_EQ(again.x, back.x) << w << " " << x;
       if (w <= v.right - v.left) {
         EXPECT_EQ(back.x, x) << w << " " << x;
@@ -40,12 +40,12 @@ TEST(ModeViewport, ConvertsBetweenDesktopAndModePixels) {
 TEST(Application, PointerIsReadFreshInModePixels) {
   TApplication app;
   ASSERT_TRUE(SetCursorPos(100, 50));
-  POINT p;
+  Point p;
   ASSERT_TRUE(GetCursorPos(&p));
   EXPECT_EQ(p.x, 100);
   EXPECT_EQ(p.y, 50);
   // A mode of half the screen's size (the test screen is 1024 × 768).
-  SetModeViewport(512, 384, RECT{0, 0, 1024, 768});
+  SetModeViewport(512, 384, Rect{0, 0, 1024, 768});
   ASSERT_TRUE(SetCursorPos(300, 200));
   ASSERT_TRUE(GetCursorPos(&p));
   EXPECT_EQ(p.x, 300);
@@ -71,12 +71,12 @@ TEST(Application, PointerInAScaledModeMovesInModePixels) {
   ASSERT_EQ(dd->SetDisplayMode(640, 480, 32), DD_OK);
   struct Move {
     int dx, dy;
-    POINT want;
+    Point want;
   };
   for (const Move m : {Move{3, 0, {323, 240}}, Move{1, 1, {321, 241}}, Move{-2, 0, {318, 240}},
                        Move{0, -7, {320, 233}}, Move{500, 0, {639, 240}}}) {
     ASSERT_TRUE(SetCursorPos(320, 240));  // the pin
-    POINT p;
+    Point p;
     ASSERT_TRUE(GetCursorPos(&p));
     EXPECT_EQ(p.x, 320);
     EXPECT_EQ(p.y, 240);
@@ -98,7 +98,7 @@ TEST(Application, PointerOffAScaledModeReadsWhereItIs) {
   ClearModeViewport();
   ASSERT_TRUE(SetCursorPos(800, 600));
   // 512 × 384 shown at half its size in the screen's top-left corner.
-  SetModeViewport(512, 384, RECT{0, 0, 256, 192});
+  SetModeViewport(512, 384, Rect{0, 0, 256, 192});
   PointerState first, again, moved;
   ASSERT_TRUE(ReadPointer(first));
   ASSERT_TRUE(ReadPointer(again));

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, DrawCellClipping,
 TEST(ClipCell, OnAScreenSmallerThanACellOnlyWhatFitsIsCopied) {
   struct Case {
     std::int32_t dx, dy, W, H;  // the cell's top-left pixel; the screen
-    RECT part;                  // the part of the cell (0..50, 0..34) copied to (max(dx, 0), max(dy, 0))
+    Rect part;                  // the part of the cell (0..50, 0..34) copied to (max(dx, 0), max(dy, 0))
   };
   const Case cases[] = {
       {-10, -5, 20, 12, {10, 5, 30, 17}},   // clipped at all four edges
@@ -90,7 +90,7 @@ TEST(ClipCell, OnAScreenSmallerThanACellOnlyWhatFitsIsCopied) {
   for (const Case& c : cases) {
     const ClippedCell cell = ClipCell(c.dx + 1, c.dy + 1, 5, 7, c.W, c.H);
     ASSERT_TRUE(cell.Drawn) << c.dx << ", " << c.dy;
-    const RECT origin{50 * 7, 34 * 4, 0, 0};
+    const Rect origin{50 * 7, 34 * 4, 0, 0};
     EXPECT_EQ(cell.Source.left - origin.left, c.part.left) << c.dx << ", " << c.dy;
     EXPECT_EQ(cell.Source.top - origin.top, c.part.top) << c.dx << ", " << c.dy;
     EXPECT_EQ(cell.Source.right - origin.left, c.part.right) << c.dx << ", " << c.dy;
@@ -107,10 +107,10 @@ TEST(DrawCell, FigureAtOriginLosesItsFirstRowAndColumn) {
   const BltCall& call = s.log.Blts[0];
   EXPECT_EQ(call.X, 0u);
   EXPECT_EQ(call.Y, 0u);
-  EXPECT_EQ(call.Rect.left, 51);
-  EXPECT_EQ(call.Rect.top, 69);
-  EXPECT_EQ(call.Rect.right, 100);
-  EXPECT_EQ(call.Rect.bottom, 102);
+  EXPECT_EQ(call.Part.left, 51);
+  EXPECT_EQ(call.Part.top, 69);
+  EXPECT_EQ(call.Part.right, 100);
+  EXPECT_EQ(call.Part.bottom, 102);
   EXPECT_EQ(call.Flags, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
   EXPECT_EQ(s.back.Pixel(0, 0), AtlasMark(51, 69));
 }
@@ -157,8 +157,8 @@ TEST_P(SnorePlacement, FollowsTheStateAndTheShake) {
   const BltCall& call = s.log.Blts[0];
   EXPECT_EQ(call.X, static_cast<std::uint32_t>(c.x - 1));
   EXPECT_EQ(call.Y, static_cast<std::uint32_t>(c.y - 1));
-  EXPECT_EQ(call.Rect.left, 50 * column);
-  EXPECT_EQ(call.Rect.top, 34 * (c.row - 1));
+  EXPECT_EQ(call.Part.left, 50 * column);
+  EXPECT_EQ(call.Part.top, 34 * (c.row - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(SixStates, SnorePlacement,

@@ -16,7 +16,7 @@ struct BltCall {
   std::uint32_t X = 0;
   std::uint32_t Y = 0;
   std::string Source;
-  RECT Rect;
+  Rect Part;
   std::uint32_t Flags = 0;
 };
 
@@ -51,7 +51,7 @@ class FakeSurface : public IDirectDrawSurface {
     Key = key->dwColorSpaceLowValue;
     return DD_OK;
   }
-  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, RECT* rect,
+  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, Rect* rect,
                   std::uint32_t flags) override {
     auto* from = static_cast<FakeSurface*>(source);
     Log.Blts.push_back(BltCall{Name, x, y, from->Name, *rect, flags});
@@ -101,7 +101,7 @@ class FakeDirectDraw : public IDirectDraw {
     Log.Calls.push_back("ddraw.Release");
     return 0;
   }
-  HRESULT SetCooperativeLevel(HWND, std::uint32_t) override { return DD_OK; }
+  HRESULT SetCooperativeLevel(WindowId, std::uint32_t) override { return DD_OK; }
   HRESULT SetDisplayMode(std::uint32_t, std::uint32_t, std::uint32_t) override { return DD_OK; }
   HRESULT CreateSurface(DDSURFACEDESC*, IDirectDrawSurface**, void*) override { return DDERR_GENERIC; }
   CallLog& Log;

@@ -88,7 +88,7 @@ TEST_P(FrameHistoryCase, FramesBuiltOnTheirBufferMatchFramesComposedWhole) {
       dx = static_cast<std::int32_t>(random() % 17) - 8;
       dy = static_cast<std::int32_t>(random() % 17) - 8;
     }
-    const MouseShake shake = ShakeOf(POINT{dx, dy}, POINT{0, 0});
+    const MouseShake shake = ShakeOf(Point{dx, dy}, Point{0, 0});
     FrameInput input;
     input.Quake = shake.Quake;
     input.FallButton = random() % 20 == 0;
@@ -139,7 +139,7 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
   }
   const long before = gAllocations.load();
   for (int frame = 0; frame < 200; ++frame) {
-    const MouseShake shake = ShakeOf(POINT{frame % 3, 0}, POINT{0, 0});
+    const MouseShake shake = ShakeOf(Point{frame % 3, 0}, Point{0, 0});
     ComposeFrame(s, shake, FrameInput{shake.Quake, frame % 50 == 0, frame % 50 == 25});
     PresentFrame(s, host);
   }
@@ -192,7 +192,7 @@ TEST(FrameHistory, TheChangedRectanglesCoverEveryPixelThatDiffers) {
     paint(shown, history.Back(), shownScreen);
     history.Flipped();
     paint(back, history.Back(), backScreen);
-    const RECT* rects = nullptr;
+    const Rect* rects = nullptr;
     std::size_t count = 0;
     ASSERT_TRUE(history.ChangedSinceShown(rects, count));
     for (std::int32_t y = 0; y < kScreenH; ++y)
@@ -229,10 +229,10 @@ TEST(FrameHistory, CellsWithoutInkAreNeverSentAsWhatChanged) {
   static FrameHistory history;
   for (const bool inked : {true, false}) {
     history.Back().Start(FrameBase::Desktop, inked);
-    history.Back().Add(10, 10, RECT{0, 0, kCellWidth, kCellHeight});
+    history.Back().Add(10, 10, Rect{0, 0, kCellWidth, kCellHeight});
     history.Flipped();
   }
-  const RECT* rects = nullptr;
+  const Rect* rects = nullptr;
   std::size_t count = 0;
   EXPECT_FALSE(history.ChangedSinceShown(rects, count)) << "the shown buffer's cells carry no ink";
 }

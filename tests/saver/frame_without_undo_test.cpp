@@ -40,7 +40,7 @@ class ForwardingSurface : public IDirectDrawSurface {
   HRESULT GetDC(HDC* dc) override { return Inner->GetDC(dc); }
   HRESULT ReleaseDC(HDC dc) override { return Inner->ReleaseDC(dc); }
   HRESULT SetColorKey(std::uint32_t flags, DDCOLORKEY* key) override { return Inner->SetColorKey(flags, key); }
-  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, RECT* rect,
+  HRESULT BltFast(std::uint32_t x, std::uint32_t y, IDirectDrawSurface* source, Rect* rect,
                   std::uint32_t flags) override {
     if (this == log_.Back && (flags & DDBLTFAST_SRCCOLORKEY) == 0 && rect)
       log_.PlainArea += static_cast<std::int64_t>(rect->right - rect->left) * (rect->bottom - rect->top);
@@ -64,7 +64,7 @@ class ForwardingDirectDraw : public IDirectDraw {
     delete this;  // the saver has released every surface before
     return left;
   }
-  HRESULT SetCooperativeLevel(HWND window, std::uint32_t flags) override {
+  HRESULT SetCooperativeLevel(WindowId window, std::uint32_t flags) override {
     return Inner->SetCooperativeLevel(window, flags);
   }
   HRESULT SetDisplayMode(std::uint32_t w, std::uint32_t h, std::uint32_t bpp) override {
@@ -156,7 +156,7 @@ TEST_P(WithoutUndo, FramesAreLaidDownWholeAndMatchOursPixelForPixel) {
       dx = static_cast<std::int32_t>(random() % 17) - 8;
       dy = static_cast<std::int32_t>(random() % 17) - 8;
     }
-    const MouseShake shake = ShakeOf(POINT{dx, dy}, POINT{0, 0});
+    const MouseShake shake = ShakeOf(Point{dx, dy}, Point{0, 0});
     const FrameInput input{shake.Quake, random() % 20 == 0, random() % 20 == 0};
 
     builtOn += ours.Frames.Back().Base != FrameBase::Unknown;

@@ -126,9 +126,9 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
       dx = static_cast<std::int32_t>(random() % 13) - 6;
       dy = static_cast<std::int32_t>(random() % 13) - 6;
     }
-    const MouseShake shake = ShakeOf(POINT{dx, dy}, POINT{0, 0});
+    const MouseShake shake = ShakeOf(Point{dx, dy}, Point{0, 0});
     const bool fall = frame % 60 > 20 && frame % 60 < 28, rise = frame % 60 > 40 && frame % 60 < 45;
-    const RECT* changed = nullptr;
+    const Rect* changed = nullptr;
     std::size_t count = 0;
     ComposeFrame(s, shake, FrameInput{shake.Quake, fall, rise});
     limited += s.Frames.ChangedSinceShown(changed, count);

@@ -25,7 +25,7 @@ class ScriptedHost : public FrameHost {
     return PointerState{Cursor, Left, Right};
   }
   void SetCursorPos(std::int32_t x, std::int32_t y) override {
-    Cursor = POINT{x, y};
+    Cursor = Point{x, y};
     Log.push_back("set " + std::to_string(x) + " " + std::to_string(y));
   }
   void Sleep(std::uint32_t ms) override { Log.push_back("sleep " + std::to_string(ms)); }
@@ -41,7 +41,7 @@ class ScriptedHost : public FrameHost {
   }
 
   bool Attached = true;
-  POINT Cursor{300, 200};
+  Point Cursor{300, 200};
   bool Left = false, Right = false;
   int Terminates = 0;
   std::vector<std::string> Log;

@@ -93,7 +93,7 @@ int Run(int argc, char** argv) {
   int status = 0;
   for (std::int64_t frame = 1; frame <= options.Frames; ++frame) {
     const MouseFrame mouse = input.Frame(frame);
-    const MouseShake shake = ShakeOf(POINT{mouse.Dx, mouse.Dy}, POINT{0, 0});
+    const MouseShake shake = ShakeOf(Point{mouse.Dx, mouse.Dy}, Point{0, 0});
     const FrameInput frameInput{shake.Quake, mouse.Left && settings.Topple, mouse.Right && settings.Topple};
     if (drawing) {
       ComposeAllFrames(state, shake, frameInput);

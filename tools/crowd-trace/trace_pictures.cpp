@@ -26,7 +26,7 @@ std::optional<std::string> SetUpPictures(SaverState& state, const TraceOptions& 
   }
   const auto area = [&](std::size_t i) {
     const TraceMonitor& m = options.Monitors[i];
-    return RECT{m.X, m.Y, m.X + m.Width, m.Y + m.Height};
+    return Rect{m.X, m.Y, m.X + m.Width, m.Y + m.Height};
   };
   std::optional<std::string> failure;
   const auto failed = [&](const std::string& text) { failure = "the display set-up failed: " + text; };
