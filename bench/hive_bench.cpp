@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/hive.h"
+#include "platform/posix/hive.h"
 
 namespace nupe::hive {
 namespace {

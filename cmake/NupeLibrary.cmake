@@ -1,10 +1,10 @@
 # nupe_library(NAME [PUBLIC deps...] [PRIVATE deps...] [ON_WINDOWS files...]
 #              [EXCLUDE files...])
-# One static library of every .cpp in the calling folder. Files named
-# *_win32.cpp are Windows's own and built only there; with ON_WINDOWS, a
-# Windows build takes the files named there and the *_win32.cpp ones
-# instead of the whole folder. EXCLUDE names files (full paths) that a
-# library of their own builds.
+# One static library of every .cpp in the calling folder. Its win32/
+# subfolder holds Windows's own views, built only there; with ON_WINDOWS, a
+# Windows build takes the files named there and win32/'s instead of the
+# whole folder. EXCLUDE names files (full paths) that a library of their own
+# builds.
 #
 # The folder's headers are reachable as "<folder>/name.h" only by this
 # library and by what links it: its include root (in the build tree) holds a
@@ -15,13 +15,15 @@ function(nupe_library name)
   cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE;ON_WINDOWS;EXCLUDE" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(WIN32 AND L_ON_WINDOWS)
-    list(FILTER _sources INCLUDE REGEX "_win32\\.cpp$")
-    foreach(_file ${L_ON_WINDOWS})
-      list(APPEND _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
-    endforeach()
-  elseif(NOT WIN32)
-    list(FILTER _sources EXCLUDE REGEX "_win32\\.cpp$")
+  if(WIN32)
+    if(L_ON_WINDOWS)
+      set(_sources "")
+      foreach(_file ${L_ON_WINDOWS})
+        list(APPEND _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
+      endforeach()
+    endif()
+    file(GLOB _views CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp)
+    list(APPEND _sources ${_views})
   endif()
   if(L_EXCLUDE)
     list(REMOVE_ITEM _sources ${L_EXCLUDE})
@@ -42,4 +44,16 @@ function(nupe_include_root out folder dir)
     file(CREATE_LINK ${dir} ${_root}/${folder} SYMBOLIC)
   endif()
   set(${out} ${_root} PARENT_SCOPE)
+endfunction()
+
+# nupe_backend(NAME [PUBLIC deps...] [PRIVATE deps...]): one static library of every .cpp in
+# the calling folder, a backend of platform/. It sees the platform's headers
+# (its own as "platform/<folder>/name.h") and the system's; nothing outside
+# platform/ includes its headers.
+function(nupe_backend name)
+  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${_sources} ${_headers})
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} nupe_platform_core PRIVATE ${L_PRIVATE})
 endfunction()

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hive.h"
+#include "platform/posix/hive.h"
 #include "platform/registry.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -5,9 +5,13 @@
   layering_check.py --self-test     prove the check fails on planted faults
 
 A file may include headers of its own folder and of the folders its layer
-depends on (directly or through another layer). Only platform/ may include
-SDL, X11, OpenGL or POSIX headers; tools/ is held to the same rule, since the
-developer tools are built for Windows too. Tests and benchmarks are exempt.
+depends on (directly or through another layer). The platform's backends
+(platform/x11/, platform/posix/, ...) are layers of their own: only they may
+include SDL, X11, Wayland, OpenGL, POSIX or Windows headers, and nothing
+outside a backend includes its headers, save the Windows views (a win32/
+folder of dialog/ or host/), which may use the Windows backend's. tools/ is
+held to the same rule, since the developer tools are built for Windows too.
+Tests and benchmarks are exempt.
 """
 import os
 import re
@@ -17,6 +21,11 @@ import tempfile
 # What each layer may include besides itself.
 DEPENDS = {
     "platform": set(),
+    "platform/posix": {"platform"},
+    "platform/x11": {"platform"},
+    "platform/wayland": {"platform"},
+    "platform/qt": {"platform"},
+    "platform/win32": {"platform"},
     "resources": set(),
     "settings": {"platform"},
     "crowd": {"settings"},
@@ -27,8 +36,11 @@ DEPENDS = {
     "tools": {"saver", "display", "crowd", "settings", "platform", "resources"},
 }
 
-SYSTEM_ONLY_IN_PLATFORM = re.compile(
-    r"^(SDL[^/]*\.h|SDL2/.*|X11/.*|GL/.*|EGL/.*|xcb/.*"
+BACKENDS = {layer for layer in DEPENDS if layer.startswith("platform/")}
+
+SYSTEM_ONLY_IN_BACKENDS = re.compile(
+    r"^(SDL[^/]*\.h|SDL2/.*|X11/.*|GL/.*|EGL/.*|xcb/.*|wayland-.*\.h|xkbcommon/.*"
+    r"|windows\.h|ddraw\.h|shellapi\.h|commctrl\.h|commdlg\.h|io\.h"
     r"|unistd\.h|fcntl\.h|sys/.*|pwd\.h|grp\.h|poll\.h|dlfcn\.h|pthread\.h|dirent\.h"
     r"|termios\.h|spawn\.h|semaphore\.h|signal\.h|syslog\.h|netdb\.h|arpa/.*|netinet/.*"
     r"|libgen\.h|glob\.h|fnmatch\.h|wordexp\.h|sched\.h|mqueue\.h|strings\.h)$")
@@ -47,43 +59,75 @@ def reachable(layer):
     return seen | {layer}
 
 
+def layer_of(rel):
+    """The layer a file belongs to: the longest layer folder it lies in."""
+    parts = rel.replace(os.sep, "/").split("/")
+    for n in (2, 1):
+        head = "/".join(parts[:n])
+        if len(parts) > n and head in DEPENDS:
+            return head
+    return None
+
+
+def target_layer(target):
+    """The layer an include of ours points into, or None for another kind."""
+    parts = target.split("/")
+    if len(parts) > 2 and "/".join(parts[:2]) in DEPENDS:
+        return "/".join(parts[:2])
+    return parts[0] if len(parts) > 1 and parts[0] in DEPENDS else None
+
+
 def violations(root):
     found = []
-    for layer in DEPENDS:
-        top = os.path.join(root, layer)
-        allowed = reachable(layer)
-        for folder, _, files in os.walk(top):
+    for top_layer in [layer for layer in DEPENDS if "/" not in layer]:
+        for folder, _, files in os.walk(os.path.join(root, top_layer)):
             for name in sorted(files):
                 if not name.endswith(SOURCE_SUFFIXES):
                     continue
                 path = os.path.join(folder, name)
-                rel = os.path.relpath(path, root)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                layer = layer_of(rel)
+                if layer is None:
+                    continue
+                allowed = reachable(layer)
+                # Windows's own views stand beside the Windows backend.
+                windows_view = "/win32/" in rel and layer in ("dialog", "host")
+                if windows_view:
+                    allowed = allowed | {"platform/win32"}
+                system_ok = layer in BACKENDS or windows_view
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
                         if not m:
                             continue
                         kind, target = m.groups()
-                        head = target.split("/", 1)[0]
-                        if kind == '"' and "/" in target and head in DEPENDS and head not in allowed:
+                        head = target_layer(target)
+                        if kind == '"' and head is not None and head not in allowed:
+                            what = "a backend's own header" if head in BACKENDS else "a layer it does not depend on"
                             found.append(f"{rel}:{number}: {layer}/ includes \"{target}\" "
-                                         f"from {head}/, a layer it does not depend on")
-                        if layer != "platform" and SYSTEM_ONLY_IN_PLATFORM.match(target):
+                                         f"from {head}/, {what}")
+                        if not system_ok and SYSTEM_ONLY_IN_BACKENDS.match(target):
                             found.append(f"{rel}:{number}: {layer}/ includes <{target}>; "
-                                         f"only platform/ may use SDL, X11 or POSIX headers")
+                                         f"only the platform's backends may use system headers")
     return found
 
 
 def self_test():
     planted = {
-        "crowd/behaviour.cpp": '#include "saver/app_idle.h"\n',   # a back-edge
-        "display/atlas.cpp": "#include <SDL.h>\n",                 # SDL above platform
-        "settings/store.cpp": "#include <unistd.h>\n",             # POSIX above platform
-        "dialog/form.cpp": '#include "saver/saver_window.h"\n',    # a side-edge
+        "crowd/behaviour.cpp": '#include "saver/frame.h"\n',        # a back-edge
+        "display/atlas.cpp": "#include <SDL.h>\n",                  # SDL above the backends
+        "settings/store.cpp": "#include <unistd.h>\n",              # POSIX above the backends
+        "dialog/form.cpp": '#include "saver/saver_window.h"\n',     # a side-edge
+        "platform/display.cpp": "#include <X11/Xlib.h>\n",          # X11 in the core
+        "saver/loop.cpp": '#include "platform/x11/x11_connection.h"\n',  # a backend's header
+        "platform/x11/settings.cpp": '#include "platform/posix/hive.h"\n',  # another backend's
+        "dialog/settings.cpp": "#include <windows.h>\n",           # Windows outside win32/
     }
     clean = {
-        "saver/app_idle.cpp": '#include "crowd/crowd.h"\n#include "platform/ddraw.h"\n',
-        "platform/app.cpp": "#include <SDL.h>\n#include <X11/Xlib.h>\n",
+        "saver/frame.cpp": '#include "crowd/crowd.h"\n#include "platform/display.h"\n',
+        "platform/x11/window.cpp": "#include <X11/Xlib.h>\n#include \"platform/x11/x11_connection.h\"\n",
+        "platform/posix/hive.cpp": "#include <unistd.h>\n#include \"platform/pixels.h\"\n",
+        "dialog/win32/form.cpp": "#include <windows.h>\n#include \"platform/win32/win32_api.h\"\n",
         "host/entry.cpp": '#include "saver/saver_mode.h"\n#include "dialog/dialog_mode.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:

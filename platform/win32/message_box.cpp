@@ -1,0 +1,21 @@
+// Message boxes on Windows: MessageBoxW, our UTF-8 texts turned to UTF-16.
+#include "platform/win32/win32_api.h"
+
+#include "platform/message_box.h"
+
+namespace nupe {
+
+int MessageBoxA(WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
+  const std::wstring wideText = platform_detail::Utf16(text);
+  const std::wstring wideCaption = platform_detail::Utf16(caption);
+  // A box with no owner of ours still comes up in front of the full-screen
+  // window and the desktop.
+  const unsigned flags = owner != 0 ? type : (type | MB_SETFOREGROUND | MB_TOPMOST);
+  return ::MessageBoxW(reinterpret_cast<::HWND>(owner), wideText.c_str(), wideCaption.c_str(), flags);
+}
+
+void ShowExceptionMessage(const std::string& text) {
+  MessageBoxA(0, text, kApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace nupe
