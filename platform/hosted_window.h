@@ -1,13 +1,15 @@
 #pragma once
 // The window a screen-saver manager gives a hosted run (nupe --root,
-// --window-id), and a DirectDraw display inside it. The manager owns the
+// --window-id), and a display inside it. The manager owns the
 // window, its input and its end: the run only draws, at the window's size,
 // and watches the window to follow a new size and to end when it goes.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/bitmap.h"
 #include "platform/ddraw.h"
+#include "platform/display.h"
 #include "platform/window_handle.h"
 
 namespace nupe {
@@ -42,9 +44,13 @@ bool GetSavedDesktopPicture(WindowId window, TBitmap& picture);
 // or the window changes (is resized, moved or destroyed).
 void WaitForHostedWindow(WindowId window, std::uint32_t milliseconds);
 
-// DirectDrawCreate for a display that is `window`: its desktop mode (and only
-// mode) is the window's size at the depth of GetHostedWindowInfo, and Flip
-// shows the frames in it, paced as a flip at vsync is.
+// A display that is `window`: its desktop mode (and only mode) is the
+// window's size at the depth of GetHostedWindowInfo, and Present shows the
+// frames in it, paced as a flip at vsync is. Null when there is no such
+// window.
+std::unique_ptr<Display> OpenWindowDisplay(WindowId window);
+
+// The same as a DirectDraw object (until the saver speaks the display seam).
 HRESULT DirectDrawCreateInWindow(WindowId window, IDirectDraw** object);
 
 }  // namespace nupe

@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace nupe {
+#include "platform/display.h"
 
-struct DisplaySetting {
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  std::int32_t BitsPerPixel = 0;  // bytes per pixel × 8: 32 for 4-byte pixels
-};
+namespace nupe {
 
 // Connects to the X display named by $DISPLAY (never to an offscreen stand-in).
 // False, with a sentence for the user in `error`, when there is none.

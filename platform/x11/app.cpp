@@ -26,7 +26,7 @@ namespace {
 // only as fresh as the last motion event it saw, XQueryPointer asks the
 // server.
 struct PointerConnection {
-  Display* display = nullptr;
+  ::Display* display = nullptr;
   Window root = 0;
   int saverEventBase = -1;  // MIT-SCREEN-SAVER events, when the server has it
 };

@@ -42,7 +42,7 @@ std::int32_t FrameDepth(const XWindowAttributes& attributes) {
 // Whether a structure event of `window` (resized, moved, destroyed) waits in
 // the queue; such events are taken, the window's exposures are left for its
 // display.
-bool TakeStructureEvents(Display* display, Window window) {
+bool TakeStructureEvents(::Display* display, Window window) {
   bool any = false;
   XEvent event;
   while (XCheckWindowEvent(display, window, StructureNotifyMask, &event)) any = true;
@@ -54,12 +54,12 @@ bool TakeStructureEvents(Display* display, Window window) {
 bool OpenHostedDisplay(std::string* error) { return XConnection(error) != nullptr; }
 
 WindowId RootWindowHandle() {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   return display ? static_cast<WindowId>(DefaultRootWindow(display)) : 0;
 }
 
 bool GetHostedWindowInfo(WindowId handle, HostedWindowInfo& info) {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, window)) return false;
   XErrorTrap trap(display);
@@ -73,7 +73,7 @@ bool GetHostedWindowInfo(WindowId handle, HostedWindowInfo& info) {
 }
 
 bool GetSavedDesktopPicture(WindowId handle, TBitmap& picture) {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, window)) return false;
   const Atom property = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", True);
@@ -120,7 +120,7 @@ bool GetSavedDesktopPicture(WindowId handle, TBitmap& picture) {
 void WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   Window window = 0;
   const bool watched = display != nullptr && ToWindow(handle, window);
   for (;;) {

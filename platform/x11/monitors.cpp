@@ -11,7 +11,7 @@ namespace {
 
 // RandR's own list, as the server keeps it; empty on a server without
 // RandR 1.5 (the whole screen then stands for the one monitor).
-std::vector<Monitor> ListedMonitors(Display* display, Window root) {
+std::vector<Monitor> ListedMonitors(::Display* display, Window root) {
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
       major < 1 || (major == 1 && minor < 5))
@@ -30,7 +30,7 @@ std::vector<Monitor> ListedMonitors(Display* display, Window root) {
 }  // namespace
 
 std::vector<Monitor> ScreenMonitors() {
-  Display* display = platform_detail::XConnection();
+  ::Display* display = platform_detail::XConnection();
   if (!display) return {};
   const int screen = DefaultScreen(display);
   return SettleMonitors(ListedMonitors(display, RootWindow(display, screen)), DisplayWidth(display, screen),

@@ -60,7 +60,7 @@ bool Fail(std::string* error, std::string why) {
 
 bool CaptureScreen(TBitmap& picture, std::string* error) {
   std::string why;
-  Display* d = platform_detail::XConnection(&why);
+  ::Display* d = platform_detail::XConnection(&why);
   if (!d) return Fail(error, why);
   const int screen = DefaultScreen(d);
   const Window root = RootWindow(d, screen);
@@ -74,7 +74,7 @@ bool CaptureScreen(TBitmap& picture, std::string* error) {
 
 namespace platform_detail {
 
-bool ReadDrawablePicture(Display* d, Drawable drawable, const Visual* visual, Colormap colormap, const Rect& area,
+bool ReadDrawablePicture(::Display* d, Drawable drawable, const Visual* visual, Colormap colormap, const Rect& area,
                          TBitmap& picture) {
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return false;

@@ -6,12 +6,12 @@ namespace nupe::platform_detail {
 
 namespace {
 
-Display* g_display = nullptr;
+::Display* g_display = nullptr;
 XErrorTrap* g_trap = nullptr;  // the innermost trap set
 
 // Waits for the server to have handled every request made so far; no round
 // trip when it has.
-void Settle(Display* display) {
+void Settle(::Display* display) {
   if (NextRequest(display) - 1 != LastKnownRequestProcessed(display)) XSync(display, False);
 }
 
@@ -22,7 +22,7 @@ std::string NoDisplayText(const char* display) {
   return std::string("nupe needs an X11 display, but cannot open ") + display + ".";
 }
 
-Display* XConnection(std::string* error) {
+::Display* XConnection(std::string* error) {
   if (g_display == nullptr) {
     const char* name = std::getenv("DISPLAY");
     if (name != nullptr && *name != '\0') g_display = XOpenDisplay(name);
@@ -34,7 +34,7 @@ Display* XConnection(std::string* error) {
   return g_display;
 }
 
-XErrorTrap::XErrorTrap(Display* display) : display_(display), outer_(g_trap) {
+XErrorTrap::XErrorTrap(::Display* display) : display_(display), outer_(g_trap) {
   Settle(display_);  // earlier errors belong to whoever made them
   previous_ = XSetErrorHandler(&XErrorTrap::Count);
   g_trap = this;
@@ -51,7 +51,7 @@ bool XErrorTrap::Failed() {
   return errors_ != 0;
 }
 
-int XErrorTrap::Count(Display* display, XErrorEvent* event) {
+int XErrorTrap::Count(::Display* display, XErrorEvent* event) {
   for (XErrorTrap* t = g_trap; t != nullptr; t = t->outer_) {
     if (t->display_ == display) {
       ++t->errors_;

@@ -11,7 +11,7 @@ namespace nupe::platform_detail {
 // The connection to the server $DISPLAY names, opened on first use and kept
 // for the run. Null when there is none; `error` then holds the sentence for
 // the user.
-Display* XConnection(std::string* error = nullptr);
+::Display* XConnection(std::string* error = nullptr);
 
 // "nupe needs an X11 display, but …": why the program cannot run, for a
 // DISPLAY that is not set or names `display`, a server that is not there.
@@ -22,7 +22,7 @@ std::string NoDisplayText(const char* display);
 // Errors on other connections go to the handler that was there before.
 class XErrorTrap {
  public:
-  explicit XErrorTrap(Display* display);
+  explicit XErrorTrap(::Display* display);
   ~XErrorTrap();
   XErrorTrap(const XErrorTrap&) = delete;
   XErrorTrap& operator=(const XErrorTrap&) = delete;
@@ -32,11 +32,11 @@ class XErrorTrap {
   bool Failed();
 
  private:
-  Display* display_;
+  ::Display* display_;
   XErrorTrap* outer_;
   int errors_ = 0;
   XErrorHandler previous_ = nullptr;
-  static int Count(Display* display, XErrorEvent* event);
+  static int Count(::Display* display, XErrorEvent* event);
 };
 
 }  // namespace nupe::platform_detail

@@ -12,7 +12,7 @@ namespace nupe::platform_detail {
 
 // False when the rectangle is empty or cannot be read (X errors are the
 // caller's to trap).
-bool ReadDrawablePicture(Display* display, Drawable drawable, const Visual* visual, Colormap colormap,
+bool ReadDrawablePicture(::Display* display, Drawable drawable, const Visual* visual, Colormap colormap,
                          const Rect& area, TBitmap& picture);
 
 }  // namespace nupe::platform_detail

@@ -17,7 +17,7 @@ namespace nupe::platform_detail {
 // The window's pixels as the server will take them: an XImage, in shared
 // memory when the server can read ours.
 struct WindowPresenter::Image {
-  Display* display = nullptr;
+  ::Display* display = nullptr;
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shared = false;
@@ -86,7 +86,7 @@ namespace {
 constexpr long kWindowEvents = ExposureMask | StructureNotifyMask;
 
 // Bits a pixel takes in an image of `depth`, as the server lays them out.
-int ImageBits(Display* display, int depth) {
+int ImageBits(::Display* display, int depth) {
   int count = 0;
   XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
   int bits = 0;
@@ -96,7 +96,7 @@ int ImageBits(Display* display, int depth) {
   return bits;
 }
 
-bool SharedMemoryUsable(Display* display) {
+bool SharedMemoryUsable(::Display* display) {
   return XShmQueryExtension(display) == True && ImageByteOrder(display) == LSBFirst;
 }
 
@@ -107,7 +107,7 @@ WindowPresenter::~WindowPresenter() { Close(); }
 
 bool WindowPresenter::Open(std::uintptr_t window, const Rect* area) {
   Close();
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   if (!display || window == 0 || window > 0xFFFFFFFFu) return false;
   XErrorTrap trap(display);
   XWindowAttributes attributes{};
@@ -130,7 +130,7 @@ bool WindowPresenter::Open(std::uintptr_t window, const Rect* area) {
 void WindowPresenter::Close() {
   image_.reset();
   if (window_ != 0) {
-    if (Display* display = XConnection()) {
+    if (::Display* display = XConnection()) {
       XErrorTrap trap(display);  // another client's window may be gone
       XSelectInput(display, static_cast<Window>(window_), 0);
     }
@@ -140,7 +140,7 @@ void WindowPresenter::Close() {
 }
 
 bool WindowPresenter::MakeImage(std::int32_t width, std::int32_t height) {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   image_.reset();
   if (!display || width <= 0 || height <= 0) return false;
   XWindowAttributes attributes{};
@@ -197,7 +197,7 @@ void WindowPresenter::SetPacing(double framesPerSecond) {
 }
 
 void WindowPresenter::TakeEvents() {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   XEvent event;
   while (display && window_ != 0 &&
          XCheckWindowEvent(display, static_cast<Window>(window_), kWindowEvents, &event)) {
@@ -246,7 +246,7 @@ HRESULT WindowPresenter::Present(const PixelBuffer& frame, const Rect* changed, 
 }
 
 bool WindowPresenter::Put(const std::vector<Rect>& rects) {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   if (!display || !image_) return false;
   if (rects.empty()) return true;
   XErrorTrap trap(display);
@@ -280,7 +280,7 @@ bool WindowPresenter::Put(const std::vector<Rect>& rects) {
 }
 
 bool WindowPresenter::FillBlack() {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   if (!display || !image_) return false;
   XErrorTrap trap(display);
   XSetClipMask(display, image_->gc, None);
@@ -297,7 +297,7 @@ Rect WindowPresenter::Shown() const {
 }
 
 HRESULT WindowPresenter::Restore() {
-  Display* display = XConnection();
+  ::Display* display = XConnection();
   if (!display || window_ == 0) return DDERR_SURFACELOST;
   XErrorTrap trap(display);
   XWindowAttributes attributes{};

@@ -22,14 +22,14 @@ namespace nupe {
 namespace {
 
 // The process's own connection, kept for the run.
-Display* OwnDisplay() { return platform_detail::XConnection(); }
+::Display* OwnDisplay() { return platform_detail::XConnection(); }
 
 // The end of a run whose X server went away. Whatever noticed it (any
 // connection's Xlib, or Qt, which ends the process itself) comes here: one
 // line on stderr, exit code 0 like every other end. Nothing is left to give
 // back to a server that is gone, and the settings file is only ever replaced
 // whole, so ending at once loses nothing.
-Display* g_watched = nullptr;  // the connection OpenXDisplay opened
+::Display* g_watched = nullptr;  // the connection OpenXDisplay opened
 char g_display_name[256] = "";
 
 [[noreturn]] void EndForLostDisplay() {
@@ -44,7 +44,7 @@ char g_display_name[256] = "";
   _exit(0);
 }
 
-int OnConnectionLost(Display*) { EndForLostDisplay(); }
+int OnConnectionLost(::Display*) { EndForLostDisplay(); }
 
 // A write to the socket of a server that is gone must fail (and so reach
 // OnConnectionLost), not end the process by SIGPIPE. A handler rather than
@@ -60,7 +60,7 @@ void KeepWritesFromSignalling() {
 
 // Qt's own connection, where requests about Qt's windows must go so that
 // they reach the server after the window's creation.
-Display* QtDisplay() {
+::Display* QtDisplay() {
 #if QT_CONFIG(xcb)
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
@@ -78,7 +78,7 @@ bool ToWindow(WindowId handle, Window* window) {
   return true;
 }
 
-bool HasProperty(Display* display, Window window, const char* name) {
+bool HasProperty(::Display* display, Window window, const char* name) {
   const Atom atom = XInternAtom(display, name, True);
   if (atom == 0) return false;
   Atom type = 0;
@@ -91,7 +91,7 @@ bool HasProperty(Display* display, Window window, const char* name) {
   return status == Success && type != 0;
 }
 
-std::string TextProperty(Display* display, Window window, const char* name) {
+std::string TextProperty(::Display* display, Window window, const char* name) {
   const Atom atom = XInternAtom(display, name, True);
   if (atom == 0) return {};
   Atom type = 0;
@@ -108,13 +108,13 @@ std::string TextProperty(Display* display, Window window, const char* name) {
   return text;
 }
 
-std::string Title(Display* display, Window window) {
+std::string Title(::Display* display, Window window) {
   if (HasProperty(display, window, "_NET_WM_NAME")) return TextProperty(display, window, "_NET_WM_NAME");
   return TextProperty(display, window, "WM_NAME");
 }
 
 // Whether `window` carries a WM_CLASS (`labelled`) and matches.
-bool Matches(Display* display, Window window, const char* class_name, const char* window_name,
+bool Matches(::Display* display, Window window, const char* class_name, const char* window_name,
              bool* labelled) {
   XClassHint hint{};
   *labelled = XGetClassHint(display, window, &hint) != 0;
@@ -127,7 +127,7 @@ bool Matches(Display* display, Window window, const char* class_name, const char
 
 // A child of the root is a top-level window if it is labelled; otherwise it
 // may be a window manager's frame, and the client is found inside it.
-Window Search(Display* display, Window window, const char* class_name, const char* window_name,
+Window Search(::Display* display, Window window, const char* class_name, const char* window_name,
               int depth) {
   bool labelled = false;
   if (Matches(display, window, class_name, window_name, &labelled)) return window;
@@ -144,7 +144,7 @@ Window Search(Display* display, Window window, const char* class_name, const cha
   return found;
 }
 
-Window SearchClientList(Display* display, Window root, const char* class_name,
+Window SearchClientList(::Display* display, Window root, const char* class_name,
                         const char* window_name) {
   const Atom atom = XInternAtom(display, "_NET_CLIENT_LIST", True);
   if (atom == 0) return 0;
@@ -170,7 +170,7 @@ Window SearchClientList(Display* display, Window root, const char* class_name,
 
 bool OpenXDisplay(std::string* error) {
   KeepWritesFromSignalling();
-  Display* display = platform_detail::XConnection(error);
+  ::Display* display = platform_detail::XConnection(error);
   if (display == nullptr) return false;
   g_watched = display;
   std::strncpy(g_display_name, DisplayString(display), sizeof g_display_name - 1);
@@ -222,7 +222,7 @@ bool QtPaintsInto(int depth, int bits_per_pixel, int visual_class, unsigned long
 }  // namespace
 
 bool ScreenCanShowWidgets(std::string* colours) {
-  Display* display = OwnDisplay();
+  ::Display* display = OwnDisplay();
   if (display == nullptr) return true;  // no screen to judge; opening one says more
   const int screen = DefaultScreen(display);
   const int depth = DefaultDepth(display, screen);
@@ -250,7 +250,7 @@ bool ScreenCanShowWidgets(std::string* colours) {
 }
 
 WindowId FindWindowA(const char* class_name, const char* window_name) {
-  Display* display = OwnDisplay();
+  ::Display* display = OwnDisplay();
   if (display == nullptr || class_name == nullptr) return 0;
   ErrorTrap trap(display);  // windows may vanish while we look
   const Window root = DefaultRootWindow(display);
@@ -269,7 +269,7 @@ WindowId FindWindowA(const char* class_name, const char* window_name) {
 }
 
 bool ShowWindow(WindowId handle, int command) {
-  Display* display = OwnDisplay();
+  ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
   ErrorTrap trap(display);
@@ -286,7 +286,7 @@ bool ShowWindow(WindowId handle, int command) {
 }
 
 bool GetWindowRect(WindowId handle, Rect* rect) {
-  Display* display = OwnDisplay();
+  ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || rect == nullptr || !ToWindow(handle, &window)) return false;
   ErrorTrap trap(display);
@@ -306,7 +306,7 @@ bool GetWindowRect(WindowId handle, Rect* rect) {
 }
 
 bool IsWindow(WindowId handle) {
-  Display* display = OwnDisplay();
+  ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
   ErrorTrap trap(display);
@@ -316,7 +316,7 @@ bool IsWindow(WindowId handle) {
 }
 
 bool CanHoldChildWindow(WindowId handle) {
-  Display* display = OwnDisplay();
+  ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
   ErrorTrap trap(display);
@@ -326,10 +326,10 @@ bool CanHoldChildWindow(WindowId handle) {
 }
 
 WindowId GetParent(WindowId handle) {
-  Display* display = OwnDisplay();
+  ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return 0;
-  if (Display* qt = QtDisplay()) XSync(qt, False);  // Qt's reparenting first
+  if (::Display* qt = QtDisplay()) XSync(qt, False);  // Qt's reparenting first
   ErrorTrap trap(display);
   Window root = 0, parent = 0;
   Window* children = nullptr;
@@ -345,7 +345,7 @@ bool SetWindowClassName(WindowId handle, const char* class_name) {
   if (class_name == nullptr || !ToWindow(handle, &window)) return false;
   // Qt's windows are named on Qt's connection: on ours the request could
   // reach the server before the window's creation does.
-  Display* display = QtDisplay();
+  ::Display* display = QtDisplay();
   if (display == nullptr) display = OwnDisplay();
   if (display == nullptr) return false;
   ErrorTrap trap(display);

@@ -27,7 +27,7 @@ namespace {
 constexpr int kScreenW = 1024, kScreenH = 768;
 
 // The root window's pixels, 0x00RRGGBB.
-std::vector<std::uint32_t> Screen(Display* display) {
+std::vector<std::uint32_t> Screen(::Display* display) {
   XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, kScreenW, kScreenH, AllPlanes, ZPixmap);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(kScreenW * kScreenH), 0);
   if (!image) return out;
@@ -67,7 +67,7 @@ int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
 
 // A window over part of the screen, shown and taken away: the saver's
 // window is exposed there.
-void UncoverPart(Display* display) {
+void UncoverPart(::Display* display) {
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = 0x00FF00FF;
@@ -92,7 +92,7 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
   const Case c = GetParam();
   std::string error;
   ASSERT_TRUE(OpenScreen(&error)) << error;
-  Display* display = XOpenDisplay(nullptr);
+  ::Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
 
   static SaverState s;
