@@ -10,8 +10,8 @@
 //
 // Several monitors (BM_WholeFrameMonitors/N/w/h, BM_SaverFrameMonitors/N):
 // N monitors side by side, each with its own crowd of 500 and its own
-// desktop, every frame composed and presented on all of them, as AppIdle
-// does.
+// desktop, every frame composed and presented on all of them, as the
+// frame routine does.
 //
 // What the user pays (BM_Saver*): the frame as the saver makes and presents
 // it on an X server, an Xvfb the benchmark starts itself, two monitors of
@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "display/headless_display.h"
-#include "platform/app.h"
-#include "platform/ddraw_offscreen.h"
+#include "platform/clock.h"
 #include "platform/monitors.h"
-#include "saver/app_idle.h"
+#include "platform/video.h"
+#include "saver/frame.h"
 #include "saver/still_host.h"
 
 namespace nupe {
@@ -82,7 +82,7 @@ bool SetUpOffscreen(SaverState& s) {
   s.Options.DesktopBackground = true;
   s.Mode = DisplayMode{kW, kH, 32};
   s.Rng.SeedRandom(1);
-  SetUpSaverDisplay(s, 0, HeadlessDisplayServices(DesktopPicture(kW, kH)));
+  SetUpSaverDisplay(s, HeadlessDisplayServices(DesktopPicture(kW, kH)));
   return s.Active;
 }
 
@@ -152,7 +152,7 @@ void BM_WholeFrameMonitors(benchmark::State& state) {
   for (std::size_t k = 1; k < monitors; ++k)
     others.push_back(MonitorDisplay{w, h, HeadlessDisplayServices(DesktopPicture(w, h))});
   StartOtherCrowds(s, others);
-  SetUpSaverDisplay(s, 0, HeadlessDisplayServices(DesktopPicture(w, h)), others);
+  SetUpSaverDisplay(s, HeadlessDisplayServices(DesktopPicture(w, h)), others);
   if (!s.Active) return state.SkipWithError("display set-up failed");
   StillHost host;
   std::int64_t frames = 0;
@@ -182,9 +182,9 @@ BENCHMARK(BM_WholeFrameMonitors)
 void BM_PartDesktopCopyOnly(benchmark::State& state) {
   static SaverState s;
   if (!SetUpOffscreen(s)) return state.SkipWithError("display set-up failed");
-  Rect whole{0, 0, kW, kH};
+  const Rect whole{0, 0, kW, kH};
   const auto copy = [&] {
-    s.Display.BackBuffer->BltFast(0, 0, s.Display.DesktopSurface, &whole, DDBLTFAST_WAIT);
+    s.Display.BackBuffer->Copy(Point{}, *s.Display.DesktopCopy, whole, false);
     benchmark::ClobberMemory();
   };
   WarmUp(copy);
@@ -280,13 +280,15 @@ std::int64_t OwnCpuNanoseconds() {
 }
 
 // The saver at one monitor's size with `count` figures as they start, its
-// frames made and presented as AppIdle makes them (without the pause and
-// the pointer), on `monitors` monitors side by side; with `shaken`, Earthquake
+// frames made and presented as the frame routine makes them (without the
+// pause and the pointer), on `monitors` monitors side by side; with `shaken`, Earthquake
 // shakes the desktop every frame, so every frame is sent whole.
 void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken, std::uint32_t pauseMs = 0,
               std::size_t monitors = 1) {
   XServer& x = XServer::Get();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
+  static const std::unique_ptr<Video> video = OpenVideo(nullptr);
+  if (!video) return state.SkipWithError("no X display");
   static SaverState s;
   s = SaverState{};
   s.Options = Settings{};
@@ -299,13 +301,13 @@ void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool sh
   const auto services = [&](std::size_t k) {
     DisplayServices d = HeadlessDisplayServices(DesktopPicture(x.Width(), x.Height()), 32);
     const Monitor monitor{static_cast<std::int32_t>(k) * x.Width(), 0, x.Width(), x.Height(), k == 0};
-    d.CreateDirectDraw = [monitor](IDirectDraw** object) { return DirectDrawCreateUnpacedOnMonitor(monitor, object); };
+    d.OpenDisplay = [monitor] { return video->OpenDisplay(monitor, DisplayOptions{false, {}}); };
     return d;
   };
   std::vector<MonitorDisplay> others;
   for (std::size_t k = 1; k < monitors; ++k) others.push_back(MonitorDisplay{x.Width(), x.Height(), services(k)});
   StartOtherCrowds(s, others);
-  SetUpSaverDisplay(s, 0, services(0), others);
+  SetUpSaverDisplay(s, services(0), others);
   if (!s.Active) return state.SkipWithError("display set-up failed");
   StillHost host;
   std::int32_t frame = 0;
@@ -322,7 +324,7 @@ void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool sh
   getrusage(RUSAGE_SELF, &usageBefore);
   for (auto _ : state) {
     one();
-    if (pauseMs > 0) Sleep(pauseMs);  // as at Speed 2: the caches cool between frames
+    if (pauseMs > 0) SleepMilliseconds(pauseMs);  // as at Speed 2: the caches cool between frames
   }
   const double frames = static_cast<double>(state.iterations());
   const double own = static_cast<double>(OwnCpuNanoseconds() - ownBefore) / 1000.0 / frames;
@@ -333,7 +335,7 @@ void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool sh
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["faults"] = static_cast<double>(usage.ru_minflt - usageBefore.ru_minflt) / frames;
-  if (host.Terminations != 0) state.SkipWithError("the frame asked to end the saver");
+  if (host.Ends != 0) state.SkipWithError("the frame asked to end the saver");
   ReleaseSaverDisplay(s);
 }
 

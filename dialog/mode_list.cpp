@@ -28,8 +28,7 @@ bool FitsColumns(const DisplaySetting& mode) {
 std::vector<std::string> ListDisplayModes(const DisplayModeSource& source) {
   std::vector<std::string> lines;
   std::string previous;
-  DisplaySetting mode;
-  for (std::uint32_t index = 0; source(index, mode); ++index) {
+  for (const DisplaySetting& mode : source ? source() : std::vector<DisplaySetting>{}) {
     std::string line = FormatModeLine(mode.Width, mode.Height, mode.BitsPerPixel);
     if (line != previous && mode.BitsPerPixel >= 8 && FitsColumns(mode)) lines.push_back(line);
     previous = std::move(line);

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/display.h"
 
 namespace nupe {
 
-// EnumDisplaySettings-shaped source of the display's modes (replaceable in tests).
-using DisplayModeSource = std::function<bool(std::uint32_t index, DisplaySetting& setting)>;
+// The display's modes in its own order (replaceable in tests).
+using DisplayModeSource = std::function<std::vector<DisplaySetting>()>;
 
 // "%4d x %4d  %2dbit": " 640 x  480  16bit". Columns 1-4 hold the width,
 // 8-11 the height and 14-15 the depth (counted from 1).

@@ -1,11 +1,12 @@
 #include "dialog/settings_dialog_logic.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "platform/exception.h"
 #include "platform/message_box.h"
-#include "platform/screen.h"
+#include "platform/video.h"
 #include "settings/integer_text.h"
 #include "settings/settings_store.h"
 
@@ -49,7 +50,10 @@ bool IsModeValue(SettingId id) {
 
 SettingsDialogLogic::SettingsDialogLogic(SettingsDialogView& view, SettingsDialogServices services)
     : view_(view), services_(std::move(services)) {
-  if (!services_.EnumDisplaySettings) services_.EnumDisplaySettings = &nupe::EnumDisplaySettings;
+  if (!services_.ListModes) services_.ListModes = [] {
+    const std::unique_ptr<Video> video = OpenVideo(nullptr);
+    return video ? video->Modes() : std::vector<DisplaySetting>{};
+  };
   if (!services_.LoadSample) services_.LoadSample = &LoadSamplePicture;
   if (!services_.ShowError) services_.ShowError = &ShowExceptionMessage;
   for (const SettingRow& row : kSettingsTable)
@@ -89,7 +93,7 @@ void SettingsDialogLogic::FormCreate() {
 }
 
 void SettingsDialogLogic::FillModeList() {
-  modeLines_ = ListDisplayModes(services_.EnumDisplaySettings);
+  modeLines_ = ListDisplayModes(services_.ListModes);
   for (const std::string& line : modeLines_) view_.AddModeLine(line);
 }
 

@@ -25,7 +25,7 @@ using ErrorDisplay = std::function<void(const std::string& text)>;
 // What the dialog asks of the system. An empty member means the real one;
 // tests replace them.
 struct SettingsDialogServices {
-  DisplayModeSource EnumDisplaySettings;
+  DisplayModeSource ListModes;
   SamplePictureSource LoadSample;
   ErrorDisplay ShowError;
 };

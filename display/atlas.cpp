@@ -1,6 +1,7 @@
 #include "display/atlas.h"
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <vector>
 
@@ -104,23 +105,13 @@ void AtlasInk::Measure(const TBitmap& painted) {
     if (ink.left >= ink.right) ink = Rect{};
 }
 
-HRESULT PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
-                   IDirectDrawSurface* atlasSurface, AtlasInk* ink) {
-  HRESULT hr;
-  {
-    const TBitmap painted = PaintAtlasPicture(atlasPicture, settings, format);
-    if (ink) ink->Measure(painted);
-    HDC dc = nullptr;
-    hr = atlasSurface->GetDC(&dc);
-    if (hr != DD_OK) return hr;
-    BitBlt(dc, 0, 0, painted.Width(), painted.Height(), painted.Canvas().Handle(), 0, 0, SRCCOPY);
-    hr = atlasSurface->ReleaseDC(dc);
-    if (hr != DD_OK) return hr;
-  }
-  DDCOLORKEY key;
-  key.dwColorSpaceLowValue = 0;
-  key.dwColorSpaceHighValue = 0;
-  return atlasSurface->SetColorKey(DDCKEY_SRCBLT, &key);
+DisplayStatus PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
+                         Surface& atlasSurface, AtlasInk* ink) {
+  TBitmap painted = PaintAtlasPicture(atlasPicture, settings, format);
+  if (ink) ink->Measure(painted);
+  const DisplayStatus filled = atlasSurface.Fill(std::move(painted));
+  if (filled != DisplayStatus::Ok) return filled;
+  return atlasSurface.KeyOnZero();
 }
 
 }  // namespace nupe

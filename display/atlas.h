@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
-#include "platform/ddraw.h"
+#include "platform/display.h"
 #include "settings/settings.h"
 
 namespace nupe {
@@ -55,11 +55,10 @@ bool LoadAtlasPicture(TBitmap& picture);
 // around every shape. Everything else is 0. The colours are RGB values.
 TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format);
 
-// Paints the atlas into `atlasSurface` (made at the picture's size) through
-// its device context and sets its source colour key to 0; `ink`, when
-// given, is measured on the painted atlas. The first DirectDraw result that
-// is not DD_OK is returned at once.
-HRESULT PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
-                   IDirectDrawSurface* atlasSurface, AtlasInk* ink = nullptr);
+// Paints the atlas into `atlasSurface` (made at the picture's size) and makes
+// 0 its colour key; `ink`, when given, is measured on the painted atlas. The
+// first result that is not Ok is returned at once.
+DisplayStatus PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
+                         Surface& atlasSurface, AtlasInk* ink = nullptr);
 
 }  // namespace nupe

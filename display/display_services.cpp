@@ -3,61 +3,47 @@
 #include <memory>
 
 #include "display/atlas.h"
-#include "display/display_setup.h"
+#include "display/display_services.h"
 #include "display/screen_picture.h"
-#include "platform/ddraw_monitor.h"
-#include "platform/ddraw_window.h"
-#include "platform/monitors.h"
-#include "platform/screen.h"
-#include "platform/screen_capture.h"
+#include "platform/message_box.h"
 
 namespace nupe {
 
 namespace {
 
 // The services of one monitor's set-up; its desktop copy is its rectangle of
-// `screen`. The primary's DirectDraw object is the primary display's.
-DisplayServices MonitorServices(const Monitor& monitor, bool primary, std::shared_ptr<ScreenPicture> screen) {
+// `screen`.
+DisplayServices MonitorServices(Video& video, const Monitor& monitor, std::shared_ptr<ScreenPicture> screen,
+                                const DisplayOptions& options) {
   DisplayServices s;
-  if (primary) {
-    s.CreateDirectDraw = [](IDirectDraw** object) { return DirectDrawCreate(nullptr, object, nullptr); };
-  } else {
-    s.CreateDirectDraw = [monitor](IDirectDraw** object) { return DirectDrawCreateOnMonitor(monitor, object); };
-  }
+  s.OpenDisplay = [&video, monitor, options] { return video.OpenDisplay(monitor, options); };
   const Rect area{monitor.X, monitor.Y, monitor.X + monitor.Width, monitor.Y + monitor.Height};
   s.CaptureScreen = [screen = std::move(screen), area] { return screen->Part(area); };
-  s.ScreenDepth = [] { return ScreenDepth(); };
+  s.ScreenDepth = [&video] { return video.DesktopDepth(); };
   s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
-  // The box must not be hidden by the full-screen window: without a window
-  // of the saver's own to own it, the display says whom it belongs to.
-  s.MessageBox = [](WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
-    return MessageBoxA(owner != 0 ? owner : DirectDrawBoxOwner(), text, caption, type);
+  s.ShowFailure = [](WindowId owner, const std::string& text, const std::string& caption) {
+    ShowMessage(owner, text, caption);
   };
-  s.ProcessMessages = [] {};
-  s.Terminate = [] {};
   return s;
-}
-
-// The root window's picture, for `parts` monitors; a screen that cannot be
-// read gives black pictures of each monitor's size.
-std::shared_ptr<ScreenPicture> RootPicture(std::size_t parts) {
-  TPixelFormat black = pf32bit;
-  PixelFormatOfDepth(ScreenDepth(), black);
-  return std::make_shared<ScreenPicture>([](TBitmap& picture) { return CaptureScreen(picture); }, black, parts);
 }
 
 }  // namespace
 
-DisplayServices DefaultDisplayServices() { return MonitorServices(PrimaryMonitor(), true, RootPicture(1)); }
-
-ScreenDisplays DefaultScreenDisplays() {
-  std::vector<Monitor> monitors = ScreenMonitors();
-  if (monitors.empty()) monitors.push_back(PrimaryMonitor());
-  const std::shared_ptr<ScreenPicture> screen = RootPicture(monitors.size());
+ScreenDisplays DefaultScreenDisplays(Video& video, const DisplayOptions& options) {
+  const std::vector<Monitor> monitors = video.Monitors();
+  TPixelFormat black = pf32bit;
+  PixelFormatOfDepth(video.DesktopDepth(), black);
+  // The desktop's picture is read once, when the first set-up asks for it;
+  // a desktop that cannot be read gives black pictures of each monitor's size.
+  const auto screen = std::make_shared<ScreenPicture>([&video](TBitmap& picture) { return video.CaptureDesktop(picture); },
+                                                      black, monitors.size());
   ScreenDisplays displays;
-  displays.Primary = MonitorServices(monitors.front(), true, screen);
+  displays.Primary = MonitorServices(video, monitors.front(), screen, options);
+  displays.PrimaryWidth = monitors.front().Width;
+  displays.PrimaryHeight = monitors.front().Height;
   for (std::size_t i = 1; i < monitors.size(); ++i)
-    displays.Others.push_back(MonitorDisplay{monitors[i].Width, monitors[i].Height, MonitorServices(monitors[i], false, screen)});
+    displays.Others.push_back(
+        MonitorDisplay{monitors[i].Width, monitors[i].Height, MonitorServices(video, monitors[i], screen, options)});
   return displays;
 }
 

@@ -1,15 +1,15 @@
 #pragma once
-// The saver's display: the DirectDraw object, its five surfaces, and the
-// set-up that makes them.
+// The saver's display of one monitor: taken at the mode in use, with the
+// surfaces a frame is built from, and the set-up that makes them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/display_surfaces.h"
 #include "platform/bitmap.h"
-#include "platform/ddraw.h"
-#include "platform/message_box.h"
+#include "platform/display.h"
 #include "settings/settings.h"
 
 namespace nupe {
@@ -17,28 +17,20 @@ namespace nupe {
 // Everything the set-up reaches outside itself, so that a test or a headless
 // tool can put its own in place.
 struct DisplayServices {
-  // DirectDrawCreate for the primary display.
-  std::function<HRESULT(IDirectDraw**)> CreateDirectDraw;
-  // The screen's picture as it is now, in the screen's own format (GetDC(0)).
-  // A screen that cannot be read gives a black picture of its size.
+  // The monitor's display, not taken yet; null when there is none.
+  std::function<std::unique_ptr<Display>()> OpenDisplay;
+  // The monitor's part of the desktop's picture as it is now, in the
+  // desktop's own format. A desktop that cannot be read gives a black
+  // picture of the monitor's size.
   std::function<TBitmap()> CaptureScreen;
-  // The screen's depth as the display reports it: PLANES × BITSPIXEL of
-  // GetDC(0).
+  // Bits per pixel of the desktop.
   std::function<std::int32_t()> ScreenDepth;
   // The atlas picture BmpA; false when it cannot be had.
   std::function<bool(TBitmap&)> LoadAtlasPicture;
-  // MessageBoxA.
-  std::function<int(WindowId, const std::string&, const std::string&, unsigned)> MessageBox;
-  // The application's message processing and its end request.
-  std::function<void()> ProcessMessages;
-  std::function<void()> Terminate;
+  // Shows the set-up's failure (`text` under `caption`) to the user, in a
+  // box belonging to `owner`, and waits until it is dismissed.
+  std::function<void(WindowId owner, const std::string& text, const std::string& caption)> ShowFailure;
 };
-
-// The real ones: DirectDrawCreate, the primary monitor's rectangle of the
-// root window's picture and the screen's depth, BmpA, MessageBoxA.
-// ProcessMessages and Terminate belong to the application and are left doing
-// nothing: the saver window fills them in.
-DisplayServices DefaultDisplayServices();
 
 // A monitor beside the primary: its size and the services of its set-up.
 struct MonitorDisplay {
@@ -47,39 +39,25 @@ struct MonitorDisplay {
   DisplayServices Services;
 };
 
-// Every monitor of the screen: the primary's services and each further
-// monitor's, whose DirectDraw object is that monitor's. They share one
-// picture of the screen, read when the first of them asks for it, and each
-// set-up's desktop copy is its monitor's own rectangle of it.
-struct ScreenDisplays {
-  DisplayServices Primary;
-  std::vector<MonitorDisplay> Others;
-};
-ScreenDisplays DefaultScreenDisplays();
-
 // The display set-up: the drawing colours made key-safe, the display taken
-// exclusively at `mode`, the five surfaces made and filled, the desktop
-// surface with a copy of the screen as it was (only when the settings show
-// the desktop: the screen is not read otherwise). `mode`'s Depth 0 is
-// replaced by the screen's depth; FigureColor, SnoreColor and OutlineColor of
-// `settings` are made key-safe for this run (system colours resolved first). The first
-// DirectDraw result that is not DD_OK reports the failure and ends the set-up
-// at once, leaving `active` false and whatever was made in `surfaces` for
-// ReleaseDisplay. `active` is set once everything is made.
-void SetUpDisplay(DisplayMode& mode, Settings& settings, WindowId window, DisplaySurfaces& surfaces,
-                  bool& active, const DisplayServices& services);
-
-// "DirectDrawの初期化に失敗しました。" owned by `window`, then message
-// processing and the end request.
-void ReportDisplayFailure(WindowId window, const DisplayServices& services);
+// at `mode`, the flipping pair and the atlas, desktop and background
+// surfaces made and filled, the desktop surface with a copy of the screen as
+// it was (only when the settings show the desktop: the screen is not read
+// otherwise). `mode`'s Depth 0 is replaced by the screen's depth;
+// FigureColor, SnoreColor and OutlineColor of `settings` are made key-safe
+// for this run (system colours resolved first). The first step that fails
+// shows the failure box and ends the set-up at once, leaving whatever was
+// made in `surfaces` for ReleaseDisplay; false then. True once everything is
+// made.
+bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces,
+                  const DisplayServices& services);
 
 inline constexpr const char* kDisplayFailureText = "DirectDrawの初期化に失敗しました。";
 inline constexpr const char* kDisplayFailureCaption = "ERROR";
 
-// Gives the objects back in the saver's order: the primary surface (its back
-// buffer goes with it), the atlas, desktop and background surfaces, then the
-// DirectDraw object; each pointer is set to null after its release. Nothing
-// happens when there is no DirectDraw object.
+// Gives everything back in the saver's order: the frame buffers, the atlas,
+// desktop and background surfaces, then the display. Nothing happens when
+// there is no display.
 void ReleaseDisplay(DisplaySurfaces& surfaces);
 
 }  // namespace nupe

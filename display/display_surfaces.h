@@ -1,20 +1,21 @@
 #pragma once
-// The saver window's DirectDraw objects, shared by the display set-up that
-// makes them and the frame routine that draws with them.
+// The saver's display of one monitor and its surfaces, shared by the display
+// set-up that makes them and the frame routine that draws with them.
+#include <memory>
+
 #include "display/atlas.h"
-#include "platform/ddraw.h"
+#include "platform/display.h"
 
 namespace nupe {
 
-// Owned by the saver window; each pointer is null until the set-up makes it.
+// Owned by the saver window; each is null until the set-up makes it.
 struct DisplaySurfaces {
-  IDirectDraw* DirectDrawObject = nullptr;
-  IDirectDrawSurface* PrimarySurface = nullptr;
-  IDirectDrawSurface* BackBuffer = nullptr;  // part of the primary's flipping chain
-  IDirectDrawSurface* AtlasSurface = nullptr;
-  IDirectDrawSurface* DesktopSurface = nullptr;
-  IDirectDrawSurface* BackgroundSurface = nullptr;
-  AtlasInk Ink;  // where the atlas surface's cells hold pixels a keyed copy writes
+  std::unique_ptr<Display> Screen;
+  Surface* BackBuffer = nullptr;  // the Screen's: what the next frame is drawn into
+  std::unique_ptr<Surface> Atlas;
+  std::unique_ptr<Surface> DesktopCopy;
+  std::unique_ptr<Surface> Background;
+  AtlasInk Ink;  // where the atlas's cells hold pixels a keyed copy writes
 };
 
 }  // namespace nupe

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "display/atlas.h"
-#include "platform/ddraw_offscreen.h"
+#include "platform/memory_display.h"
 
 namespace nupe {
 
@@ -12,18 +12,15 @@ DisplayServices HeadlessDisplayServices(TBitmap desktop, std::int32_t depth, std
                                         std::function<void(const std::string&)> failed) {
   const auto picture = std::make_shared<const TBitmap>(std::move(desktop));
   DisplayServices s;
-  s.CreateDirectDraw = [picture, depth, modes = std::move(modes)](IDirectDraw** object) {
-    return DirectDrawCreateOffscreen(picture->Width(), picture->Height(), depth, modes, object);
+  s.OpenDisplay = [picture, depth, modes = std::move(modes)]() -> std::unique_ptr<Display> {
+    return std::make_unique<MemoryDisplay>(DisplaySetting{picture->Width(), picture->Height(), depth}, modes);
   };
   s.CaptureScreen = [picture] { return *picture; };
   s.ScreenDepth = [depth] { return depth; };
   s.LoadAtlasPicture = [](TBitmap& atlas) { return LoadAtlasPicture(atlas); };
-  s.MessageBox = [failed = std::move(failed)](WindowId, const std::string& text, const std::string&, unsigned) {
+  s.ShowFailure = [failed = std::move(failed)](WindowId, const std::string& text, const std::string&) {
     if (failed) failed(text);
-    return IDOK;
   };
-  s.ProcessMessages = [] {};
-  s.Terminate = [] {};
   return s;
 }
 

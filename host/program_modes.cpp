@@ -40,7 +40,7 @@ ModeActions ProgramModes() {
     EnsureQtApplication();
     RunPreviewMode(parameters);
   };
-  modes.password = [] { MessageBoxA(0, kPasswordMessage, kApplicationTitle, MB_OK); };
+  modes.password = [] { ShowMessage(0, kPasswordMessage, kApplicationTitle); };
   return modes;
 }
 

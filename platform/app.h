@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/geometry.h"
+#include "platform/input.h"
 
 namespace nupe {
 
@@ -107,11 +108,6 @@ bool SetCursorPos(std::int32_t x, std::int32_t y);
 // GetCursorPos and GetKeyState of VK_LBUTTON and VK_RBUTTON give together.
 // In a mode shown scaled, the position moves by the pixels the pointer
 // moved on the desktop, as on a screen really set to that mode.
-struct PointerState {
-  Point At;
-  bool Left = false;
-  bool Right = false;
-};
 bool ReadPointer(PointerState& state);
 
 // GetKeyState for the mouse buttons: the high bit is set while the button is

@@ -78,7 +78,7 @@ class MemoryDisplay : public Display {
 
   // The frame shown last (what a flip left in front); null before frame
   // buffers are made.
-  const MemorySurface* FrontBuffer() const { return front_.get(); }
+  MemorySurface* FrontBuffer() { return front_.get(); }
   // The mode entered, and its pixel format.
   std::int32_t ModeWidth() const { return width_; }
   std::int32_t ModeHeight() const { return height_; }

@@ -1,30 +1,25 @@
 #pragma once
-// MessageBoxA and the application's exception display, on Qt message boxes.
-// Starts Qt's application object if the program has none yet (the saver does
-// not run Qt otherwise).
-#include <cstdint>
+// Message boxes: a text under a caption with one OK button, and the
+// application's display of an error that nothing else handled.
 #include <string>
 
 #include "platform/window_handle.h"
 
 namespace nupe {
 
-constexpr unsigned MB_OK = 0x00000000u;
-constexpr unsigned MB_ICONERROR = 0x00000010u;
-constexpr int IDOK = 1;
+enum class MessageIcon { Plain, Error };
 
 // Shows `text` with `caption` and waits until it is dismissed. The box is
-// kept above `owner` (a full-screen window included) so the user sees it.
-int MessageBoxA(WindowId owner, const std::string& text, const std::string& caption, unsigned type);
-
-}  // namespace nupe
-
-namespace nupe {
+// kept above `owner` (a full-screen window included) so the user sees it;
+// 0: it belongs to no window. Where no box can be shown, the text goes to
+// standard error instead.
+void ShowMessage(WindowId owner, const std::string& text, const std::string& caption,
+                 MessageIcon icon = MessageIcon::Plain);
 
 // The application's title: caption of its message boxes.
 inline constexpr const char* kApplicationTitle = "ぬぺ";
 
-// The standard exception display: `text` in a box with an error icon, the
+// The standard error display: `text` in a box with an error icon, the
 // application title as caption and one OK button.
 void ShowExceptionMessage(const std::string& text);
 

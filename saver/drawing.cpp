@@ -66,9 +66,7 @@ bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int
     }
     target.Drawn->Add(cell.X, cell.Y, cell.Source, onScreen);
   }
-  return target.BackBuffer->BltFast(static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
-                                    target.AtlasSurface, &cell.Source,
-                                    DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT) == DD_OK;
+  return target.BackBuffer->Copy(Point{cell.X, cell.Y}, *target.Atlas, cell.Source, true) == DisplayStatus::Ok;
 }
 
 bool SnoreGlyph(const Figure& figure, std::int32_t shakeX, std::int32_t shakeY, GlyphCell& glyph) {

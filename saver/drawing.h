@@ -6,16 +6,16 @@
 #include "crowd/figure.h"
 #include "display/atlas.h"
 #include "saver/frame_history.h"
-#include "platform/ddraw.h"
+#include "platform/display.h"
 
 namespace nupe {
 
 // What drawing needs of the saver window: the two surfaces, whether the
-// display is set up (the DirectDraw object exists), the mode's size, and
-// the record of the back buffer's cells.
+// display is set up, the mode's size, and the record of the back buffer's
+// cells.
 struct DrawTarget {
-  IDirectDrawSurface* BackBuffer = nullptr;
-  IDirectDrawSurface* AtlasSurface = nullptr;
+  Surface* BackBuffer = nullptr;
+  Surface* Atlas = nullptr;
   bool DisplayExists = false;
   std::int32_t W = 0;
   std::int32_t H = 0;

@@ -8,7 +8,7 @@
 #include "display/atlas.h"
 #include "platform/hosted_window.h"
 #include "platform/quit_signals.h"
-#include "saver/app_idle.h"
+#include "saver/frame.h"
 #include "saver/saver_state.h"
 
 namespace nupe {
@@ -53,18 +53,18 @@ class HostedRun final : private FrameHost {
         error = failure_;
         return 1;
       }
-      if (terminated_) break;
+      if (ended_) break;
       if (resize_) {
         resize_ = false;
         if (!GetHostedWindowInfo(window_, info)) break;
         SetUp(info);
         continue;
       }
-      bool done = true;
-      if (idle_) AppIdle(State, *this, done);
-      if (done && !terminated_ && !resize_) {
+      if (State.Active) {
+        RunFrame(State, *this);
+      } else {
         WaitForHostedWindow(window_, kIdleWait);
-        ProcessMessages();
+        TakeMessages();
       }
     }
     ReleaseSaverDisplay(State);
@@ -76,18 +76,16 @@ class HostedRun final : private FrameHost {
   // crowd over the whole of it, the frames starting afresh.
   void SetUp(const HostedWindowInfo& info) {
     ReleaseSaverDisplay(State);
-    idle_ = false;
     State.Mode = DisplayMode{info.Width, info.Height, info.Depth};
     State.FrameCount = 0;
     State.Active = false;
     StartCrowd(State.Figures, State.Params(), State.Rng);
-    SetUpSaverDisplay(State, window_, Services());
-    if (State.Active) AttachIdle();
+    SetUpSaverDisplay(State, Services());
   }
 
   DisplayServices Services() {
     DisplayServices s;
-    s.CreateDirectDraw = [this](IDirectDraw** object) { return DirectDrawCreateInWindow(window_, object); };
+    s.OpenDisplay = [this] { return OpenWindowDisplay(window_); };
     s.CaptureScreen = [this] {
       // The desktop is the manager's saved picture; without one, the
       // background colour stands in for it (by the time a saver starts, its
@@ -102,47 +100,39 @@ class HostedRun final : private FrameHost {
     };
     s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
     // No box: nobody sits in front of a manager's saver to dismiss one.
-    s.MessageBox = [this](WindowId, const std::string& text, const std::string&, unsigned) {
-      failure_ = text;
-      return IDOK;
-    };
-    s.ProcessMessages = [this] { ProcessMessages(); };
-    s.Terminate = [this] { Terminate(); };
+    s.ShowFailure = [this](WindowId, const std::string& text, const std::string&) { failure_ = text; };
     return s;
   }
 
   // FrameHost. The manager owns the pointer: for the frame routine it never
   // moves and no button is ever down, so nothing shakes, topples or ends.
-  void DetachIdle() override { idle_ = false; }
-  void AttachIdle() override { idle_ = true; }
-  PointerState ReadPointer() override {
-    PointerState still;
-    still.At = State.MousePin;
-    return still;
+  bool ReadPointer(PointerState&) override { return false; }
+  void MovePointer(Point) override {}
+  void Pause(std::uint32_t milliseconds) override {
+    WaitForHostedWindow(window_, milliseconds);
+    TakeMessages();
   }
-  void SetCursorPos(std::int32_t, std::int32_t) override {}
-  void Sleep(std::uint32_t milliseconds) override { WaitForHostedWindow(window_, milliseconds); }
-  // The run's messages: a quit request or the window gone ends it; a new
-  // size sets it up again once the frame (or the set-up) in progress is over.
-  void ProcessMessages() override {
+  void End() override { ended_ = true; }
+
+  // What happened to the run meanwhile: a quit request or the window gone
+  // ends it; a new size sets it up again once the frame in progress is over.
+  void TakeMessages() {
     if (QuitRequested()) {
-      Terminate();
+      End();
       return;
     }
     HostedWindowInfo now;
     if (!GetHostedWindowInfo(window_, now)) {
-      Terminate();
+      End();
       return;
     }
     if (now.Width != State.Mode.W || now.Height != State.Mode.H) resize_ = true;
   }
-  void Terminate() override { terminated_ = true; }
 
   SaverState State;
   WindowId window_;
   bool wantsDesktop_;
-  bool idle_ = false;
-  bool terminated_ = false;
+  bool ended_ = false;
   bool resize_ = false;
   std::string failure_;
 };

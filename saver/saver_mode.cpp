@@ -1,24 +1,26 @@
 #include "saver/saver_mode.h"
 
+#include <memory>
+#include <string>
+
+#include "display/display_services.h"
+#include "platform/exception.h"
+#include "platform/video.h"
 #include "saver/saver_window.h"
-#include "platform/app.h"
 
 namespace nupe {
 
 void RunSaverMode() {
-  TApplication app;
-  ScreenDisplays displays = DefaultScreenDisplays();
-  SaverWindow form(app, std::move(displays.Primary), std::move(displays.Others));
-  app.SetSaverWindow(&form);
-  // The window is destroyed as the application ends, also when its
-  // creation throws; its destroy event gives the display back.
-  struct Detach {
-    TApplication& app;
-    ~Detach() { app.SetSaverWindow(nullptr); }
-  } detach{app};
-  form.FormCreate();
-  app.Run();
-  form.FormDestroy();
+  std::string error;
+  const std::unique_ptr<Video> video = OpenVideo(&error);
+  if (!video) throw Exception(error);
+  ScreenDisplays displays = DefaultScreenDisplays(*video);
+  // The window is destroyed before the video, also when its start-up throws;
+  // every display goes back with it.
+  SaverWindow window([&video] { return video->OpenSaverInput(); }, std::move(displays.Primary),
+                     displays.PrimaryWidth, displays.PrimaryHeight, std::move(displays.Others));
+  if (window.Create()) window.Run();
+  window.Close();
 }
 
 }  // namespace nupe

@@ -1,6 +1,7 @@
 #pragma once
-// Saver mode ("/S"): creates the full-screen saver window and runs its loop
-// until the saver ends. Class-library exceptions escape to the caller.
+// Saver mode ("/S"): the full-screen saver on every monitor, until a key, a
+// click or a movement of the mouse ends it. Class-library exceptions escape
+// to the caller.
 namespace nupe {
 void RunSaverMode();
 }

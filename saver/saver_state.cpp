@@ -1,6 +1,5 @@
 #include "saver/saver_state.h"
 
-#include "platform/ddraw_flip.h"
 
 namespace nupe {
 
@@ -9,9 +8,9 @@ CrowdParams MonitorCrowd::Params(const Settings& options) const {
 }
 
 DrawTarget MonitorCrowd::Target() const {
-  DrawTarget target{Display.BackBuffer, Display.AtlasSurface, Display.DirectDrawObject != nullptr, Mode.W, Mode.H};
+  DrawTarget target{Display.BackBuffer, Display.Atlas.get(), Display.Screen != nullptr, Mode.W, Mode.H};
   // Only a present of what changed reads the cells' ink.
-  if (HasFlipChanged(Display.DirectDrawObject)) target.Ink = &Display.Ink;
+  if (Display.Screen && Display.Screen->PresentsChanges()) target.Ink = &Display.Ink;
   return target;
 }
 
@@ -25,16 +24,14 @@ void StartOtherCrowds(SaverState& s, const std::vector<MonitorDisplay>& monitors
   }
 }
 
-void SetUpSaverDisplay(SaverState& s, WindowId window, const DisplayServices& services,
-                       const std::vector<MonitorDisplay>& others) {
+void SetUpSaverDisplay(SaverState& s, const DisplayServices& services, const std::vector<MonitorDisplay>& others) {
   s.Frames.Forget();
-  SetUpDisplay(s.Mode, s.Options, window, s.Display, s.Active, services);
+  s.Active = SetUpDisplay(s.Mode, s.Options, s.Display, services);
   for (std::size_t i = 0; i < s.Others.size() && i < others.size() && s.Active; ++i) {
     MonitorCrowd& crowd = s.Others[i];
     crowd.Frames.Forget();
     crowd.Mode.Depth = s.Mode.Depth;  // one format for every monitor
-    s.Active = false;
-    SetUpDisplay(crowd.Mode, s.Options, window, crowd.Display, s.Active, others[i].Services);
+    s.Active = SetUpDisplay(crowd.Mode, s.Options, crowd.Display, others[i].Services);
   }
   if (s.Others.size() != others.size()) s.Active = false;  // a crowd with no display to draw on
 }

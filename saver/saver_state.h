@@ -10,6 +10,7 @@
 #include "display/display_setup.h"
 #include "display/display_surfaces.h"
 #include "platform/geometry.h"
+#include "platform/input.h"
 #include "saver/drawing.h"
 #include "saver/frame_history.h"
 #include "settings/settings.h"
@@ -18,6 +19,9 @@ namespace nupe {
 
 // Movement, keys and clicks end the saver only once FrameCount is past 10.
 constexpr std::int32_t kFirstEndingFrame = 11;
+// FrameCount counts the frames up to 50, then stays at 100.
+constexpr std::int32_t kLastCountedFrame = 50;
+constexpr std::int32_t kSteadyFrameCount = 100;
 
 // One monitor's crowd: its display mode, figures, surfaces and frame history.
 struct MonitorCrowd {
@@ -56,7 +60,7 @@ void StartOtherCrowds(SaverState& state, const std::vector<MonitorDisplay>& moni
 // the primary's Depth). The buffers it makes hold nothing a frame can build
 // on, so the frame histories start empty. Active is set when every display
 // is set up; the first failure shows its box and sets up nothing more.
-void SetUpSaverDisplay(SaverState& state, WindowId window, const DisplayServices& services,
+void SetUpSaverDisplay(SaverState& state, const DisplayServices& services,
                        const std::vector<MonitorDisplay>& others = {});
 
 // ReleaseDisplay of every monitor's surfaces, the primary's first; the

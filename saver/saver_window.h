@@ -1,65 +1,68 @@
 #pragma once
-// SaverWindow, the window of the full-screen saver. It holds everything the saver
-// needs: the settings, the crowd, the display mode, the DirectDraw objects
-// and the frame routine's fields. Its creation runs the whole start-up; keys
-// and clicks end the saver; closing and destroying it give the display back.
+// The saver's window: it holds everything the saver needs (the settings, the
+// crowd, the display mode, the displays and the frame routine's fields) and
+// runs the saver's loop. Its start-up loads the settings, starts the crowds
+// and sets up every monitor's display; keys and clicks end the saver; at the
+// end every display is given back.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
-#include "saver/app_idle.h"
 #include "display/display_setup.h"
-#include "platform/app.h"
+#include "platform/input.h"
+#include "saver/frame.h"
 
 namespace nupe {
 
-class SaverWindow : public TSaverWindowEvents, private FrameHost {
+// Opens the saver's input (platform/video.h's Video::OpenSaverInput).
+using InputOpener = std::function<std::unique_ptr<Input>()>;
+
+class SaverWindow final : private FrameHost {
  public:
-  // `app` runs the saver's loop; `services` are the display set-up's ways
-  // out (DefaultDisplayServices() for the real screen), `others` those of
-  // each further monitor, which gets a crowd of its own. The window fills in
-  // their message processing and end request with the application's.
-  SaverWindow(TApplication& app, DisplayServices services, std::vector<MonitorDisplay> others = {});
+  // `services` are the primary monitor's display set-up's ways out,
+  // `others` those of each further monitor, which gets a crowd of its own;
+  // `screenWidth` × `screenHeight` is the primary monitor's size.
+  SaverWindow(InputOpener openInput, DisplayServices services, std::int32_t screenWidth,
+              std::int32_t screenHeight, std::vector<MonitorDisplay> others = {});
   ~SaverWindow();
   SaverWindow(const SaverWindow&) = delete;
   SaverWindow& operator=(const SaverWindow&) = delete;
 
-  // Form1's events.
-  void FormCreate();
-  void FormKeyDown(std::uint16_t key, std::uint32_t shift);
-  void FormMouseDown(TMouseButton button, std::uint32_t shift, std::int32_t x, std::int32_t y);
-  void FormClose();
-  void FormDestroy();
-  void WMSysCommand(TMessage& message);
-  void ReleaseDisplay();
+  // The start-up. False when a display could not be set up (its box has
+  // been shown). An error of the settings escapes as an Exception.
+  bool Create();
+  // Turns until the saver ends: the waiting input, then the frame (its
+  // pause handles the input that comes meanwhile).
+  void Run();
+  // Gives every display back; the destructor does it too.
+  void Close();
 
-  // The saver window's fields: settings, mode, crowd, frame fields, surfaces.
+  // What the window does with one event of its input: keys and clicks end
+  // the saver once its first frames are past, a close or a quit request at
+  // once.
+  void OnInput(const InputEvent& event);
+  bool Ended() const { return ended_; }
+
+  // The saver window's fields: settings, mode, crowd, frame fields, displays.
   SaverState State;
 
  private:
-  // TSaverWindowEvents: the application's messages.
-  void KeyDown(std::uint16_t key, std::uint32_t shift) override { FormKeyDown(key, shift); }
-  void MouseDown(TMouseButton button, std::uint32_t shift, std::int32_t x, std::int32_t y) override {
-    FormMouseDown(button, shift, x, y);
-  }
-  void CloseRequest() override;
-  void SysCommand(TMessage& message) override { WMSysCommand(message); }
+  void TakeInput();
 
-  // FrameHost: what the frame routine asks of the application.
-  void DetachIdle() override;
-  void AttachIdle() override;
-  PointerState ReadPointer() override;
-  void SetCursorPos(std::int32_t x, std::int32_t y) override;
-  void Sleep(std::uint32_t milliseconds) override;
-  void ProcessMessages() override;
-  void Terminate() override;
+  // FrameHost.
+  bool ReadPointer(PointerState& pointer) override;
+  void MovePointer(Point at) override;
+  void Pause(std::uint32_t milliseconds) override;
+  void End() override { ended_ = true; }
 
-  static void AppIdleEvent(void* self, bool& done);
-
-  TApplication& app_;
+  InputOpener openInput_;
   DisplayServices services_;
-  bool creating_ = false;      // FormCreate runs
-  bool closePending_ = false;  // a close came while it did
+  std::int32_t screenWidth_;
+  std::int32_t screenHeight_;
   std::vector<MonitorDisplay> others_;
+  std::unique_ptr<Input> input_;
+  bool ended_ = false;
 };
 
 }  // namespace nupe

@@ -1,23 +1,20 @@
 #pragma once
 // The frame routine's host where nobody sits at the machine: for the replay
 // tool's and the benchmarks' frames, and tests that need no input.
-#include "saver/app_idle.h"
+#include "saver/frame.h"
 
 namespace nupe {
 
-// The pointer never moves, no button is ever down, there is no pause and no
-// message; end requests are counted.
+// The pointer never moves, no button is ever down, there is no pause; end
+// requests are counted.
 class StillHost final : public FrameHost {
  public:
-  void DetachIdle() override {}
-  void AttachIdle() override {}
-  PointerState ReadPointer() override { return PointerState{}; }
-  void SetCursorPos(std::int32_t, std::int32_t) override {}
-  void Sleep(std::uint32_t) override {}
-  void ProcessMessages() override {}
-  void Terminate() override { ++Terminations; }
+  bool ReadPointer(PointerState&) override { return false; }
+  void MovePointer(Point) override {}
+  void Pause(std::uint32_t) override {}
+  void End() override { ++Ends; }
 
-  int Terminations = 0;
+  int Ends = 0;
 };
 
 }  // namespace nupe

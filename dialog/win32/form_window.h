@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "platform/message_box.h"  // IDOK and the rest of MessageBox's names
+#include "platform/message_box.h"
 #include "platform/x11_window.h"   // SW_SHOW, SW_HIDE
 #include "resources/form_layout.h"
 

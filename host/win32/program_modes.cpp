@@ -16,7 +16,7 @@ ModeActions ProgramModes() {
   modes.dialog = [] { RunDialogMode(); };
   modes.saver = [] { RunSaverMode(); };
   modes.preview = [](const std::vector<std::string>& parameters) { RunPreviewMode(parameters); };
-  modes.password = [] { MessageBoxA(0, kPasswordMessage, kApplicationTitle, MB_OK); };
+  modes.password = [] { ShowMessage(0, kPasswordMessage, kApplicationTitle); };
   return modes;
 }
 

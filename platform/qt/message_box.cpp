@@ -18,19 +18,8 @@ namespace nupe {
 
 namespace {
 
-constexpr unsigned kIconMask = 0x000000F0u;
-constexpr unsigned kIconQuestion = 0x00000020u;
-constexpr unsigned kIconWarning = 0x00000030u;
-constexpr unsigned kIconInformation = 0x00000040u;
-
-QMessageBox::Icon IconOf(unsigned type) {
-  switch (type & kIconMask) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case kIconQuestion: return QMessageBox::Question;
-    case kIconWarning: return QMessageBox::Warning;
-    case kIconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-  }
+QMessageBox::Icon IconOf(MessageIcon icon) {
+  return icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
 }
 
 const char* IconName(QMessageBox::Icon icon) {
@@ -90,19 +79,19 @@ QString ElideLongRuns(const QString& text) {
 
 }  // namespace
 
-int MessageBoxA(WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
+void ShowMessage(WindowId owner, const std::string& text, const std::string& caption, MessageIcon icon) {
   std::string why;
   if (!CanShowWidgets("a message box", &why)) {
     // No box can be painted here: the text goes where it can still be read.
     std::cerr << why << " The box says:\n" << caption << ": " << text << std::endl;
-    return IDOK;
+    return;
   }
   EnsureQtApplication();
 
   // The owner (the saver's full-screen window, say) must not hide the box.
   // It is destroyed after the box, which refers to it.
   std::unique_ptr<QWindow> owner_window;
-  QMessageBox box(IconOf(type), QString::fromStdString(caption),
+  QMessageBox box(IconOf(icon), QString::fromStdString(caption),
                   ElideLongRuns(QString::fromStdString(text)),
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
@@ -116,11 +105,10 @@ int MessageBoxA(WindowId owner, const std::string& text, const std::string& capt
   }
   LogMessage(box);
   box.exec();
-  return IDOK;
 }
 
 void ShowExceptionMessage(const std::string& text) {
-  MessageBoxA(0, text, kApplicationTitle, MB_OK | MB_ICONERROR);
+  ShowMessage(0, text, kApplicationTitle, MessageIcon::Error);
 }
 
 }  // namespace nupe

@@ -5,17 +5,18 @@
 
 namespace nupe {
 
-int MessageBoxA(WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
+void ShowMessage(WindowId owner, const std::string& text, const std::string& caption, MessageIcon icon) {
+  const unsigned type = MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0u);
   const std::wstring wideText = platform_detail::Utf16(text);
   const std::wstring wideCaption = platform_detail::Utf16(caption);
   // A box with no owner of ours still comes up in front of the full-screen
   // window and the desktop.
   const unsigned flags = owner != 0 ? type : (type | MB_SETFOREGROUND | MB_TOPMOST);
-  return ::MessageBoxW(reinterpret_cast<::HWND>(owner), wideText.c_str(), wideCaption.c_str(), flags);
+  ::MessageBoxW(reinterpret_cast<::HWND>(owner), wideText.c_str(), wideCaption.c_str(), flags);
 }
 
 void ShowExceptionMessage(const std::string& text) {
-  MessageBoxA(0, text, kApplicationTitle, MB_OK | MB_ICONERROR);
+  ShowMessage(0, text, kApplicationTitle, MessageIcon::Error);
 }
 
 }  // namespace nupe

@@ -64,10 +64,6 @@
 #undef SC_CLOSE
 #undef VK_LBUTTON
 #undef VK_RBUTTON
-// platform/message_box.h
-#undef MB_OK
-#undef MB_ICONERROR
-#undef IDOK
 // platform/x11_window.h
 #undef SW_HIDE
 #undef SW_SHOW

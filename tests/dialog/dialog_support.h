@@ -78,11 +78,7 @@ inline std::vector<std::string> StoredValues() {
 }
 
 inline DisplayModeSource Modes(std::vector<DisplaySetting> modes) {
-  return [modes = std::move(modes)](std::uint32_t index, DisplaySetting& setting) {
-    if (index >= modes.size()) return false;
-    setting = modes[index];
-    return true;
-  };
+  return [modes = std::move(modes)] { return modes; };
 }
 
 // A 1920 × 1080 display that also lists 800 × 600 and 640 × 480.

@@ -44,17 +44,5 @@ TEST(ListDisplayModes, Cases) {
   for (const Case& c : cases) EXPECT_EQ(ListDisplayModes(Modes(c.modes)), c.lines);
 }
 
-TEST(ListDisplayModes, StopsAtTheFirstFailure) {
-  int asked = 0;
-  const DisplayModeSource source = [&](std::uint32_t index, DisplaySetting& mode) {
-    ++asked;
-    if (index >= 2) return false;
-    mode = {640, 480, static_cast<std::int32_t>(16 + 16 * index)};
-    return true;
-  };
-  EXPECT_EQ(ListDisplayModes(source).size(), 2u);
-  EXPECT_EQ(asked, 3);
-}
-
 }  // namespace
 }  // namespace nupe::test

@@ -98,7 +98,7 @@ class PreviewTest : public ::testing::Test {
   }
   void Make() {
     DialogServices services;
-    services.EnumDisplaySettings = Modes(TypicalModes());
+    services.ListModes = Modes(TypicalModes());
     services.LoadSample = [] { return SyntheticSample(); };
     services.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
     form = std::make_unique<SettingsDialog>(std::move(services));

@@ -81,7 +81,7 @@ class LayoutTest : public ::testing::Test {
   void SetUp() override {
     RemoveHive();
     DialogServices services;
-    services.EnumDisplaySettings = Modes(TypicalModes());
+    services.ListModes = Modes(TypicalModes());
     services.LoadSample = [] { return SyntheticSample(); };
     services.ShowError = [](const std::string& text) { ADD_FAILURE() << text; };
     form = std::make_unique<SettingsDialog>(std::move(services));

@@ -84,11 +84,8 @@ class PresenterTest : public ::testing::Test {
 
   SettingsDialogLogic Make() {
     SettingsDialogServices services;
-    services.EnumDisplaySettings = [](std::uint32_t index, DisplaySetting& mode) {
-      const DisplaySetting modes[] = {{1024, 768, 32}, {800, 600, 16}, {640, 480, 8}};
-      if (index >= 3) return false;
-      mode = modes[index];
-      return true;
+    services.ListModes = [] {
+      return std::vector<DisplaySetting>{{1024, 768, 32}, {800, 600, 16}, {640, 480, 8}};
     };
     services.LoadSample = [] { return FourKeys(); };
     services.ShowError = [this](const std::string& text) { errors.push_back(text); };

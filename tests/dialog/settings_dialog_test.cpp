@@ -40,7 +40,7 @@ class DialogTest : public ::testing::Test {
 
   SettingsDialog& Open(std::vector<DisplaySetting> modes = TypicalModes()) {
     DialogServices services;
-    services.EnumDisplaySettings = Modes(std::move(modes));
+    services.ListModes = Modes(std::move(modes));
     services.LoadSample = [this] {
       ++samplesLoaded;
       return SyntheticSample();
@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, TheColourChooserIsQtsOwnSpeakingJapanese) {
   DialogServices services;
-  services.EnumDisplaySettings = Modes(TypicalModes());
+  services.ListModes = Modes(TypicalModes());
   services.LoadSample = [] { return SyntheticSample(); };
   services.ShowError = [this](const std::string& text) { errors.push_back(text); };
   form = std::make_unique<SettingsDialog>(std::move(services));

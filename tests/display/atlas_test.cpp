@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/ddraw_offscreen.h"
+#include "platform/memory_display.h"
 #include "synthetic_atlas.h"
 
 namespace nupe {
@@ -138,38 +138,24 @@ TEST(PaintAtlas, NamedCasesOfTheRule) {
 TEST(PaintAtlas, FillsTheSurfaceAndKeysItsZero) {
   const TBitmap atlas = test::SyntheticAtlas();
   const Settings s = Colours(true);
-  IDirectDraw* dd = nullptr;
-  ASSERT_EQ(DirectDrawCreateOffscreen(1024, 768, 16, {}, &dd), DD_OK);
-  DDSURFACEDESC desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  desc.dwWidth = kAtlasWidth;
-  desc.dwHeight = kAtlasHeight;
-  IDirectDrawSurface *surface = nullptr, *target = nullptr;
-  ASSERT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
-  ASSERT_EQ(dd->CreateSurface(&desc, &target, nullptr), DD_OK);
-  ASSERT_EQ(PaintAtlas(atlas, s, pf16bit, surface), DD_OK);
+  MemoryDisplay display(DisplaySetting{1024, 768, 16}, {});
+  std::unique_ptr<Surface> surface, target;
+  ASSERT_EQ(display.MakeSurface(kAtlasWidth, kAtlasHeight, surface), DisplayStatus::Ok);
+  ASSERT_EQ(display.MakeSurface(kAtlasWidth, kAtlasHeight, target), DisplayStatus::Ok);
+  ASSERT_EQ(PaintAtlas(atlas, s, pf16bit, *surface), DisplayStatus::Ok);
   TBitmap read;
-  ASSERT_TRUE(ReadSurface(surface, read));
+  ASSERT_TRUE(surface->Read(read));
   EXPECT_EQ(read.Pixels().Bytes, PaintAtlasPicture(atlas, s, pf16bit).Pixels().Bytes);
   // Keyed: the 0 pixels leave the target as it was.
-  HDC dc;
-  ASSERT_EQ(target->GetDC(&dc), DD_OK);
-  HBRUSH brush = CreateSolidBrush(0x0000FF);
-  const Rect all{0, 0, kAtlasWidth, kAtlasHeight};
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  target->ReleaseDC(dc);
-  Rect cell{0, 0, kCellWidth, kCellHeight};
-  ASSERT_EQ(target->BltFast(0, 0, surface, &cell, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+  ASSERT_EQ(target->Fill(COLORREF{0x0000FF}), DisplayStatus::Ok);
+  const Rect cell{0, 0, kCellWidth, kCellHeight};
+  ASSERT_EQ(target->Copy(Point{}, *surface, cell, true), DisplayStatus::Ok);
   TBitmap after;
-  ReadSurfacePicture(target, after);
+  ASSERT_TRUE(target->Read(after));
+  after.SetPixelFormat(pf32bit);
   EXPECT_EQ(after.Canvas().Pixel(0, 0), 0x0000FFu);
   EXPECT_EQ(after.Canvas().Pixel(20, 12), 0xFFFFFFu);
   EXPECT_EQ(after.Canvas().Pixel(19, 12), 0x848284u);  // grey in 5-6-5, widened
-  surface->Release();
-  target->Release();
-  dd->Release();
 }
 
 TEST(AtlasInk, IsTheTightBoxOfEachCellsKeyedPixels) {

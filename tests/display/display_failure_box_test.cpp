@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "display/display_services.h"
 #include "display/display_setup.h"
-#include "fault_ddraw.h"
-#include "platform/ddraw_offscreen.h"
+#include "fault_display.h"
 #include "platform/qt_application.h"
-#include "platform/screen.h"
+#include "platform/video.h"
 #include "synthetic_atlas.h"
 
 namespace nupe {
@@ -28,7 +28,10 @@ std::string Read(const std::string& path) {
 
 TEST(DisplayFailureBox, ShowsAboveTheFullScreenWindow) {
   std::string error;
-  ASSERT_TRUE(OpenScreen(&error)) << error;
+  const std::unique_ptr<Video> video = OpenVideo(&error);
+  ASSERT_NE(video, nullptr) << error;
+  const Monitor screen = video->Monitors().front();
+  const std::int32_t ScreenWidth = screen.Width, ScreenHeight = screen.Height;
   const std::string dir = Sandbox();
   const std::string shots = std::string(NUPE_BINARY_DIR) + "/test-output";
   std::filesystem::create_directories(shots);
@@ -50,33 +53,23 @@ TEST(DisplayFailureBox, ShowsAboveTheFullScreenWindow) {
   ASSERT_EQ(std::system(watcher.c_str()), 0);
 
   test::CallLog calls;
-  calls.FailAt = 7;  // CreateSurface of the background: the display is taken by then
-  std::unique_ptr<test::FaultDirectDraw> proxy;
-  DisplayServices services = DefaultDisplayServices();
-  services.CreateDirectDraw = [&](IDirectDraw** object) {
-    calls.Fails("DirectDrawCreate");
-    IDirectDraw* inner = nullptr;
-    const HRESULT hr = DirectDrawCreate(nullptr, &inner, nullptr);
-    if (hr != DD_OK) return hr;
-    proxy = std::make_unique<test::FaultDirectDraw>(inner, calls);
-    *object = proxy.get();
-    return DD_OK;
+  calls.FailAt = 5;  // the background's surface: the display is taken by then
+  DisplayServices services = DefaultScreenDisplays(*video).Primary;
+  services.OpenDisplay = [&, open = services.OpenDisplay]() -> std::unique_ptr<Display> {
+    calls.Fails("OpenDisplay");
+    return std::make_unique<test::FaultDisplay>(open(), calls);
   };
   services.LoadAtlasPicture = [](TBitmap& picture) {
     picture = test::SyntheticAtlas();
     return true;
   };
-  int terminated = 0;
-  services.Terminate = [&] { ++terminated; };
 
   DisplaySurfaces surfaces;
-  bool active = false;
-  DisplayMode mode{ScreenWidth(), ScreenHeight(), 0};
+  DisplayMode mode{ScreenWidth, ScreenHeight, 0};
   Settings settings;
-  SetUpDisplay(mode, settings, 0, surfaces, active, services);  // returns once the box is dismissed
+  const bool active = SetUpDisplay(mode, settings, surfaces, services);  // returns once the box is dismissed
   EXPECT_FALSE(active);
-  EXPECT_EQ(terminated, 1);
-  EXPECT_EQ(calls.Calls.back(), "CreateSurface background");
+  EXPECT_EQ(calls.Calls.back(), "MakeSurface background");
   EXPECT_EQ(Read(log), "ERROR\tnone\tOK\tDirectDrawの初期化に失敗しました。\n");
 
   // The box's middle, on the screenshot, is the box, not the black window.
@@ -90,19 +83,19 @@ TEST(DisplayFailureBox, ShowsAboveTheFullScreenWindow) {
   }
   ASSERT_GT(w, 0) << Read(dir + "/box.txt");
   const std::string shot = Read(dir + "/shot.rgb");
-  ASSERT_EQ(shot.size(), static_cast<std::size_t>(ScreenWidth() * ScreenHeight() * 3));
+  ASSERT_EQ(shot.size(), static_cast<std::size_t>(ScreenWidth * ScreenHeight * 3));
   int lit = 0;
   for (int yy = y; yy < y + h; ++yy)
     for (int xx = x; xx < x + w; ++xx) {
-      if (xx < 0 || yy < 0 || xx >= ScreenWidth() || yy >= ScreenHeight()) continue;
-      const std::size_t i = (static_cast<std::size_t>(yy) * ScreenWidth() + xx) * 3;
+      if (xx < 0 || yy < 0 || xx >= ScreenWidth || yy >= ScreenHeight) continue;
+      const std::size_t i = (static_cast<std::size_t>(yy) * ScreenWidth + xx) * 3;
       lit += (shot[i] | shot[i + 1] | shot[i + 2]) != 0;
     }
   EXPECT_GT(lit, w * h / 2) << "the box is hidden";
 
   ReleaseDisplay(surfaces);
-  EXPECT_EQ(calls.ReleasesOf("ddraw"), 1);
-  EXPECT_EQ(calls.ReleasesOf("primary"), 1);
+  EXPECT_EQ(calls.ReleasesOf("display"), 1);
+  EXPECT_EQ(calls.ReleasesOf("frame buffers"), 1);
   EndQtApplication();  // as the entry point ends it, before the program's statics go
 }
 

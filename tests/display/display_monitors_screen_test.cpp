@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "display/display_services.h"
 #include "display/display_setup.h"
-#include "platform/ddraw_offscreen.h"
 #include "platform/monitors.h"
-#include "platform/screen.h"
+#include "platform/video.h"
 #include "synthetic_atlas.h"
 #include "tests/support/monitor_layouts.h"
 
@@ -59,10 +60,7 @@ struct Harness {
       picture = test::SyntheticAtlas();
       return true;
     };
-    s.MessageBox = [this](WindowId, const std::string&, const std::string&, unsigned) {
-      ++boxes;
-      return IDOK;
-    };
+    s.ShowFailure = [this](WindowId, const std::string&, const std::string&) { ++boxes; };
   }
 };
 
@@ -71,16 +69,18 @@ class SetUpEveryMonitor : public ::testing::TestWithParam<test::MonitorLayout> {
   static void SetUpTestSuite() { PutPictureOnRoot(); }
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(OpenScreen(&error)) << error;
+    video = OpenVideo(&error);
+    ASSERT_NE(video, nullptr) << error;
   }
   void TearDown() override { test::SplitScreen(test::MonitorLayouts().front()); }
+  std::unique_ptr<Video> video;
 };
 
 TEST_P(SetUpEveryMonitor, EachDesktopCopyIsItsOwnRectangleOfTheRoot) {
   test::SplitScreen(GetParam());
   const std::vector<std::uint32_t> root = Screenshot("root");
-  const std::vector<Monitor> monitors = ScreenMonitors();
-  ScreenDisplays displays = DefaultScreenDisplays();
+  const std::vector<Monitor> monitors = video->Monitors();
+  ScreenDisplays displays = DefaultScreenDisplays(*video);
   ASSERT_EQ(displays.Others.size() + 1, monitors.size());
   Harness h;
   h.surfaces.resize(monitors.size());
@@ -95,14 +95,13 @@ TEST_P(SetUpEveryMonitor, EachDesktopCopyIsItsOwnRectangleOfTheRoot) {
     DisplayMode mode{monitors[i].Width, monitors[i].Height, 0};
     Settings settings;
     settings.DesktopBackground = true;
-    bool active = false;
-    SetUpDisplay(mode, settings, 0, h.surfaces[i], active, services);
-    ASSERT_TRUE(active) << "monitor " << i;
+    ASSERT_TRUE(SetUpDisplay(mode, settings, h.surfaces[i], services)) << "monitor " << i;
 
     // The picture as it was before any display was taken, though the
     // primary's window covers its monitor by now.
     TBitmap desktop;
-    ASSERT_TRUE(ReadSurfacePicture(h.surfaces[i].DesktopSurface, desktop));
+    ASSERT_TRUE(h.surfaces[i].DesktopCopy->Read(desktop));
+    desktop.SetPixelFormat(pf32bit);
     ASSERT_EQ(desktop.Width(), monitors[i].Width);
     ASSERT_EQ(desktop.Height(), monitors[i].Height);
     int differing = 0;
@@ -112,9 +111,9 @@ TEST_P(SetUpEveryMonitor, EachDesktopCopyIsItsOwnRectangleOfTheRoot) {
                      root[static_cast<std::size_t>((monitors[i].Y + y) * kW + monitors[i].X + x)];
     EXPECT_EQ(differing, 0) << "monitor " << i;
 
-    Rect all{0, 0, monitors[i].Width, monitors[i].Height};
-    ASSERT_EQ(h.surfaces[i].BackBuffer->BltFast(0, 0, h.surfaces[i].DesktopSurface, &all, DDBLTFAST_WAIT), DD_OK);
-    ASSERT_EQ(h.surfaces[i].PrimarySurface->Flip(nullptr, 0), DD_OK);
+    const Rect all{0, 0, monitors[i].Width, monitors[i].Height};
+    ASSERT_EQ(h.surfaces[i].BackBuffer->Copy(Point{}, *h.surfaces[i].DesktopCopy, all, false), DisplayStatus::Ok);
+    ASSERT_EQ(h.surfaces[i].Screen->Present(nullptr, 0), DisplayStatus::Ok);
   }
   EXPECT_EQ(h.boxes, 0);
   // Every monitor shows its desktop where it was.

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "display/atlas.h"
+#include "display/display_services.h"
 #include "display/display_setup.h"
-#include "platform/ddraw_offscreen.h"
-#include "platform/screen.h"
+#include "platform/video.h"
 #include "synthetic_atlas.h"
 
 namespace nupe {
@@ -44,6 +44,16 @@ void PutPictureOnRoot() {
   std::system(("display -window root " + picture).c_str());  // status 1 without a window manager
 }
 
+Video& TheVideo() {
+  static const std::unique_ptr<Video> video = [] {
+    std::string error;
+    std::unique_ptr<Video> v = OpenVideo(&error);
+    EXPECT_NE(v, nullptr) << error;
+    return v;
+  }();
+  return *video;
+}
+
 struct ScreenHarness {
   int boxes = 0;
   DisplaySurfaces surfaces;
@@ -51,38 +61,40 @@ struct ScreenHarness {
 
   // The real screen's services, with a mode list of the test's choosing.
   DisplayServices Services(std::vector<DisplaySetting> modes) {
-    DisplayServices s = DefaultDisplayServices();
-    s.CreateDirectDraw = [modes](IDirectDraw** object) { return DirectDrawCreateWithModes(modes, object); };
+    DisplayOptions options;
+    if (!modes.empty()) options.Modes = modes;
+    DisplayServices s = DefaultScreenDisplays(TheVideo(), options).Primary;
     s.LoadAtlasPicture = [](TBitmap& picture) {
       picture = test::SyntheticAtlas();
       return true;
     };
-    s.MessageBox = [this](WindowId, const std::string&, const std::string&, unsigned) {
-      ++boxes;
-      return IDOK;
-    };
+    s.ShowFailure = [this](WindowId, const std::string&, const std::string&) { ++boxes; };
     return s;
+  }
+  void SetUp(DisplayMode& mode, Settings& settings, std::vector<DisplaySetting> modes) {
+    active = SetUpDisplay(mode, settings, surfaces, Services(std::move(modes)));
   }
   ~ScreenHarness() { ReleaseDisplay(surfaces); }
 };
 
 // One frame as the frame routine lays it down: background, desktop, cells.
 void ComposeFrame(DisplaySurfaces& d, int w, int h, bool desktop) {
-  Rect all{0, 0, w, h};
-  ASSERT_EQ(d.BackBuffer->BltFast(0, 0, d.BackgroundSurface, &all, DDBLTFAST_WAIT), DD_OK);
+  const Rect all{0, 0, w, h};
+  ASSERT_EQ(d.BackBuffer->Copy(Point{}, *d.Background, all, false), DisplayStatus::Ok);
   if (desktop) {
-    ASSERT_EQ(d.BackBuffer->BltFast(0, 0, d.DesktopSurface, &all, DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(d.BackBuffer->Copy(Point{}, *d.DesktopCopy, all, false), DisplayStatus::Ok);
   }
-  Rect figure{0, 0, kCellWidth, kCellHeight};
-  Rect dot{0, kGlyphTop, kCellWidth, kGlyphTop + kCellHeight};
-  ASSERT_EQ(d.BackBuffer->BltFast(100, 100, d.AtlasSurface, &figure, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
-  ASSERT_EQ(d.BackBuffer->BltFast(140, 90, d.AtlasSurface, &dot, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
-  ASSERT_EQ(d.PrimarySurface->Flip(nullptr, 0), DD_OK);
+  const Rect figure{0, 0, kCellWidth, kCellHeight};
+  const Rect dot{0, kGlyphTop, kCellWidth, kGlyphTop + kCellHeight};
+  ASSERT_EQ(d.BackBuffer->Copy(Point{100, 100}, *d.Atlas, figure, true), DisplayStatus::Ok);
+  ASSERT_EQ(d.BackBuffer->Copy(Point{140, 90}, *d.Atlas, dot, true), DisplayStatus::Ok);
+  ASSERT_EQ(d.Screen->Present(nullptr, 0), DisplayStatus::Ok);
 }
 
+std::int32_t ScreenWidth() { return TheVideo().Monitors().front().Width; }
+std::int32_t ScreenHeight() { return TheVideo().Monitors().front().Height; }
+
 TEST(SetUpDisplayOnScreen, CurrentModeTakesTheDisplayAtItsOwnSizeWithTheDesktopOneToOne) {
-  std::string error;
-  ASSERT_TRUE(OpenScreen(&error)) << error;
   PutPictureOnRoot();
   const std::vector<std::uint32_t> root = Screenshot("setup_root_before");
   ScreenHarness h;
@@ -90,13 +102,14 @@ TEST(SetUpDisplayOnScreen, CurrentModeTakesTheDisplayAtItsOwnSizeWithTheDesktopO
   Settings settings;
   settings.DesktopBackground = true;
   settings.Outline = true;
-  SetUpDisplay(mode, settings, 0, h.surfaces, h.active, h.Services({}));
+  h.SetUp(mode, settings, {});
   ASSERT_TRUE(h.active);
   EXPECT_EQ(h.boxes, 0);
   EXPECT_EQ(mode.Depth, 32);
   // The desktop surface holds the root's picture exactly.
   TBitmap desktop;
-  ASSERT_TRUE(ReadSurfacePicture(h.surfaces.DesktopSurface, desktop));
+  ASSERT_TRUE(h.surfaces.DesktopCopy->Read(desktop));
+  desktop.SetPixelFormat(pf32bit);
   ASSERT_EQ(desktop.Width(), kScreenW);
   int differing = 0;
   for (int y = 0; y < kScreenH; ++y)
@@ -120,14 +133,12 @@ TEST(SetUpDisplayOnScreen, CurrentModeTakesTheDisplayAtItsOwnSizeWithTheDesktopO
 }
 
 TEST(SetUpDisplayOnScreen, SmallerListedModeIsShownScaledWithBlackBars) {
-  std::string error;
-  ASSERT_TRUE(OpenScreen(&error)) << error;
   PutPictureOnRoot();
   ScreenHarness h;
   DisplayMode mode{640, 400, 16};  // KeepMode off: Desktop settled off
   Settings settings;
   settings.BackgroundColor = 0x00FF8000;  // a blue the bars are not
-  SetUpDisplay(mode, settings, 0, h.surfaces, h.active, h.Services({{640, 400, 32}}));
+  h.SetUp(mode, settings, {{640, 400, 32}});
   ASSERT_TRUE(h.active);
   ComposeFrame(h.surfaces, 640, 400, false);
   const std::vector<std::uint32_t> shot = Screenshot("setup_scaled_mode");
@@ -144,18 +155,16 @@ TEST(SetUpDisplayOnScreen, SmallerListedModeIsShownScaledWithBlackBars) {
 }
 
 TEST(SetUpDisplayOnScreen, ModeTheDisplayDoesNotListEndsInTheErrorBox) {
-  std::string error;
-  ASSERT_TRUE(OpenScreen(&error)) << error;
   PutPictureOnRoot();
   const std::vector<std::uint32_t> before = Screenshot("setup_refused_before");
   {
     ScreenHarness h;
     DisplayMode mode{1024, 768, 32};
     Settings settings;
-    SetUpDisplay(mode, settings, 0, h.surfaces, h.active, h.Services({{640, 400, 32}}));
+    h.SetUp(mode, settings, {{640, 400, 32}});
     EXPECT_FALSE(h.active);
     EXPECT_EQ(h.boxes, 1);
-    EXPECT_NE(h.surfaces.DirectDrawObject, nullptr);
+    EXPECT_NE(h.surfaces.Screen, nullptr);
   }
   EXPECT_EQ(Screenshot("setup_refused_after"), before);
 }

@@ -1,5 +1,5 @@
 // The display set-up without a screen: its results, and a fault in each of
-// its DirectDraw steps in turn.
+// its display steps in turn.
 #include "display/display_setup.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 
 #include "display/atlas.h"
 #include "display/headless_display.h"
-#include "fault_ddraw.h"
-#include "platform/ddraw_offscreen.h"
+#include "fault_display.h"
+#include "settings/color.h"
 #include "synthetic_atlas.h"
 
 namespace nupe {
@@ -30,59 +30,41 @@ TBitmap DesktopPicture(TPixelFormat format) {
 struct Harness {
   test::CallLog log;
   int boxes = 0;
-  int processed = 0;
-  int terminated = 0;
   std::string boxText, boxCaption;
-  unsigned boxType = 99;
   WindowId boxOwner = 0;
   TPixelFormat screenFormat = pf32bit;
   std::int32_t screenDepth = 32;
-  std::unique_ptr<test::FaultDirectDraw> proxy;
   DisplaySurfaces surfaces;
   bool active = false;
 
   DisplayServices Services() {
-    DisplayServices s = HeadlessDisplayServices(DesktopPicture(screenFormat), screenDepth, {{800, 600, 32}, {640, 480, 16}});
-    s.CreateDirectDraw = [this, create = s.CreateDirectDraw](IDirectDraw** object) {
-      if (log.Fails("DirectDrawCreate")) {
-        *object = nullptr;
-        return log.Failure;
-      }
-      IDirectDraw* inner = nullptr;
-      const HRESULT hr = create(&inner);
-      if (hr != DD_OK) return hr;
-      proxy = std::make_unique<test::FaultDirectDraw>(inner, log);
-      *object = proxy.get();
-      return DD_OK;
+    DisplayServices s =
+        HeadlessDisplayServices(DesktopPicture(screenFormat), screenDepth, {{800, 600, 32}, {640, 480, 16}});
+    s.OpenDisplay = [this, open = s.OpenDisplay]() -> std::unique_ptr<Display> {
+      if (log.Fails("OpenDisplay")) return nullptr;
+      std::unique_ptr<Display> inner = open();
+      return std::make_unique<test::FaultDisplay>(std::move(inner), log, 0x4321);
     };
     s.LoadAtlasPicture = [](TBitmap& picture) {
       picture = test::SyntheticAtlas();
       return true;
     };
-    s.MessageBox = [this](WindowId owner, const std::string& text, const std::string& caption, unsigned type) {
+    s.ShowFailure = [this](WindowId owner, const std::string& text, const std::string& caption) {
       ++boxes;
       boxOwner = owner;
       boxText = text;
       boxCaption = caption;
-      boxType = type;
-      return IDOK;
     };
-    s.ProcessMessages = [this] { ++processed; };
-    s.Terminate = [this] { ++terminated; };
     return s;
   }
 
-  void Run(DisplayMode& mode, Settings& settings) {
-    SetUpDisplay(mode, settings, 0x4321, surfaces, active, Services());
-  }
+  void Run(DisplayMode& mode, Settings& settings) { active = SetUpDisplay(mode, settings, surfaces, Services()); }
 };
 
-// What DirectDraw sees of a whole set-up with the desktop copy, in order.
+// What the display sees of a whole set-up with the desktop copy, in order.
 const std::vector<std::string> kSteps = {
-    "DirectDrawCreate",       "SetCooperativeLevel",   "SetDisplayMode",        "CreateSurface primary",
-    "primary.GetAttachedSurface", "CreateSurface atlas", "CreateSurface desktop", "CreateSurface background",
-    "atlas.GetDC",            "atlas.ReleaseDC",       "atlas.SetColorKey",     "desktop.GetDC",
-    "desktop.ReleaseDC",      "background.GetDC",      "background.ReleaseDC"};
+    "OpenDisplay",         "Enter",          "MakeFrameBuffers", "MakeSurface atlas", "MakeSurface desktop",
+    "MakeSurface background", "atlas.Fill", "atlas.KeyOnZero",  "desktop.Fill",      "background.Fill"};
 
 TEST(SetUpDisplay, EachDirectDrawStepFailingEndsTheSetUpWithOneBox) {
   for (int failing = 0; failing < static_cast<int>(kSteps.size()); ++failing) {
@@ -95,26 +77,23 @@ TEST(SetUpDisplay, EachDirectDrawStepFailingEndsTheSetUpWithOneBox) {
     h.Run(mode, settings);
 
     EXPECT_EQ(h.boxes, 1);
-    EXPECT_EQ(h.terminated, 1);
     EXPECT_FALSE(h.active);
     // Nothing after the failing step ran.
     EXPECT_EQ(h.log.Calls, std::vector<std::string>(kSteps.begin(), kSteps.begin() + failing + 1));
     EXPECT_TRUE(h.log.Releases.empty()) << "nothing is released before the window goes";
 
     // The window's release gives back exactly what was made, once each.
-    const bool created = failing > 0;
+    const bool opened = failing > 0;
     ReleaseDisplay(h.surfaces);
-    EXPECT_EQ(h.log.ReleasesOf("ddraw"), created ? 1 : 0);
-    EXPECT_EQ(h.log.ReleasesOf("primary"), failing > 3 ? 1 : 0);
-    EXPECT_EQ(h.log.ReleasesOf("back"), 0) << "the back buffer goes with the primary";
-    EXPECT_EQ(h.log.ReleasesOf("atlas"), failing > 5 ? 1 : 0);
-    EXPECT_EQ(h.log.ReleasesOf("desktop"), failing > 6 ? 1 : 0);
-    EXPECT_EQ(h.log.ReleasesOf("background"), failing > 7 ? 1 : 0);
-    if (created) {
-      EXPECT_EQ(h.log.Releases.back(), "ddraw");
+    EXPECT_EQ(h.log.ReleasesOf("display"), opened ? 1 : 0);
+    EXPECT_EQ(h.log.ReleasesOf("frame buffers"), failing > 2 ? 1 : 0);
+    EXPECT_EQ(h.log.ReleasesOf("atlas"), failing > 3 ? 1 : 0);
+    EXPECT_EQ(h.log.ReleasesOf("desktop"), failing > 4 ? 1 : 0);
+    EXPECT_EQ(h.log.ReleasesOf("background"), failing > 5 ? 1 : 0);
+    if (opened) {
+      EXPECT_EQ(h.log.Releases.back(), "display");
     }
-    EXPECT_EQ(h.surfaces.DirectDrawObject, nullptr);
-    EXPECT_EQ(h.surfaces.PrimarySurface, nullptr);
+    EXPECT_EQ(h.surfaces.Screen, nullptr);
     EXPECT_EQ(h.surfaces.BackBuffer, nullptr);
     // A second release (close, then destroy) finds nothing to do.
     const std::size_t released = h.log.Releases.size();
@@ -123,7 +102,7 @@ TEST(SetUpDisplay, EachDirectDrawStepFailingEndsTheSetUpWithOneBox) {
   }
 }
 
-TEST(SetUpDisplay, TheErrorBoxSaysSoOwnedByTheSaverWindow) {
+TEST(SetUpDisplay, TheErrorBoxSaysSoOwnedByWhomTheDisplayNames) {
   Harness h;
   h.log.FailAt = 2;
   DisplayMode mode{kScreenW, kScreenH, 0};
@@ -131,10 +110,14 @@ TEST(SetUpDisplay, TheErrorBoxSaysSoOwnedByTheSaverWindow) {
   h.Run(mode, settings);
   EXPECT_EQ(h.boxText, "DirectDrawの初期化に失敗しました。");
   EXPECT_EQ(h.boxCaption, "ERROR");
-  EXPECT_EQ(h.boxType, MB_OK);
   EXPECT_EQ(h.boxOwner, 0x4321u);
-  EXPECT_EQ(h.processed, 1) << "the box's own message processing; step 11 was not reached";
   ReleaseDisplay(h.surfaces);
+  // Without a display there is nobody to own it.
+  Harness none;
+  none.log.FailAt = 0;
+  none.Run(mode, settings);
+  EXPECT_EQ(none.boxes, 1);
+  EXPECT_EQ(none.boxOwner, 0u);
 }
 
 TEST(SetUpDisplay, ModeTheDisplayCannotTakeEndsInTheBox) {
@@ -149,7 +132,7 @@ TEST(SetUpDisplay, ModeTheDisplayCannotTakeEndsInTheBox) {
     h.Run(mode, settings);
     EXPECT_EQ(h.boxes, 1) << mode.W << "x" << mode.H << "x" << mode.Depth;
     EXPECT_FALSE(h.active);
-    EXPECT_EQ(h.log.Calls.back(), "SetDisplayMode");
+    EXPECT_EQ(h.log.Calls.back(), "Enter");
     ReleaseDisplay(h.surfaces);
   }
 }
@@ -165,27 +148,22 @@ TEST(SetUpDisplay, CurrentModeCopiesTheDesktopOneToOne) {
   h.Run(mode, settings);
   ASSERT_TRUE(h.active);
   EXPECT_EQ(h.boxes, 0);
-  EXPECT_EQ(h.terminated, 0);
-  EXPECT_EQ(h.processed, 1);  // step 11
   EXPECT_EQ(h.log.Calls, kSteps);
   EXPECT_EQ(mode.Depth, 32);
   EXPECT_EQ(settings.FigureColor, 0x010101u);
   EXPECT_EQ(settings.SnoreColor, ColorToRGB(0x80000000u | 15));
 
-  auto* desktop = static_cast<test::FaultSurface*>(h.surfaces.DesktopSurface);
-  auto* background = static_cast<test::FaultSurface*>(h.surfaces.BackgroundSurface);
-  auto* atlas = static_cast<test::FaultSurface*>(h.surfaces.AtlasSurface);
-  TBitmap picture;
-  ASSERT_TRUE(ReadSurface(desktop->Inner, picture));
+  TBitmap picture = test::PictureOf(h.surfaces.DesktopCopy.get());
   EXPECT_EQ(picture.Pixels().Bytes, DesktopPicture(pf32bit).Pixels().Bytes);
-  ASSERT_TRUE(ReadSurfacePicture(background->Inner, picture));
+  picture = test::PictureOf(h.surfaces.Background.get());
   EXPECT_EQ(picture.Canvas().Pixel(0, 0), 0u);
   EXPECT_EQ(picture.Canvas().Pixel(kScreenW - 1, kScreenH - 1), 0u);
-  ASSERT_TRUE(ReadSurface(atlas->Inner, picture));
+  picture = test::PictureOf(h.surfaces.Atlas.get());
   EXPECT_EQ(picture.Pixels().Bytes, PaintAtlasPicture(test::SyntheticAtlas(), settings, pf32bit).Pixels().Bytes);
   EXPECT_EQ(picture.Canvas().Pixel(20, 12), 0x010101u);
   ReleaseDisplay(h.surfaces);
-  EXPECT_EQ(h.log.Releases, (std::vector<std::string>{"primary", "atlas", "desktop", "background", "ddraw"}));
+  EXPECT_EQ(h.log.Releases,
+            (std::vector<std::string>{"frame buffers", "atlas", "desktop", "background", "display"}));
 }
 
 TEST(SetUpDisplay, OtherModeScalesTheProbeAndLeavesTheDesktopSurfaceUnfilled) {
@@ -200,16 +178,13 @@ TEST(SetUpDisplay, OtherModeScalesTheProbeAndLeavesTheDesktopSurfaceUnfilled) {
   ASSERT_TRUE(h.active);
   EXPECT_EQ(settings.FigureColor, 0x040404u);  // key-safe for 5-6-5
   EXPECT_EQ(settings.OutlineColor, 0x080408u);
-  auto* desktop = static_cast<test::FaultSurface*>(h.surfaces.DesktopSurface);
-  auto* background = static_cast<test::FaultSurface*>(h.surfaces.BackgroundSurface);
-  EXPECT_EQ(SurfaceDepth(desktop->Inner), 16);
-  TBitmap picture;
-  ASSERT_TRUE(ReadSurface(desktop->Inner, picture));
+  TBitmap picture = test::PictureOf(h.surfaces.DesktopCopy.get());
+  EXPECT_EQ(picture.PixelFormat(), pf16bit);
   EXPECT_EQ(picture.Width(), 640);
   for (std::uint8_t byte : picture.Pixels().Bytes) ASSERT_EQ(byte, 0);
-  ASSERT_TRUE(ReadSurface(background->Inner, picture));
+  picture = test::PictureOf(h.surfaces.Background.get());
   EXPECT_EQ(GetPixelValue(picture.Canvas().Handle(), 639, 479), picture.Pixels().ValueOf(0x00336699));
-  EXPECT_EQ(std::count(h.log.Calls.begin(), h.log.Calls.end(), "desktop.GetDC"), 0);
+  EXPECT_EQ(std::count(h.log.Calls.begin(), h.log.Calls.end(), "desktop.Fill"), 0);
   ReleaseDisplay(h.surfaces);
 }
 
@@ -236,7 +211,9 @@ TEST(SetUpDisplay, DepthZeroTakesTheDepthTheScreenReports) {
     EXPECT_EQ(h.active, c.made);
     EXPECT_EQ(h.boxes, c.made ? 0 : 1);
     if (c.made) {
-      EXPECT_EQ(SurfaceDepth(static_cast<test::FaultSurface*>(h.surfaces.AtlasSurface)->Inner), c.screenDepth);
+      TPixelFormat format;
+      ASSERT_TRUE(PixelFormatOfDepth(c.screenDepth, format));
+      EXPECT_EQ(test::PictureOf(h.surfaces.Atlas.get()).PixelFormat(), format);
     }
     ReleaseDisplay(h.surfaces);
   }

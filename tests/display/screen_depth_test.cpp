@@ -3,11 +3,12 @@
 // the frame's colours reach the screen in it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "display/display_services.h"
 #include "display/display_setup.h"
-#include "platform/ddraw_offscreen.h"
-#include "platform/screen.h"
+#include "platform/video.h"
 #include "synthetic_atlas.h"
 
 namespace nupe {
@@ -15,29 +16,30 @@ namespace {
 
 TEST(SetUpDisplayOnA16BitScreen, DepthZeroIsTheScreensDepth) {
   std::string error;
-  ASSERT_TRUE(OpenScreen(&error)) << error;
-  ASSERT_EQ(ScreenDepth(), 16) << "the test's screen is 16 bits";
+  const std::unique_ptr<Video> video = OpenVideo(&error);
+  ASSERT_NE(video, nullptr) << error;
+  ASSERT_EQ(video->DesktopDepth(), 16) << "the test's screen is 16 bits";
   int boxes = 0;
-  DisplayServices services = DefaultDisplayServices();
+  ScreenDisplays displays = DefaultScreenDisplays(*video);
+  DisplayServices services = displays.Primary;
   services.LoadAtlasPicture = [](TBitmap& picture) {
     picture = test::SyntheticAtlas();
     return true;
   };
-  services.MessageBox = [&](WindowId, const std::string&, const std::string&, unsigned) {
-    ++boxes;
-    return IDOK;
-  };
+  services.ShowFailure = [&](WindowId, const std::string&, const std::string&) { ++boxes; };
   DisplaySurfaces surfaces;
-  bool active = false;
-  DisplayMode mode{ScreenWidth(), ScreenHeight(), 0};  // KeepMode on
+  DisplayMode mode{displays.PrimaryWidth, displays.PrimaryHeight, 0};  // KeepMode on
   Settings settings;
   settings.DesktopBackground = true;
-  SetUpDisplay(mode, settings, 0, surfaces, active, services);
+  const bool active = SetUpDisplay(mode, settings, surfaces, services);
   EXPECT_EQ(mode.Depth, 16);
   EXPECT_TRUE(active);
   EXPECT_EQ(boxes, 0);
-  EXPECT_EQ(SurfaceDepth(surfaces.BackBuffer), 16);
-  EXPECT_EQ(SurfaceDepth(surfaces.DesktopSurface), 16);
+  TBitmap picture;
+  ASSERT_TRUE(surfaces.BackBuffer->Read(picture));
+  EXPECT_EQ(picture.PixelFormat(), pf16bit);
+  ASSERT_TRUE(surfaces.DesktopCopy->Read(picture));
+  EXPECT_EQ(picture.PixelFormat(), pf16bit);
   ReleaseDisplay(surfaces);
 }
 

@@ -192,7 +192,7 @@ TEST(MessageBoxTest, StaysAboveItsOwner) {
     EXPECT_TRUE(xprop.readAllStandardOutput().contains(QByteArray("0x") + QByteArray::number(qulonglong(owner_id), 16)));
     EXPECT_EQ(box.icon(), QMessageBox::Critical);
   });
-  EXPECT_EQ(MessageBoxA(owner_id, "DirectDrawの初期化に失敗しました。", "ERROR", MB_OK | MB_ICONERROR), IDOK);
+  ShowMessage(owner_id, "DirectDrawの初期化に失敗しました。", "ERROR", MessageIcon::Error);
   EXPECT_TRUE(inspected);
 }
 
@@ -208,7 +208,7 @@ TEST(MessageBoxTest, OwnerThatIsNoWindowIsIgnored) {
     EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
     EXPECT_EQ(box.buttons().size(), 1);
   });
-  EXPECT_EQ(MessageBoxA(0xFFFFFFFFu, "<b>not rich</b>", kApplicationTitle, MB_OK), IDOK);
+  ShowMessage(0xFFFFFFFFu, "<b>not rich</b>", kApplicationTitle);
   EXPECT_TRUE(inspected);
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "saver/app_idle.h"
+#include "saver/frame.h"
 #include "saver/drawing.h"
-#include "fake_surface.h"
+#include "fake_display.h"
 
 namespace nupe::test {
 namespace {
@@ -21,8 +21,7 @@ struct Screen {
   Screen() {
     for (std::int32_t y = 0; y < 408; ++y)
       for (std::int32_t x = 0; x < 1000; ++x) atlas.SetPixel(x, y, AtlasMark(x, y));
-    DDCOLORKEY key;
-    atlas.SetColorKey(DDCKEY_SRCBLT, &key);
+    atlas.KeyOnZero();
   }
   DrawTarget Target() { return DrawTarget{&back, &atlas, true, kW, kH}; }
 };
@@ -57,7 +56,7 @@ TEST_P(DrawCellClipping, ShowsExactlyThePartOnScreen) {
   const ClipCase c = GetParam();
   Screen s;
   EXPECT_TRUE(DrawCell(s.Target(), c.dx + 1, c.dy + 1, 5, 7));
-  EXPECT_EQ(s.log.Blts.size(), c.drawn ? 1u : 0u) << "a cell entirely off the screen makes no call";
+  EXPECT_EQ(s.log.Copies.size(), c.drawn ? 1u : 0u) << "a cell entirely off the screen makes no call";
   ExpectCellAt(s, c.dx, c.dy, 5, 7);
 }
 
@@ -103,21 +102,21 @@ TEST(ClipCell, OnAScreenSmallerThanACellOnlyWhatFitsIsCopied) {
 TEST(DrawCell, FigureAtOriginLosesItsFirstRowAndColumn) {
   Screen s;
   DrawCell(s.Target(), 0, 0, 3, 1);
-  ASSERT_EQ(s.log.Blts.size(), 1u);
-  const BltCall& call = s.log.Blts[0];
-  EXPECT_EQ(call.X, 0u);
-  EXPECT_EQ(call.Y, 0u);
+  ASSERT_EQ(s.log.Copies.size(), 1u);
+  const CopyCall& call = s.log.Copies[0];
+  EXPECT_EQ(call.At.x, 0);
+  EXPECT_EQ(call.At.y, 0);
   EXPECT_EQ(call.Part.left, 51);
   EXPECT_EQ(call.Part.top, 69);
   EXPECT_EQ(call.Part.right, 100);
   EXPECT_EQ(call.Part.bottom, 102);
-  EXPECT_EQ(call.Flags, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+  EXPECT_TRUE(call.Keyed);
   EXPECT_EQ(s.back.Pixel(0, 0), AtlasMark(51, 69));
 }
 
 TEST(DrawCell, TransparentPixelsLeaveTheBackBuffer) {
   Screen s;
-  s.back.Fill(0x00123456u);
+  s.back.FillWith(0x00123456u);
   s.atlas.SetPixel(50 * 2 + 10, 34 * 1 + 5, 0u);  // one transparent pixel of cell (2, 2)
   DrawCell(s.Target(), 21, 31, 2, 2);
   EXPECT_EQ(s.back.Pixel(30, 35), 0x00123456u);
@@ -129,8 +128,8 @@ TEST(DrawCell, NothingWithoutTheDisplayAndAFailedCopyIsReported) {
   DrawTarget none = s.Target();
   none.DisplayExists = false;
   EXPECT_TRUE(DrawCell(none, 20, 20, 1, 0));
-  EXPECT_TRUE(s.log.Blts.empty());
-  s.back.BltResult = DDERR_SURFACELOST;
+  EXPECT_TRUE(s.log.Copies.empty());
+  s.back.CopyResult = DisplayStatus::Lost;
   EXPECT_FALSE(DrawCell(s.Target(), 20, 20, 1, 0));
 }
 
@@ -152,11 +151,11 @@ TEST_P(SnorePlacement, FollowsTheStateAndTheShake) {
   f.State = c.state;
   f.Snore = 37;
   DrawSnore(s.Target(), f, 3, -2);
-  ASSERT_EQ(s.log.Blts.size(), 1u);
+  ASSERT_EQ(s.log.Copies.size(), 1u);
   const std::int32_t column = c.right ? 3 : 7;
-  const BltCall& call = s.log.Blts[0];
-  EXPECT_EQ(call.X, static_cast<std::uint32_t>(c.x - 1));
-  EXPECT_EQ(call.Y, static_cast<std::uint32_t>(c.y - 1));
+  const CopyCall& call = s.log.Copies[0];
+  EXPECT_EQ(call.At.x, c.x - 1);
+  EXPECT_EQ(call.At.y, c.y - 1);
   EXPECT_EQ(call.Part.left, 50 * column);
   EXPECT_EQ(call.Part.top, 34 * (c.row - 1));
 }
@@ -182,7 +181,7 @@ TEST(DrawSnore, NoGlyphWithoutSnoreOrWhileWalkingOrInAHandspring) {
   f.State = StandRight;
   f.Snore = 0;
   DrawSnore(s.Target(), f, 0, 0);
-  EXPECT_TRUE(s.log.Blts.empty());
+  EXPECT_TRUE(s.log.Copies.empty());
 }
 
 TEST(DrawSnore, StandingGlyphIsClippedAtTheTop) {
@@ -200,22 +199,21 @@ TEST(DrawSnore, StandingGlyphIsClippedAtTheTop) {
 // and of two overlapping figures the lower one (greater Y) is on top.
 TEST(DrawingOrder, GlyphsBehindFiguresLowerFiguresOverHigherOnes) {
   CallLog log;
-  FakeDirectDraw ddraw{log};
-  FakeSurface primary{"primary", log}, back{"back", log, kW, kH}, atlas{"atlas", log, 1000, 408},
-      desktop{"desktop", log, kW, kH}, background{"background", log, kW, kH};
+  SaverState s;
+  const FakeSurfaces fakes = MakeFakeSurfaces(s.Display, log, kW, kH);
+  FakeSurface& back = *fakes.Back;
+  FakeSurface& atlas = *fakes.Atlas;
+  FakeSurface& background = *fakes.Background;
   // Solid cells: every figure cell has a colour of its own, every glyph the same.
   for (std::int32_t y = 0; y < 408; ++y)
     for (std::int32_t x = 0; x < 1000; ++x)
       atlas.SetPixel(x, y, y < 340 ? 0x00010000u * static_cast<std::uint32_t>(y / 34 + 1) + static_cast<std::uint32_t>(x / 50 + 1)
                                    : 0x00FF00FFu);
-  DDCOLORKEY key;
-  atlas.SetColorKey(DDCKEY_SRCBLT, &key);
-  background.Fill(0x00202020u);
+  atlas.KeyOnZero();
+  background.FillWith(0x00202020u);
 
-  SaverState s;
   s.Mode = DisplayMode{kW, kH, 32};
   s.Options.Count = 3;
-  s.Display = DisplaySurfaces{&ddraw, &primary, &back, &atlas, &desktop, &background, {}};
   s.Rng.SeedRandom(7);
   // Dozing on their feet, so they stay where they are; given out of height order.
   const Figure dozing{60, 40, 1, StandRight, 2, EvNone, 30, 0, 2.0};

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "display/headless_display.h"
-#include "platform/ddraw_offscreen.h"
-#include "saver/app_idle.h"
+#include "platform/memory_display.h"
+#include "saver/frame.h"
 #include "saver/drawing.h"
 #include "saver/frame_history.h"
 #include "saver/still_host.h"
@@ -51,7 +51,7 @@ TBitmap DesktopPicture() {
 struct Case {
   const char* name;
   bool desktop;
-  bool jishin;
+  bool earthquake;
   bool flip;  // the saver flips; crowd-trace composes into one buffer
   std::int32_t depth;
 };
@@ -60,12 +60,12 @@ void StartSaver(SaverState& s, const Case& c, std::int32_t count) {
   s.Options = Settings{};
   s.Options.Count = count;
   s.Options.DesktopBackground = c.desktop;
-  s.Options.Earthquake = c.jishin;
+  s.Options.Earthquake = c.earthquake;
   s.Options.Topple = true;
   s.Mode = DisplayMode{kW, kH, c.depth};
   s.Rng.SeedRandom(4242);
   const DisplayServices services = HeadlessDisplayServices(DesktopPicture(), 32, {{kW, kH, c.depth}});
-  SetUpSaverDisplay(s, 0, services);
+  SetUpSaverDisplay(s, services);
   StartCrowd(s.Figures, s.Params(), s.Rng);
 }
 
@@ -98,14 +98,14 @@ TEST_P(FrameHistoryCase, FramesBuiltOnTheirBufferMatchFramesComposedWhole) {
     ComposeFrame(fast, shake, input);
     whole.Frames.Forget();
     ComposeFrame(whole, shake, input);
-    ASSERT_TRUE(ReadSurface(fast.Display.BackBuffer, a));
-    ASSERT_TRUE(ReadSurface(whole.Display.BackBuffer, b));
+    ASSERT_TRUE(fast.Display.BackBuffer->Read(a));
+    ASSERT_TRUE(whole.Display.BackBuffer->Read(b));
     ASSERT_TRUE(a.Pixels().Bytes == b.Pixels().Bytes) << c.name << ": frame " << frame;
 
     if (c.flip) {
       if (frame % 97 == 60) {  // a lost display now and then: its buffers are not trusted
-        SimulateDisplayLoss(fast.Display.DirectDrawObject);
-        SimulateDisplayLoss(whole.Display.DirectDrawObject);
+        static_cast<MemoryDisplay&>(*fast.Display.Screen).Lose();
+        static_cast<MemoryDisplay&>(*whole.Display.Screen).Lose();
       }
       PresentFrame(fast, host);
       PresentFrame(whole, host);
@@ -144,7 +144,7 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
     PresentFrame(s, host);
   }
   EXPECT_EQ(gAllocations.load() - before, 0);
-  EXPECT_EQ(host.Terminations, 0);
+  EXPECT_EQ(host.Ends, 0);
   ReleaseSaverDisplay(s);
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/headless_display.h"
-#include "platform/ddraw_offscreen.h"
-#include "saver/app_idle.h"
+#include "platform/memory_display.h"
+#include "saver/frame.h"
 #include "scripted_host.h"
 
 namespace nupe::test {
@@ -40,7 +40,7 @@ struct Monitors {
   explicit Monitors(const char* options = "") {
     s.Options.Count = 40;
     s.Options.DesktopBackground = std::string(options).find("desktop") != std::string::npos;
-    s.Options.Earthquake = std::string(options).find("jishin") != std::string::npos;
+    s.Options.Earthquake = std::string(options).find("earthquake") != std::string::npos;
     s.Mode = DisplayMode{kPrimary.W, kPrimary.H, 0};
     for (std::size_t k = 0; k < kOthers.size(); ++k)
       others.push_back(MonitorDisplay{kOthers[k].W, kOthers[k].H, Services(k + 1, kOthers[k])});
@@ -52,13 +52,10 @@ struct Monitors {
     s.Rng.SeedRandom(4321);
     StartCrowd(s.Figures, s.Params(), s.Rng);
     StartOtherCrowds(s, others);
-    SetUpSaverDisplay(s, 0, Services(0, kPrimary), others);
+    SetUpSaverDisplay(s, Services(0, kPrimary), others);
   }
-  void Idle(int calls) {
-    for (int i = 0; i < calls; ++i) {
-      bool done = true;
-      AppIdle(s, host, done);
-    }
+  void Frames(int calls) {
+    for (int i = 0; i < calls; ++i) RunFrame(s, host);
   }
   ~Monitors() { ReleaseSaverDisplay(s); }
 };
@@ -78,9 +75,9 @@ TEST(SaverOnMonitors, EveryCrowdHasItsOwnSizeAndDrawsFromTheOneGeneratorAfterThe
   for (const Size& size : kOthers) params.push_back(CrowdParams{size.W, size.H, 0, 40});
   for (std::size_t k = 0; k < crowds.size(); ++k) StartCrowd(crowds[k], params[k], rng);
 
-  m.Idle(3);  // no frame drawn yet
+  m.Frames(3);  // no frame drawn yet
   for (int frame = 1; frame <= 40; ++frame) {
-    m.Idle(1);
+    m.Frames(1);
     for (std::size_t k = 0; k < crowds.size(); ++k) StepCrowd(crowds[k], params[k], FrameInput{}, rng);
     for (std::size_t k = 0; k < crowds.size(); ++k) {
       const MonitorCrowd& shown = k == 0 ? static_cast<const MonitorCrowd&>(m.s) : m.s.Others[k - 1];
@@ -96,26 +93,27 @@ TEST(SaverOnMonitors, EveryCrowdHasItsOwnSizeAndDrawsFromTheOneGeneratorAfterThe
     }
   }
   EXPECT_EQ(m.s.Rng.S, rng.S);
-  EXPECT_EQ(m.host.Terminates, 0);
+  EXPECT_EQ(m.host.Ends, 0);
 }
 
 // Each monitor shows its own desktop under its crowd, shaken with Earthquake by
 // the same offset on every monitor.
 TEST(SaverOnMonitors, EachMonitorShowsItsOwnDesktopShakenAlike) {
-  for (const char* options : {"desktop", "desktop jishin"}) {
+  for (const char* options : {"desktop", "desktop earthquake"}) {
     Monitors m(options);
     m.Start();
     ASSERT_TRUE(m.s.Active);
-    m.Idle(4);  // the pin, then the first frame
+    m.Frames(4);  // the pin, then the first frame
     m.host.Move(6, -4);  // a shake of (3, -2) with Earthquake
-    m.Idle(1);
+    m.Frames(1);
     const bool shaken = m.s.Options.Earthquake;
     for (std::size_t k = 0; k <= kOthers.size(); ++k) {
       const MonitorCrowd& shown = k == 0 ? static_cast<const MonitorCrowd&>(m.s) : m.s.Others[k - 1];
       const Size size = k == 0 ? kPrimary : kOthers[k - 1];
       const TBitmap desktop = Desktop(k, size);
       TBitmap frame;
-      ASSERT_TRUE(ReadSurfacePicture(shown.Display.PrimarySurface, frame));
+      ASSERT_TRUE(static_cast<MemoryDisplay&>(*shown.Display.Screen).FrontBuffer()->Read(frame));
+      frame.SetPixelFormat(pf32bit);
       ASSERT_EQ(frame.Width(), size.W);
       ASSERT_EQ(frame.Height(), size.H);
       int same = 0, inside = 0;
@@ -140,15 +138,15 @@ TEST(SaverOnMonitors, KorobusButtonActsOnEveryCrowd) {
   m.s.Options.Topple = true;
   m.Start();
   ASSERT_TRUE(m.s.Active);
-  m.Idle(4);
+  m.Frames(4);
   m.host.Left = true;
-  m.Idle(3);
+  m.Frames(3);
   for (std::size_t k = 0; k <= kOthers.size(); ++k) {
     const MonitorCrowd& shown = k == 0 ? static_cast<const MonitorCrowd&>(m.s) : m.s.Others[k - 1];
     for (std::int32_t i = 0; i < m.s.Params().Count; ++i)
       EXPECT_GT(shown.Figures[i].State, StandLeft) << "monitor " << k << " figure " << i << " still on its feet";
   }
-  EXPECT_EQ(m.host.Terminates, 0);
+  EXPECT_EQ(m.host.Ends, 0);
 }
 
 TEST(SaverOnMonitors, ALostDisplayOnAnyMonitorEndsTheSaverAfterEveryMonitorFlipped) {
@@ -156,27 +154,24 @@ TEST(SaverOnMonitors, ALostDisplayOnAnyMonitorEndsTheSaverAfterEveryMonitorFlipp
     Monitors m;
     m.Start();
     ASSERT_TRUE(m.s.Active);
-    m.Idle(4);
-    SimulateDisplayLoss(lost == 0 ? m.s.Display.DirectDrawObject : m.s.Others[lost - 1].Display.DirectDrawObject);
-    m.Idle(1);
-    EXPECT_EQ(m.host.Terminates, 1) << "lost monitor " << lost;
+    m.Frames(4);
+    static_cast<MemoryDisplay&>(lost == 0 ? *m.s.Display.Screen : *m.s.Others[lost - 1].Display.Screen).Lose();
+    m.Frames(1);
+    EXPECT_EQ(m.host.Ends, 1) << "lost monitor " << lost;
   }
 }
 
 TEST(SaverOnMonitors, AFailedSetUpOfAFurtherMonitorShowsOneBoxAndSetsUpNothingMore) {
   Monitors m;
-  m.others[0].Services.CreateDirectDraw = [](IDirectDraw** object) {
-    *object = nullptr;
-    return DDERR_GENERIC;
-  };
+  m.others[0].Services.OpenDisplay = [] { return std::unique_ptr<Display>(); };
   m.Start();
   EXPECT_FALSE(m.s.Active);
   EXPECT_EQ(m.boxes, 1);
-  EXPECT_NE(m.s.Display.DirectDrawObject, nullptr) << "the primary's, released with the window";
-  EXPECT_EQ(m.s.Others[1].Display.DirectDrawObject, nullptr) << "never made";
+  EXPECT_NE(m.s.Display.Screen, nullptr) << "the primary's, released with the window";
+  EXPECT_EQ(m.s.Others[1].Display.Screen, nullptr) << "never made";
   ReleaseSaverDisplay(m.s);
-  EXPECT_EQ(m.s.Display.DirectDrawObject, nullptr);
-  EXPECT_EQ(m.s.Display.PrimarySurface, nullptr);
+  EXPECT_EQ(m.s.Display.Screen, nullptr);
+  EXPECT_EQ(m.s.Display.BackBuffer, nullptr);
 }
 
 }  // namespace

@@ -1,68 +1,104 @@
-// The saver window: its start-up, the ending rules of keys and clicks, the
-// swallowed screen-saver request, and the release of the display.
+// The saver window: its start-up, its loop, the ending rules of keys, clicks
+// and quit requests, and the release of the displays.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 
 #include "display/headless_display.h"
 #include "saver/saver_window.h"
-#include "tests/display/fault_ddraw.h"
+#include "tests/display/fault_display.h"
 
 namespace nupe::test {
 namespace {
 
+// The saver's input, scripted: each event is handed out once the saver's
+// FrameCount has reached its frame; once the script is spent and the count
+// has reached `QuitAt`, a quit request ends the run.
+struct Script {
+  std::deque<std::pair<std::int32_t, InputEvent>> Events;
+  std::int32_t QuitAt = 0;
+  const SaverState* State = nullptr;
+  int Waits = 0;
+};
+
+class ScriptedInput final : public Input {
+ public:
+  explicit ScriptedInput(Script& script) : script_(script) {}
+  bool Poll(InputEvent& event) override {
+    const std::int32_t now = script_.State->FrameCount;
+    if (!script_.Events.empty()) {
+      if (script_.Events.front().first > now) return false;
+      event = script_.Events.front().second;
+      script_.Events.pop_front();
+      return true;
+    }
+    if (now < script_.QuitAt) return false;
+    event = InputEvent{InputEvent::Kind::Quit};
+    return true;
+  }
+  void Wait(std::uint32_t) override { ++script_.Waits; }
+  bool ReadPointer(PointerState&) override { return false; }
+  void MovePointer(Point) override {}
+
+ private:
+  Script& script_;
+};
+
 struct Harness {
-  TApplication app;
-  CallLog log;  // every DirectDraw call and release
+  CallLog log;  // the primary's display calls and releases
   int boxes = 0;
-  HRESULT createResult = DD_OK;
-  std::unique_ptr<FaultDirectDraw> ddraw;
+  bool openFails = false;
+  Script script;
   std::unique_ptr<SaverWindow> form;
 
-  // `others`: further monitors of these sizes, their displays offscreen.
+  // `others`: further monitors of these sizes, their displays in memory.
   explicit Harness(const std::vector<std::pair<std::int32_t, std::int32_t>>& others = {}) {
     DisplayServices s = HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {},
                                                 [this](const std::string&) { ++boxes; });
-    s.CreateDirectDraw = [this, create = s.CreateDirectDraw](IDirectDraw** object) -> HRESULT {
-      if (createResult != DD_OK) return createResult;
-      IDirectDraw* inner = nullptr;
-      const HRESULT r = create(&inner);
-      if (r != DD_OK) return r;
-      ddraw = std::make_unique<FaultDirectDraw>(inner, log);
-      *object = ddraw.get();
-      return DD_OK;
+    s.OpenDisplay = [this, open = s.OpenDisplay]() -> std::unique_ptr<Display> {
+      if (openFails) return nullptr;
+      std::unique_ptr<Display> inner = open();
+      return std::make_unique<FaultDisplay>(std::move(inner), log, 0);
     };
     std::vector<MonitorDisplay> monitors;
     for (const auto& [w, h] : others)
       monitors.push_back(MonitorDisplay{
           w, h, HeadlessDisplayServices(TBitmap(w, h, pf32bit), 32, {}, [this](const std::string&) { ++boxes; })});
-    form = std::make_unique<SaverWindow>(app, std::move(s), std::move(monitors));
+    form = std::make_unique<SaverWindow>([this] { return std::make_unique<ScriptedInput>(script); },
+                                         std::move(s), 1024, 768, std::move(monitors));
+    script.State = &form->State;
   }
 };
 
-TEST(SaverWindow, StartsUpAndInstallsTheFrameRoutine) {
+InputEvent Key() { return InputEvent{InputEvent::Kind::Key, 'A'}; }
+InputEvent Click(MouseButton button) {
+  InputEvent e{InputEvent::Kind::Button};
+  e.Button = button;
+  return e;
+}
+
+TEST(SaverWindow, StartsUpAndRunsFramesUntilAQuitRequest) {
   Harness h;
-  h.form->FormCreate();
+  ASSERT_TRUE(h.form->Create());
   EXPECT_TRUE(h.form->State.Active);
   EXPECT_EQ(h.form->State.FrameCount, 0);
   EXPECT_EQ(h.form->State.Mode.W, 1024);
   EXPECT_EQ(h.form->State.Mode.Depth, 32) << "the screen's depth replaces 0";
-  EXPECT_TRUE(static_cast<bool>(h.app.OnIdle));
-  EXPECT_FALSE(h.app.Terminated());
   EXPECT_EQ(h.boxes, 0);
-  // The idle handler runs frames: the fourth call flips the first one.
-  for (int i = 0; i < 4; ++i) {
-    bool done = true;
-    h.app.OnIdle.Code(h.app.OnIdle.Data, done);
-    EXPECT_FALSE(done);
-  }
+  // Four frames without input, then the quit: the fourth frame is the
+  // first one drawn and shown.
+  h.script.QuitAt = 4;
+  h.form->Run();
+  EXPECT_TRUE(h.form->Ended());
   EXPECT_EQ(h.form->State.FrameCount, 4);
+  EXPECT_GT(h.script.Waits, 0) << "the pauses wait on the input";
 }
 
 TEST(SaverWindow, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
   struct Case {
     bool key;
-    bool korobu;
+    bool topple;
     std::int32_t frameCount;
     bool ends;
   };
@@ -71,91 +107,107 @@ TEST(SaverWindow, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
                        Case{false, false, 100, true}, Case{false, true, 11, false}, Case{false, true, 100, false}}) {
     Harness h;
     h.form->State.FrameCount = c.frameCount;
-    h.form->State.Options.Topple = c.korobu;
+    h.form->State.Options.Topple = c.topple;
     if (c.key) {
-      h.form->FormKeyDown('A', 0);
+      h.form->OnInput(Key());
     } else {
-      for (TMouseButton b : {mbLeft, mbRight, mbMiddle}) h.form->FormMouseDown(b, 0, 10, 10);
+      for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) h.form->OnInput(Click(b));
     }
-    EXPECT_EQ(h.app.Terminated(), c.ends) << (c.key ? "key" : "click") << " korobu " << c.korobu << " at "
-                                          << c.frameCount;
+    EXPECT_EQ(h.form->Ended(), c.ends) << (c.key ? "key" : "click") << " topple " << c.topple << " at "
+                                       << c.frameCount;
+  }
+  // Neither a wheel nor a movement ends it by itself (the pointer is read
+  // once a frame); a close and a quit request always do.
+  for (const auto& [kind, ends] : {std::pair{InputEvent::Kind::Wheel, false}, std::pair{InputEvent::Kind::Motion, false},
+                                   std::pair{InputEvent::Kind::Close, true}, std::pair{InputEvent::Kind::Quit, true}}) {
+    Harness h;
+    h.form->State.FrameCount = 100;
+    h.form->OnInput(InputEvent{kind});
+    EXPECT_EQ(h.form->Ended(), ends) << static_cast<int>(kind);
   }
 }
 
-TEST(SaverWindow, SwallowsTheScreenSaverRequestOnly) {
+TEST(SaverWindow, AQuitBeforeTheFirstFrameEndsTheRunAndEverythingGoesBackOnce) {
   Harness h;
-  for (std::uintptr_t low = 0; low < 16; ++low) {
-    TMessage m{WM_SYSCOMMAND, SC_SCREENSAVE | low, 0, 77};
-    h.form->WMSysCommand(m);
-    EXPECT_EQ(m.Result, 0);
-  }
-}
-
-TEST(SaverWindow, CloseThenDestroyReleasesEveryObjectOnceInOrder) {
-  Harness h;
-  h.form->FormCreate();
-  ASSERT_TRUE(h.form->State.Active);
-  h.form->FormClose();
+  ASSERT_TRUE(h.form->Create());
+  h.script.Events.push_back({0, InputEvent{InputEvent::Kind::Quit}});
+  h.form->Run();
+  EXPECT_EQ(h.form->State.FrameCount, 0) << "no frame after the quit";
+  h.form->Close();
   EXPECT_FALSE(h.form->State.Active);
-  h.form->FormDestroy();
-  EXPECT_EQ(h.log.Releases, (std::vector<std::string>{"primary", "atlas", "desktop", "background", "ddraw"}));
-  EXPECT_EQ(h.form->State.Display.DirectDrawObject, nullptr);
-  EXPECT_EQ(h.form->State.Display.PrimarySurface, nullptr);
-  // The frame routine still attached after the close touches nothing released.
-  h.form->State.FrameCount = 20;
-  bool done = true;
-  h.app.OnIdle.Code(h.app.OnIdle.Data, done);
-  EXPECT_EQ(h.form->State.FrameCount, 20) << "no count while not Active";
+  EXPECT_EQ(h.log.Releases,
+            (std::vector<std::string>{"frame buffers", "atlas", "desktop", "background", "display"}));
+  EXPECT_EQ(h.form->State.Display.Screen, nullptr);
+  EXPECT_EQ(h.form->State.Display.BackBuffer, nullptr);
+  h.form->Close();
+  h.form.reset();
+  EXPECT_EQ(h.log.Releases.size(), 5u) << "nothing is released twice";
 }
 
-TEST(SaverWindow, FailedDirectDrawCreateReleasesNothing) {
+TEST(SaverWindow, TheFirstKeyThatCountsEndsTheRunBeforeAnotherFrame) {
   Harness h;
-  h.createResult = DDERR_GENERIC;
-  h.form->FormCreate();
+  ASSERT_TRUE(h.form->Create());
+  h.form->State.Options.Speed = 0;
+  // Keys from the start on: each one is handled as it comes, in the pauses
+  // and between the frames, and the first one seen at FrameCount 11 ends
+  // the run at once.
+  for (std::int32_t frame = 0; frame <= 11; ++frame) h.script.Events.push_back({frame, Key()});
+  h.script.QuitAt = 1000;
+  h.form->Run();
+  EXPECT_TRUE(h.form->Ended());
+  EXPECT_EQ(h.form->State.FrameCount, 11);
+  EXPECT_TRUE(h.script.Events.empty());
+}
+
+TEST(SaverWindow, AFailedDisplayShowsOneBoxAndReleasesNothing) {
+  Harness h;
+  h.openFails = true;
+  EXPECT_FALSE(h.form->Create());
   EXPECT_FALSE(h.form->State.Active);
   EXPECT_EQ(h.boxes, 1);
-  EXPECT_TRUE(h.app.Terminated());
-  EXPECT_FALSE(static_cast<bool>(h.app.OnIdle)) << "no frame routine";
-  h.form->FormClose();
-  h.form->FormDestroy();
+  h.form->Close();
   EXPECT_TRUE(h.log.Releases.empty());
+}
+
+TEST(SaverWindow, AFailedSetUpStepShowsItsBoxOnceAndReleasesWhatItMade) {
+  Harness h;
+  h.log.FailAt = 2;  // Enter, MakeFrameBuffers, then the atlas's surface fails
+  EXPECT_FALSE(h.form->Create());
+  EXPECT_EQ(h.boxes, 1);
+  h.form->Close();
+  EXPECT_EQ(h.log.Releases, (std::vector<std::string>{"frame buffers", "display"}));
 }
 
 TEST(SaverWindow, StartsACrowdOnEveryMonitorAndGivesEveryDisplayBack) {
   Harness h({{640, 480}, {800, 600}});
-  h.form->FormCreate();
-  ASSERT_TRUE(h.form->State.Active);
+  ASSERT_TRUE(h.form->Create());
   EXPECT_EQ(h.boxes, 0);
   ASSERT_EQ(h.form->State.Others.size(), 2u);
   EXPECT_EQ(h.form->State.Others[0].Mode.W, 640);
   EXPECT_EQ(h.form->State.Others[1].Mode.H, 600);
   EXPECT_EQ(h.form->State.Others[1].Mode.Depth, 32);
   for (const MonitorCrowd& m : h.form->State.Others) {
-    EXPECT_NE(m.Display.PrimarySurface, nullptr);
+    EXPECT_NE(m.Display.BackBuffer, nullptr);
     for (std::int32_t i = 0; i < h.form->State.Params().Count; ++i) {
       EXPECT_LT(m.Figures[i].X, m.Mode.W);
       EXPECT_LT(m.Figures[i].Y, m.Mode.H - 16);
     }
   }
-  h.form->FormClose();
-  h.form->FormDestroy();
-  for (const MonitorCrowd& m : h.form->State.Others) EXPECT_EQ(m.Display.DirectDrawObject, nullptr);
-  EXPECT_EQ(h.log.ReleasesOf("ddraw"), 1);
+  h.form->Close();
+  for (const MonitorCrowd& m : h.form->State.Others) EXPECT_EQ(m.Display.Screen, nullptr);
+  EXPECT_EQ(h.log.ReleasesOf("display"), 1);
 }
 
 TEST(SaverWindow, AFailedSetUpOnAnyMonitorEndsTheRunWithOneBox) {
-  TApplication app;
   int boxes = 0;
   const auto box = [&](const std::string&) { ++boxes; };
   // The further monitor's display takes no mode of its size: its own
   // desktop is smaller.
-  SaverWindow form(app, HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {}, box),
-              {MonitorDisplay{640, 480, HeadlessDisplayServices(TBitmap(320, 200, pf32bit), 32, {}, box)}});
-  form.FormCreate();
+  SaverWindow form({}, HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {}, box), 1024, 768,
+                   {MonitorDisplay{640, 480, HeadlessDisplayServices(TBitmap(320, 200, pf32bit), 32, {}, box)}});
+  EXPECT_FALSE(form.Create());
   EXPECT_FALSE(form.State.Active);
   EXPECT_EQ(boxes, 1);
-  EXPECT_TRUE(app.Terminated());
-  EXPECT_FALSE(static_cast<bool>(app.OnIdle)) << "no frame routine";
 }
 
 }  // namespace

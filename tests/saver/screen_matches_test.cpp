@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "display/headless_display.h"
-#include "platform/ddraw_flip.h"
-#include "platform/ddraw_offscreen.h"
-#include "platform/screen.h"
-#include "saver/app_idle.h"
+#include "platform/memory_display.h"
+#include "platform/video.h"
+#include "saver/frame.h"
 #include "saver/still_host.h"
 
 // Last: Xlib's macros (None, Status, ...) would break the headers above.
@@ -37,12 +37,13 @@ std::vector<std::uint32_t> Screen(::Display* display) {
   return out;
 }
 
-// What the screen must show: the primary surface's picture scaled to fit with
+// What the screen must show: the frame presented last scaled to fit with
 // its aspect kept, centred, each screen pixel the frame pixel under its
 // centre, black around.
-std::vector<std::uint32_t> Expected(IDirectDrawSurface* primary) {
+std::vector<std::uint32_t> Expected(Display& display) {
   TBitmap shown;
-  EXPECT_TRUE(ReadSurfacePicture(primary, shown));
+  EXPECT_TRUE(static_cast<MemoryDisplay&>(display).FrontBuffer()->Read(shown));
+  shown.SetPixelFormat(pf32bit);
   const int w = shown.Width(), h = shown.Height();
   int sw = kScreenW, sh = kScreenH;
   if (static_cast<long long>(kScreenW) * h <= static_cast<long long>(kScreenH) * w) sh = h * kScreenW / w;
@@ -83,7 +84,7 @@ struct Case {
   const char* name;
   DisplayMode mode;
   bool desktop;
-  bool jishin;
+  bool earthquake;
 };
 
 class ScreenMatches : public ::testing::TestWithParam<Case> {};
@@ -91,7 +92,8 @@ class ScreenMatches : public ::testing::TestWithParam<Case> {};
 TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
   const Case c = GetParam();
   std::string error;
-  ASSERT_TRUE(OpenScreen(&error)) << error;
+  const std::unique_ptr<Video> video = OpenVideo(&error);
+  ASSERT_NE(video, nullptr) << error;
   ::Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
 
@@ -99,7 +101,7 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
   s = SaverState{};
   s.Options.Count = 300;
   s.Options.DesktopBackground = c.desktop;
-  s.Options.Earthquake = c.jishin;
+  s.Options.Earthquake = c.earthquake;
   s.Options.Topple = true;
   s.Options.Outline = true;
   s.Options.BackgroundColor = 0x00603020;
@@ -111,10 +113,10 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
     for (int x = 0; x < kScreenW; ++x) desktop.Canvas().SetPixel(x, y, static_cast<COLORREF>(x * 0x10307 ^ y * 0x30105) & 0xFFFFFF);
   DisplayServices services = HeadlessDisplayServices(desktop, 32);
   const std::vector<DisplaySetting> modes{{c.mode.W, c.mode.H, 32}};
-  services.CreateDirectDraw = [&](IDirectDraw** object) { return DirectDrawCreateUnpaced(modes, object); };
-  SetUpSaverDisplay(s, 0, services);
+  services.OpenDisplay = [&] { return video->OpenDisplay(video->Monitors().front(), DisplayOptions{false, modes}); };
+  SetUpSaverDisplay(s, services);
   ASSERT_TRUE(s.Active);
-  ASSERT_TRUE(HasFlipChanged(s.Display.DirectDrawObject)) << "frames on a screen are sent by what changed";
+  ASSERT_TRUE(s.Display.Screen->PresentsChanges()) << "frames on a screen are sent by what changed";
 
   StillHost host;
   std::mt19937 random(c.mode.W);
@@ -133,10 +135,10 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
     ComposeFrame(s, shake, FrameInput{shake.Quake, fall, rise});
     limited += s.Frames.ChangedSinceShown(changed, count);
     PresentFrame(s, host);
-    ASSERT_EQ(host.Terminations, 0) << "frame " << frame;
+    ASSERT_EQ(host.Ends, 0) << "frame " << frame;
     if (frame % 40 == 0 || frame == 121) {
       ++looks;
-      EXPECT_EQ(Differing(Screen(display), Expected(s.Display.PrimarySurface)), 0) << c.name << ", frame " << frame;
+      EXPECT_EQ(Differing(Screen(display), Expected(*s.Display.Screen)), 0) << c.name << ", frame " << frame;
     }
     if (frame == 120) UncoverPart(display);  // the next frame must repaint it
   }

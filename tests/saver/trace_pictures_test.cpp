@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "display/headless_display.h"
-#include "platform/ddraw_offscreen.h"
+#include "platform/memory_display.h"
 #include "picture_file.h"
-#include "saver/app_idle.h"
+#include "saver/frame.h"
 #include "scripted_host.h"
 
 namespace nupe::test {
@@ -78,7 +78,7 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
   s.Rng.SeedRandom(99);
   StartCrowd(s.Figures, s.Params(), s.Rng);
   const DisplayServices services = HeadlessDisplayServices(c.desktop ? DesktopPicture() : TBitmap(kW, kH, pf32bit));
-  SetUpSaverDisplay(s, 0, services);
+  SetUpSaverDisplay(s, services);
   ASSERT_TRUE(s.Active);
   ScriptedHost host;
   for (int frame = -2; frame <= 6; ++frame) {  // three calls draw nothing
@@ -88,11 +88,11 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
       host.Left = m.left;
       host.Right = m.right;
     }
-    bool done = true;
-    AppIdle(s, host, done);
+    RunFrame(s, host);
     if (frame != 2 && frame != 6) continue;
     TBitmap shown, written;
-    ASSERT_TRUE(ReadSurfacePicture(s.Display.PrimarySurface, shown));
+    ASSERT_TRUE(static_cast<MemoryDisplay&>(*s.Display.Screen).FrontBuffer()->Read(shown));
+    shown.SetPixelFormat(pf32bit);
     ASSERT_TRUE(LoadPictureFile(Sandbox() + "/f" + std::to_string(frame) + ".png", written, nullptr));
     ASSERT_EQ(written.Width(), kW);
     ASSERT_EQ(written.Height(), kH);
@@ -147,20 +147,19 @@ TEST(TracePicturesOnMonitors, AreTheFramesTheSaverFlipsOnEachMonitor) {
   StartOtherCrowds(s, others);
   TBitmap primary(kW, kH, pf32bit);
   BitBlt(primary.Canvas().Handle(), 0, 0, kW, kH, whole.Canvas().Handle(), monitors[0].x, monitors[0].y, SRCCOPY);
-  SetUpSaverDisplay(s, 0, HeadlessDisplayServices(std::move(primary)), others);
+  SetUpSaverDisplay(s, HeadlessDisplayServices(std::move(primary)), others);
   ASSERT_TRUE(s.Active);
   ScriptedHost host;
   for (int call = 0; call < 4; ++call) {
-    bool done = true;
-    AppIdle(s, host, done);
+    RunFrame(s, host);
   }
   host.Move(8, -4);
-  bool done = true;
-  AppIdle(s, host, done);
+  RunFrame(s, host);
   for (std::size_t k = 0; k < monitors.size(); ++k) {
     const MonitorCrowd& crowd = k == 0 ? static_cast<const MonitorCrowd&>(s) : s.Others[k - 1];
     TBitmap shown, written;
-    ASSERT_TRUE(ReadSurfacePicture(crowd.Display.PrimarySurface, shown));
+    ASSERT_TRUE(static_cast<MemoryDisplay&>(*crowd.Display.Screen).FrontBuffer()->Read(shown));
+    shown.SetPixelFormat(pf32bit);
     const std::string file = Sandbox() + (k == 0 ? std::string("/monitors.png") : "/monitors-m" + std::to_string(k) + ".png");
     ASSERT_TRUE(LoadPictureFile(file, written, nullptr)) << file;
     ASSERT_EQ(written.Width(), monitors[k].w);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/app_idle.h"
+#include "saver/frame.h"
 #include "crowd/crowd.h"
 #include "platform/console.h"
 #include "platform/exception.h"

@@ -5,7 +5,6 @@
 
 #include "display/headless_display.h"
 #include "display/screen_picture.h"
-#include "platform/ddraw_offscreen.h"
 #include "picture_file.h"
 
 namespace nupe::trace {
@@ -40,14 +39,16 @@ std::optional<std::string> SetUpPictures(SaverState& state, const TraceOptions& 
   const std::vector<DisplaySetting> modes{{state.Mode.W, state.Mode.H, depth},
                                           {desktop.Width(), desktop.Height(), 32}};
   const DisplayServices services = HeadlessDisplayServices(std::move(desktop), 32, modes, failed);
-  SetUpSaverDisplay(state, 0, services, others);
+  SetUpSaverDisplay(state, services, others);
   if (!state.Active) return failure ? failure : std::optional<std::string>("the display set-up failed");
   return std::nullopt;
 }
 
 std::optional<std::string> WriteBackBuffer(const MonitorCrowd& crowd, const std::string& path) {
   TBitmap picture;
-  if (!ReadSurfacePicture(crowd.Display.BackBuffer, picture)) return std::string("cannot read the back buffer");
+  if (!crowd.Display.BackBuffer || !crowd.Display.BackBuffer->Read(picture))
+    return std::string("cannot read the back buffer");
+  picture.SetPixelFormat(pf32bit);
   std::string error;
   if (!SavePicturePng(path, picture, &error)) return error;
   return std::nullopt;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/app_idle.h"
+#include "saver/frame.h"
 #include "trace_options.h"
 
 namespace nupe::trace {

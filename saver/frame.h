@@ -3,29 +3,31 @@
 // It reads the mouse against its pinned position (ending the saver, or
 // shaking the picture), reads the buttons, lays down the background and the
 // desktop copy, runs the crowd with its snore glyphs, draws the figures,
-// flips, pauses for the speed setting and lets the application handle its
-// messages.
+// presents them, pauses for the speed setting (the input that comes
+// meanwhile is handled) and counts the frame.
 #include <cstdint>
 
 #include "crowd/crowd.h"
-#include "platform/app.h"
 #include "platform/geometry.h"
+#include "platform/input.h"
 #include "saver/saver_state.h"
 
 namespace nupe {
 
-// What the frame routine asks of the application and the input devices. The
-// saver window answers with the real ones; tests script them.
+// What the frame routine asks of the run and the input devices. The saver
+// window answers with the real ones, a hosted run with a pointer that never
+// moves; tests script them.
 class FrameHost {
  public:
-  virtual void DetachIdle() = 0;  // the application's idle handler ← none
-  virtual void AttachIdle() = 0;  // ← the frame routine of this window
-  // The pointer and both buttons, read once a frame.
-  virtual PointerState ReadPointer() = 0;
-  virtual void SetCursorPos(std::int32_t x, std::int32_t y) = 0;
-  virtual void Sleep(std::uint32_t milliseconds) = 0;
-  virtual void ProcessMessages() = 0;
-  virtual void Terminate() = 0;
+  // The pointer and both buttons, read once a frame; false when they cannot
+  // be read (the pointer has not moved, then).
+  virtual bool ReadPointer(PointerState& pointer) = 0;
+  virtual void MovePointer(Point at) = 0;
+  // The pause after a frame: waits `milliseconds`, handling the input that
+  // comes meanwhile (which may end the run).
+  virtual void Pause(std::uint32_t milliseconds) = 0;
+  // Asks the run to end; it ends when the frame is over.
+  virtual void End() = 0;
 
  protected:
   ~FrameHost() = default;
@@ -54,16 +56,16 @@ bool ComposeMonitorFrame(const Settings& options, MonitorCrowd& crowd, RandomGen
 // on any of them (every frame is still finished).
 bool ComposeAllFrames(SaverState& state, const MouseShake& shake, const FrameInput& input);
 
-// Shows the back buffer: Flip, retried while the surface is still drawing;
-// a lost surface is restored, and a successful restore ends the saver, as
-// does any other failure.
+// Shows the back buffer; a lost display is restored, and a successful
+// restore ends the saver, as does any other failure.
 void PresentFrame(SaverState& state, FrameHost& host);
 void PresentMonitorFrame(MonitorCrowd& crowd, FrameHost& host);
 
 // Every monitor's back buffer, the primary's first.
 void PresentAllFrames(SaverState& state, FrameHost& host);
 
-// The application's idle event.
-void AppIdle(SaverState& state, FrameHost& host, bool& Done);
+// One turn's frame: at most one frame composed and shown, the pause, the
+// count.
+void RunFrame(SaverState& state, FrameHost& host);
 
 }  // namespace nupe

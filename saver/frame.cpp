@@ -1,31 +1,33 @@
-#include "saver/app_idle.h"
+#include "saver/frame.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-#include "platform/app.h"
-#include "platform/ddraw_flip.h"
-#include "platform/ddraw_undo.h"
 
 namespace nupe {
 
 namespace {
 
-constexpr std::int32_t kLastCountedFrame = 50;
-constexpr std::int32_t kSteadyFrameCount = 100;
 constexpr std::int32_t kFirstDrawnFrame = 3;    // frames are drawn while FrameCount > 2
 constexpr std::int32_t kStillMovement = 2;      // a Quake up to this never ends the saver
 
+// The pointer as the host reads it; one that cannot be read has not moved.
+PointerState ReadPointer(const SaverState& s, FrameHost& host) {
+  PointerState pointer;
+  pointer.At = s.MousePin;
+  host.ReadPointer(pointer);
+  return pointer;
+}
+
 // The pin is taken once, at the centre of the screen with Earthquake.
 void PinPointer(SaverState& s, FrameHost& host) {
-  if (s.Options.Earthquake) host.SetCursorPos(s.Mode.W / 2, s.Mode.H / 2);
-  s.MousePin = host.ReadPointer().At;
+  if (s.Options.Earthquake) host.MovePointer(Point{s.Mode.W / 2, s.Mode.H / 2});
+  s.MousePin = ReadPointer(s, host).At;
 }
 
 // The movement since the last drawn frame; the pointer goes back to the pin.
 MouseShake ReadMovement(SaverState& s, const PointerState& pointer, FrameHost& host) {
   s.MouseNow = pointer.At;
-  host.SetCursorPos(s.MousePin.x, s.MousePin.y);
+  host.MovePointer(s.MousePin);
   return ShakeOf(s.MouseNow, s.MousePin);
 }
 
@@ -51,12 +53,11 @@ FrameBase StillBase(const Settings& o, const MouseShake& shake) {
 // Takes the cells of the frame last composed into the back buffer off again,
 // leaving its still picture; false if one could not be taken off.
 bool UndoCells(const MonitorCrowd& m, const BufferContents& back) {
-  IDirectDrawSurface* base =
-      back.Base == FrameBase::Desktop ? m.Display.DesktopSurface : m.Display.BackgroundSurface;
+  Surface& base = back.Base == FrameBase::Desktop ? *m.Display.DesktopCopy : *m.Display.Background;
   for (std::int32_t i = 0; i < back.Count; ++i) {
-    DrawnCell cell = back.Cells[static_cast<std::size_t>(i)];
-    if (UndoKeyedCopy(m.Display.BackBuffer, static_cast<std::uint32_t>(cell.X), static_cast<std::uint32_t>(cell.Y),
-                      base, m.Display.AtlasSurface, &cell.Source) != DD_OK)
+    const DrawnCell& cell = back.Cells[static_cast<std::size_t>(i)];
+    if (m.Display.BackBuffer->UndoKeyedCopy(Point{cell.X, cell.Y}, base, *m.Display.Atlas, cell.Source) !=
+        DisplayStatus::Ok)
       return false;
   }
   return true;
@@ -90,8 +91,8 @@ DesktopPlace PlaceDesktop(const Settings& o, const MonitorCrowd& m, const MouseS
 
 bool CopyBackgroundPart(const MonitorCrowd& m, Rect part) {
   if (part.left >= part.right || part.top >= part.bottom) return true;
-  return m.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(part.left), static_cast<std::uint32_t>(part.top),
-                                       m.Display.BackgroundSurface, &part, DDBLTFAST_WAIT) == DD_OK;
+  return m.Display.BackBuffer->Copy(Point{part.left, part.top}, *m.Display.Background, part, false) ==
+         DisplayStatus::Ok;
 }
 
 // The background is laid down only where the desktop copy will not
@@ -116,9 +117,9 @@ bool CopyBackground(const Settings& o, const MonitorCrowd& m, const MouseShake& 
 // The desktop copy, shifted by the shake with Earthquake.
 bool CopyDesktop(const Settings& o, const MonitorCrowd& m, const MouseShake& shake) {
   if (!o.DesktopBackground) return true;
-  DesktopPlace place = PlaceDesktop(o, m, shake);
-  return m.Display.BackBuffer->BltFast(static_cast<std::uint32_t>(place.X), static_cast<std::uint32_t>(place.Y),
-                                       m.Display.DesktopSurface, &place.Source, DDBLTFAST_WAIT) == DD_OK;
+  const DesktopPlace place = PlaceDesktop(o, m, shake);
+  return m.Display.BackBuffer->Copy(Point{place.X, place.Y}, *m.Display.DesktopCopy, place.Source, false) ==
+         DisplayStatus::Ok;
 }
 
 // FrameCount counts the calls up to 50, then stays at 100.
@@ -146,7 +147,7 @@ bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rn
   // A buffer that holds this frame's still picture under the last frame's
   // cells needs only those cells taken off, where the surfaces can take a
   // keyed copy back; the result is the same.
-  if (base == FrameBase::Unknown || back.Base != base || !HasUndoKeyedCopy(m.Display.DirectDrawObject) ||
+  if (base == FrameBase::Unknown || back.Base != base || !m.Display.Screen->CanUndoKeyedCopy() ||
       !UndoCells(m, back)) {
     ok = CopyBackground(o, m, shake);
     if (!CopyDesktop(o, m, shake)) ok = false;
@@ -178,29 +179,25 @@ bool ComposeAllFrames(SaverState& s, const MouseShake& shake, const FrameInput& 
 }
 
 void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
-  // Where our own DirectDraw can be told, the screen is sent only the cells
-  // of this frame and of the one it shows.
+  // Where the display can be told, it is sent only the cells of this frame
+  // and of the one it shows.
   const Rect* changed = nullptr;
   std::size_t count = 0;
-  const bool limited =
-      HasFlipChanged(m.Display.DirectDrawObject) && m.Frames.ChangedSinceShown(changed, count);
-  HRESULT result;
-  do {
-    result = limited ? FlipChanged(m.Display.PrimarySurface, changed, count)
-                     : m.Display.PrimarySurface->Flip(nullptr, 0);
-  } while (result == DDERR_WASSTILLDRAWING);
-  if (result == DD_OK) {
+  Display& screen = *m.Display.Screen;
+  const bool limited = screen.PresentsChanges() && m.Frames.ChangedSinceShown(changed, count);
+  const DisplayStatus status = limited ? screen.Present(changed, count) : screen.Present(nullptr, 0);
+  if (status == DisplayStatus::Ok) {
     m.Frames.Flipped();
     return;
   }
   m.Frames.Forget();
-  if (result == DDERR_SURFACELOST) {
+  if (status == DisplayStatus::Lost) {
     // A failed restore only loses this frame; the next frame's copies then
     // fail and end the saver.
-    if (m.Display.PrimarySurface->Restore() == DD_OK) host.Terminate();
+    if (screen.Restore() == DisplayStatus::Ok) host.End();
     return;
   }
-  host.Terminate();
+  host.End();
 }
 
 void PresentFrame(SaverState& s, FrameHost& host) { PresentMonitorFrame(s, host); }
@@ -210,29 +207,24 @@ void PresentAllFrames(SaverState& s, FrameHost& host) {
   for (MonitorCrowd& m : s.Others) PresentMonitorFrame(m, host);
 }
 
-void AppIdle(SaverState& s, FrameHost& host, bool& Done) {
-  // No second frame can start inside this one's message processing.
-  host.DetachIdle();
+void RunFrame(SaverState& s, FrameHost& host) {
   if (s.FrameCount == 1) PinPointer(s, host);
   if (s.FrameCount >= kFirstDrawnFrame && s.Active) {
-    const PointerState pointer = host.ReadPointer();
+    const PointerState pointer = ReadPointer(s, host);
     const MouseShake shake = ReadMovement(s, pointer, host);
     if (shake.Quake > kStillMovement && !s.Options.Earthquake && s.FrameCount >= kFirstEndingFrame) {
-      // The mouse ended the saver: the handler stays detached, Done as given.
-      host.Terminate();
+      // The mouse ended the saver: no pause, no count.
+      host.End();
       return;
     }
     const FrameInput input = ButtonInput(s, pointer, shake.Quake);
     // Every monitor's frame is composed, then every one is shown: the
-    // primary's flip paces them all.
-    if (!ComposeAllFrames(s, shake, input)) host.Terminate();
+    // primary's present paces them all.
+    if (!ComposeAllFrames(s, shake, input)) host.End();
     PresentAllFrames(s, host);
   }
-  host.Sleep(static_cast<std::uint32_t>(SpeedInRange(s.Options.Speed)) * 10u);
-  host.ProcessMessages();  // the window's key, click and close handlers run here
+  host.Pause(static_cast<std::uint32_t>(SpeedInRange(s.Options.Speed)) * 10u);  // the input that comes is handled here
   CountFrame(s);
-  host.AttachIdle();
-  Done = false;  // called again at once
 }
 
 }  // namespace nupe
