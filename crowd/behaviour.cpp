@@ -22,8 +22,6 @@ constexpr long double kHandspringFactor = 1.0L / 15;
 // Integer part of a value: truncation toward zero.
 inline std::int32_t Whole(double value) { return static_cast<std::int32_t>(value); }
 
-inline bool FacesRight(std::int32_t state) { return state % 2 == 1; }
-
 inline std::int32_t NewStep(RandomGenerator& rng) { return rng.Random(5) + 1; }
 
 // The slide of a fall, in pixels, from the phase just advanced.
@@ -190,9 +188,9 @@ void Handspring(Figure& f) {
 
 }  // namespace
 
-std::int32_t PickDirection(RandomGenerator& rng, std::int32_t houkou) {
-  if (houkou == 0) return rng.Random(2) + 1;
-  return houkou == 1 ? WalkRight : WalkLeft;
+std::int32_t PickDirection(RandomGenerator& rng, std::int32_t direction) {
+  if (direction == 0) return rng.Random(2) + 1;
+  return direction == 1 ? WalkRight : WalkLeft;
 }
 
 void StartCrowd(Crowd& crowd, const CrowdParams& params, RandomGenerator& rng) {
@@ -232,15 +230,15 @@ void UpdateFigure(Figure& f, std::int32_t quake, bool fallButton, bool riseButto
 
   switch (f.Event) {
     case EvFallBack:
-      f.State = 8 - f.State % 2;
+      f.State = StateFacingAs(FallingBack, f.State);
       f.Phase = 0.0;
       break;
     case EvFallForward:
-      f.State = 6 - f.State % 2;
+      f.State = StateFacingAs(FallingForward, f.State);
       f.Phase = 0.0;
       break;
     case EvHandspring:
-      f.State = 10 - f.State % 2;
+      f.State = StateFacingAs(Springing, f.State);
       f.Phase = 0.0;
       break;
     case EvDisturb:
@@ -250,10 +248,10 @@ void UpdateFigure(Figure& f, std::int32_t quake, bool fallButton, bool riseButto
     default:
       if (f.State == WalkRight || f.State == WalkLeft) {
         if (rng.Random(3000) < 2) {
-          f.State = 4 - f.State % 2;
+          f.State = StateFacingAs(Standing, f.State);
           f.Phase = 0.0;
         } else if (f.Step > 2 && rng.Random(5000) < 2) {
-          f.State = 6 - f.State % 2;
+          f.State = StateFacingAs(FallingForward, f.State);
           f.Phase = 0.0;
         }
       }

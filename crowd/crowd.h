@@ -29,7 +29,7 @@ struct FrameInput {
 
 // A walking state from Direction: 0 either way at random (one draw), 1 WalkRight,
 // anything else WalkLeft (no draw).
-std::int32_t PickDirection(RandomGenerator& rng, std::int32_t houkou);
+std::int32_t PickDirection(RandomGenerator& rng, std::int32_t direction);
 
 // Start values of the first `params.Count` records; the others stay as they are.
 void StartCrowd(Crowd& crowd, const CrowdParams& params, RandomGenerator& rng);

@@ -19,6 +19,24 @@ enum FigureState : std::int32_t {
   HandspringLeft = 10,
 };
 
+// What a figure does, named by its state that faces right; the state that
+// faces left is the next one.
+enum FigureAction : std::int32_t {
+  Walking = WalkRight,
+  Standing = StandRight,
+  FallingForward = FallForwardRight,
+  FallingBack = FallBackRight,
+  Springing = HandspringRight,
+};
+
+// Odd states face right.
+constexpr bool FacesRight(std::int32_t state) { return state % 2 == 1; }
+
+// The state of `action` that faces the way `state` faces.
+constexpr std::int32_t StateFacingAs(FigureAction action, std::int32_t state) { return action + 1 - state % 2; }
+static_assert(StateFacingAs(FallingBack, WalkRight) == FallBackRight);
+static_assert(StateFacingAs(FallingBack, StandLeft) == FallBackLeft);
+
 // What one frame's encounters (or the fall trigger) hand a figure.
 enum FigureEvent : std::int32_t {
   EvNone = 0,
