@@ -15,12 +15,15 @@ void RunSaverMode() {
   const std::unique_ptr<Video> video = OpenVideo(&error);
   if (!video) throw Exception(error);
   ScreenDisplays displays = DefaultScreenDisplays(*video);
-  // The window is destroyed before the video, also when its start-up throws;
-  // every display goes back with it.
-  SaverWindow window([&video] { return video->OpenSaverInput(); }, std::move(displays.Primary),
-                     displays.PrimaryWidth, displays.PrimaryHeight, std::move(displays.Others));
-  if (window.Create()) window.Run();
-  window.Close();
+  // The window holds the whole saver's state (the crowds and their frame
+  // histories, a few hundred kilobytes): on the heap, not the stack. It is
+  // destroyed before the video, also when its start-up throws; every
+  // display goes back with it.
+  const auto window =
+      std::make_unique<SaverWindow>([&video] { return video->OpenSaverInput(); }, std::move(displays.Primary),
+                                    displays.PrimaryWidth, displays.PrimaryHeight, std::move(displays.Others));
+  if (window->Create()) window->Run();
+  window->Close();
 }
 
 }  // namespace nupe
