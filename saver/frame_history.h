@@ -58,8 +58,8 @@ struct BufferContents {
   }
 };
 
-// The back buffer's contents and the primary's; a successful Flip exchanges
-// the two buffers, so their records change places with them.
+// The back buffer's contents and the shown frame's; a successful present
+// exchanges the two buffers, so their records change places with them.
 class FrameHistory {
  public:
   BufferContents& Back() { return buffers_[back_]; }

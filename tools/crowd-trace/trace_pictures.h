@@ -1,7 +1,7 @@
 #pragma once
-// The replay's pictures: the saver's display set up on offscreen DirectDraw
-// objects, one for each monitor, so that a frame's back buffer is composed
-// by the very code the saver draws with, and written out as a PNG file.
+// The replay's pictures: the saver's display set up on displays in memory,
+// one for each monitor, so that a frame's back buffer is composed by the
+// very code the saver draws with, and written out as a PNG file.
 #include <optional>
 #include <string>
 #include <vector>
