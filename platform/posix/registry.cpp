@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -81,7 +82,9 @@ HKEY NewHandle(const RegistryKey& at, std::string path) {
 
 LONG Load(const RegistryKey& at, std::shared_ptr<const hive::Hive>& loaded) {
   std::string why;
-  hive::FileStatus status = hive::LoadHive(at.hivePath, loaded, why);
+  auto hive = std::make_shared<hive::Hive>();
+  hive::FileStatus status = hive::LoadHive(at.hivePath, *hive, why);
+  loaded = std::move(hive);
   return status == hive::FileStatus::Ok ? ERROR_SUCCESS : FileFailure(status, std::move(why));
 }
 
@@ -199,7 +202,6 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
 LONG RegCloseKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   if (!LiveHandles().erase(key)) return BadHandle();
-  if (LiveHandles().empty()) hive::ForgetLoadedHive();  // nothing is being read any more
   delete key;
   return ERROR_SUCCESS;
 }
