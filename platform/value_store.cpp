@@ -21,4 +21,8 @@ const StoredValue* StoredValues::Find(std::string_view name) const {
   return nullptr;
 }
 
+StoredValue* StoredValues::Find(std::string_view name) {
+  return const_cast<StoredValue*>(static_cast<const StoredValues&>(*this).Find(name));
+}
+
 }  // namespace nupe

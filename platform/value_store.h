@@ -54,6 +54,7 @@ struct StoredValues {
   std::vector<StoredValue> Values;
 
   const StoredValue* Find(std::string_view name) const;
+  StoredValue* Find(std::string_view name);
 };
 
 StoredValues LoadStoredValues(const ValueStoreKey& key);
