@@ -52,7 +52,7 @@ void BM_Copy(benchmark::State& state) {
   Report(state, text);
 }
 
-// Read, set one value, print: what one RegSetValueExA does with the text.
+// Read, set one value, print: what a save does with the text.
 void ParseEditPrint(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     ParseError error;

@@ -1,14 +1,14 @@
 // The hive file's text over arbitrary bytes, then the same bytes as the
-// settings file under the registry calls.
+// settings file under the options' store (platform/value_store.h).
 //
 // The text: Parse either refuses with a line of the text, or gives a hive
 // that prints back byte for byte (REGEDIT4 in UTF-8) or, from the registry
 // editor's format, as REGEDIT4 that reads back to the same keys and values.
 // An edit changes its value and keeps every other one.
 //
-// The file: one that does not parse is refused by every call, named with
-// its line, and left byte for byte; one that parses survives a write with
-// every value it held.
+// The file: one that does not parse is refused by a load and a save, named
+// with its line, and left byte for byte; one that parses survives a save
+// with every value it held.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/posix/hive.h"
-#include "platform/registry.h"
+#include "platform/value_store.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -122,70 +122,51 @@ void CheckText(const std::string& input) {
   }
 }
 
-const char* const kNames[] = {"Count",  "Speed",   "Houkou",    "Jishin", "Korobu", "NupeColor",
-                              "IbikiColor", "Fuchi", "FuchiColor", "BackColor", "ModeIndex",
-                              "Desktop", "NowMode", "D_Width",   "D_Height", "D_Bit"};
+constexpr ValueStoreKey kKey{"Software\\Tamvek", "NupeScr"};
 
-struct Read {
-  LONG result = 0;
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-  bool operator==(const Read&) const = default;
-};
+// The sixteen values a dialog saves, and one no file holds.
+const std::vector<TextValue> kSave = {
+    {"Count", "50"},        {"Speed", "2"},          {"Houkou", "0"},     {"Jishin", "1"},
+    {"Korobu", "0"},        {"NupeColor", "clWhite"}, {"IbikiColor", "0x000080FF"}, {"Fuchi", "0"},
+    {"FuchiColor", "clGray"}, {"BackColor", "clBlack"}, {"ModeIndex", "-1"}, {"Desktop", "0"},
+    {"NowMode", "1"},       {"D_Width", "800"},      {"D_Height", "600"}, {"D_Bit", "16"},
+    {"FuzzValue", "fuzz"}};
 
-std::vector<Read> ReadAll(HKEY key) {
-  std::vector<Read> out;
-  for (const char* name : kNames) {
-    Read r;
-    DWORD size = 0;
-    r.result = RegQueryValueExA(key, name, nullptr, &r.type, nullptr, &size);
-    if (r.result == ERROR_SUCCESS) {
-      r.bytes.resize(size);
-      DWORD got = size;
-      r.result = RegQueryValueExA(key, name, nullptr, &r.type, r.bytes.data(), &got);
-      r.bytes.resize(got);
-    }
-    out.push_back(std::move(r));
-  }
-  return out;
+bool Saved(const std::string& name) {
+  for (const TextValue& value : kSave)
+    if (SameStoredName(value.Name, name)) return true;
+  return false;
 }
 
 void CheckFile(const std::string& path, const std::string& stored) {
   fuzz::WriteFile(path, stored.data(), stored.size());
-  HKEY section = nullptr;
-  LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, KEY_ALL_ACCESS,
-                              &section);
-  if (opened == ERROR_REGISTRY_CORRUPT) {
-    Require(RegLastErrorText().find(path) != std::string::npos, "parse error does not name the file");
-    HKEY made = nullptr;
-    LONG created = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, nullptr, 0,
-                                   KEY_ALL_ACCESS, nullptr, &made, nullptr);
-    Require(created != ERROR_SUCCESS, "a hive that does not parse was written to");
+  const StoredValues before = LoadStoredValues(kKey);
+  if (!before.StoreError.empty()) {
+    Require(before.StoreError.find(path) != std::string::npos, "a load's error does not name the file");
+    const std::optional<SaveFailure> failed = SaveStoredValues(kKey, kSave);
+    Require(failed && failed->At == SaveFailure::Step::Store && failed->Cause == before.StoreError,
+            "a hive that does not parse was written to");
     Require(fuzz::ReadFile(path) == stored, "a hive that does not parse was changed");
     return;
   }
-  std::vector<Read> before;
-  if (opened == ERROR_SUCCESS) {
-    before = ReadAll(section);
-    RegCloseKey(section);
-  }
+  Require(before.FetchError.empty(), "a hive that parses has values that cannot be fetched");
 
-  HKEY made = nullptr;
-  Require(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, nullptr, 0,
-                          KEY_ALL_ACCESS, nullptr, &made, nullptr) == ERROR_SUCCESS,
-          "the settings key cannot be made in a hive that parses");
-  const BYTE text[] = "fuzz";
-  Require(RegSetValueExA(made, "FuzzValue", 0, REG_SZ, text, sizeof text) == ERROR_SUCCESS,
-          "a value could not be set in a hive that parses");
-  std::vector<Read> after = ReadAll(made);
-  if (opened == ERROR_SUCCESS) Require(after == before, "a write lost or changed another value");
-  BYTE back[16] = {};
-  DWORD type = 0;
-  DWORD got = sizeof back;
-  Require(RegQueryValueExA(made, "FuzzValue", nullptr, &type, back, &got) == ERROR_SUCCESS &&
-              type == REG_SZ && got == sizeof text && std::memcmp(back, text, got) == 0,
-          "a value written does not read back");
-  RegCloseKey(made);
+  const std::optional<SaveFailure> failed = SaveStoredValues(kKey, kSave);
+  Require(!failed, "a save failed in a hive that parses");
+  const StoredValues after = LoadStoredValues(kKey);
+  Require(after.StoreError.empty() && after.SectionExists, "a saved hive does not load");
+  for (const StoredValue& value : before.Values) {
+    if (Saved(value.Name)) continue;
+    const StoredValue* now = after.Find(value.Name);
+    Require(now && now->Kind == value.Kind && now->Type == value.Type && now->Text == value.Text &&
+                now->Number == value.Number,
+            "a save lost or changed another value");
+  }
+  for (const TextValue& value : kSave) {
+    const StoredValue* now = after.Find(value.Name);
+    Require(now && now->Kind == StoredKind::Text && now->Type == 1 && now->Text == value.Text,
+            "a value saved does not load back");
+  }
 }
 
 }  // namespace

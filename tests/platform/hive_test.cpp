@@ -71,6 +71,78 @@ TEST(HiveTest, KeysAboveAKeyExistWithoutALineOfTheirOwn) {
   EXPECT_FALSE(hive.Changed());
 }
 
+// No key is made deeper than a hive may be.
+TEST(HiveTest, NoKeyIsMadeDeeperThan512Levels) {
+  Hive hive;
+  bool created = false;
+  EXPECT_TRUE(hive.CreateKey(Levels(512).substr(1), created).has_value());
+  EXPECT_TRUE(created);
+  EXPECT_FALSE(hive.CreateKey(Levels(513).substr(1), created).has_value());
+  EXPECT_FALSE(hive.FindKey(Levels(513).substr(1)).has_value());
+}
+
+// Every type prints in its form: text as text when that gives back its
+// bytes exactly, a 4-byte number as dword, everything else as hex(N), long
+// lists continued over lines; and reads back as it was.
+TEST(HiveTest, EveryTypePrintsInItsFormAndReadsBack) {
+  Bytes longBlob;
+  for (int i = 0; i < 40; ++i) longBlob.push_back(static_cast<std::uint8_t>(i * 7));
+  struct Case {
+    const char* name;
+    Type type;
+    Bytes data;
+  };
+  const std::vector<Case> cases = {
+      {"Text", 1, Text("a \"quoted\" C:\\path ぬぺ")},
+      {"Answer", 4, {0x2a, 0, 0, 0}},
+      {"Expand", 2, {'A', 'B', 0}},
+      {"Blob", 3, {1, 2}},
+      {"Empty", 3, {}},
+      {"Quad", 11, {1, 0, 0, 0, 0, 0, 0, 0x80}},
+      {"Unterminated", 1, {'h', 'i'}},
+      {"Line\\Break", 1, Text("one\ntwo")},
+      {"Long", 3, longBlob},
+      {"", 1, Text("default")},
+      {"Short", 4, {1, 2}},
+  };
+  Hive hive;
+  bool created = false;
+  std::optional<Hive::KeyId> key = hive.CreateKey("Software\\Tamvek\\NupeScr", created);
+  ASSERT_TRUE(key);
+  for (const Case& c : cases) hive.SetValue(*key, c.name, c.type, c.data);
+  const std::string printed = hive.Print();
+  EXPECT_EQ(printed,
+            "REGEDIT4\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Tamvek]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"
+            "\"Text\"=\"a \\\"quoted\\\" C:\\\\path ぬぺ\"\n"
+            "\"Answer\"=dword:0000002a\n"
+            "\"Expand\"=hex(2):41,42,00\n"
+            "\"Blob\"=hex:01,02\n"
+            "\"Empty\"=hex:\n"
+            "\"Quad\"=hex(b):01,00,00,00,00,00,00,80\n"
+            "\"Unterminated\"=hex(1):68,69\n"
+            "\"Line\\\\Break\"=hex(1):6f,6e,65,0a,74,77,6f,00\n"
+            "\"Long\"=hex:00,07,0e,15,1c,23,2a,31,38,3f,46,4d,54,5b,62,69,70,77,7e,85,8c,93,\\\n"
+            "  9a,a1,a8,af,b6,bd,c4,cb,d2,d9,e0,e7,ee,f5,fc,03,0a,11\n"
+            "@=\"default\"\n"
+            "\"Short\"=hex(4):01,02\n"
+            "\n");
+  Hive again = MustParse(printed);
+  std::optional<Hive::KeyId> read = again.FindKey("SOFTWARE\\tamvek\\nupescr");
+  ASSERT_TRUE(read);
+  for (const Case& c : cases) {
+    const Value* value = again.FindValue(*read, c.name);
+    ASSERT_NE(value, nullptr) << c.name;
+    EXPECT_EQ(value->type, c.type) << c.name;
+    EXPECT_EQ(value->data, c.data) << c.name;
+  }
+}
+
 // The line that counts for a value is the last one of its name; an edit
 // changes that line, and the earlier ones stay as they were.
 TEST(HiveTest, AnEditChangesTheLineThatCounts) {
