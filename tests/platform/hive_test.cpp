@@ -175,6 +175,46 @@ TEST(HiveTest, AnEditChangesTheLineThatCounts) {
   EXPECT_EQ(TextOf(again, "X", "New"), std::string("n\0", 2));
 }
 
+// Whatever its line ends, a file that parses still parses after an edit,
+// and every line keeps its own end: a changed value's line too, and the last
+// line, which gets one only when a line must follow it (a lone carriage
+// return there is the start of the file's own CR LF).
+TEST(HiveTest, AnEditKeepsEveryLineEnd) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const std::string header = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]";
+  const std::vector<Case> cases = {
+      {"a lone CR after the last value", header + "\r\n\"Count\"=\"50\"\r",
+       header + "\r\n\"Count\"=\"50\"\r\n\"Speed\"=\"2\"\r\n"},
+      {"a lone CR after the key line", header + "\r", header + "\r\n\"Speed\"=\"2\"\r\n"},
+      {"no end after the key line", header, header + "\r\n\"Speed\"=\"2\"\r\n"},
+      {"a lone CR after a comment", header + "\r\n\"Count\"=\"50\"\r\n; end\r",
+       header + "\r\n\"Count\"=\"50\"\r\n\"Speed\"=\"2\"\r\n; end\r"},
+      {"a changed line keeps its LF among CR LFs", header + "\r\n\"Speed\"=\"1\"\n\"Count\"=\"50\"\r\n",
+       header + "\r\n\"Speed\"=\"2\"\n\"Count\"=\"50\"\r\n"},
+      {"a changed last line without an end", header + "\r\n\"Speed\"=\"1\"", header + "\r\n\"Speed\"=\"2\""},
+      {"a changed last line with a lone CR", header + "\r\n\"Speed\"=\"1\"\r", header + "\r\n\"Speed\"=\"2\"\r"},
+      {"a changed list over lines that end in LF",
+       header + "\r\n\"Speed\"=hex:01,\\\n  02\n\"Count\"=\"50\"\r\n",
+       header + "\r\n\"Speed\"=\"2\"\n\"Count\"=\"50\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hive hive = MustParse(c.before);
+    bool created = false;
+    std::optional<Hive::KeyId> key = hive.CreateKey("Software\\Tamvek\\NupeScr", created);
+    ASSERT_TRUE(key);
+    hive.SetValue(*key, "Speed", 1, Text("2"));
+    const std::string printed = hive.Print();
+    EXPECT_EQ(printed, c.after);
+    ParseError error;
+    EXPECT_TRUE(Hive::Parse(printed, error).has_value()) << "line " << error.line << ": " << error.what;
+  }
+}
+
 // Values of a key that has no line of its own go into a new key line at the end.
 TEST(HiveTest, AValueOfAKeyWithoutALineGetsOne) {
   Hive hive = MustParse("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n\"A\"=\"1\"\n");

@@ -263,6 +263,10 @@ TEST_F(HiveValueStoreTest, ASaveChangesOnlyTheLinesOfChangedValues) {
        "\"Count\"=\"42\"\r\n"
        "\"Speed\"=\"3\"\r\n"
        "\"New\"=\"n\"\r\n"},
+      {"a lone carriage return at the end",
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\r\n\"Count\"=\"42\"\r",
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\r\n\"Count\"=\"42\"\r\n"
+       "\"Speed\"=\"3\"\r\n\"New\"=\"n\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,6 +280,9 @@ TEST_F(HiveValueStoreTest, ASaveChangesOnlyTheLinesOfChangedValues) {
     EXPECT_EQ(ReadBytes(path_), c.before);
     ASSERT_EQ(Describe(Save({{"Count", "42"}, {"Speed", "3"}, {"New", "n"}})), "saved");
     EXPECT_EQ(ReadBytes(path_), c.after);
+    // And it loads, and saves again.
+    EXPECT_EQ(TextOf(Load(), "Speed"), "3");
+    EXPECT_EQ(Describe(Save({{"Speed", "4"}})), "saved");
   }
 }
 
