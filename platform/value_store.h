@@ -34,7 +34,7 @@ enum class StoredKind {
 struct StoredValue {
   std::string Name;
   StoredKind Kind = StoredKind::Text;
-  std::uint32_t Type = 0;    // the store's own type number, whatever the kind
+  std::uint32_t Type = 0;    // its type number as both stores keep it (1 string, 2 expandable, 4 number...)
   std::string Text;          // Text: the data up to its first zero byte, UTF-8
   std::uint32_t Number = 0;  // Number
 };
@@ -57,6 +57,9 @@ struct StoredValues {
   StoredValue* Find(std::string_view name);
 };
 
+// Every value of the section, read at once (the hive file under its shared
+// lock). Makes the maker's key when it is missing; a store that cannot be
+// written is read all the same.
 StoredValues LoadStoredValues(const ValueStoreKey& key);
 
 // One value a save writes, as a string value.
