@@ -1,13 +1,20 @@
 // Reading and printing a hive's text cost time linear in its size, however
 // it is made: one key as deep as a hive may be, with ever longer names; many
 // keys; many values in one key. Each is measured against the floor of
-// copying the same bytes, and reports its complexity over the sizes.
+// copying the same bytes, and reports its complexity over the sizes. Then
+// the dialog's whole save of the sixteen values through the settings store,
+// on a settings file in memory (tmpfs) and on the disk.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/posix/hive.h"
+#include "settings/settings_store.h"
 
 namespace nupe::hive {
 namespace {
@@ -52,7 +59,7 @@ void BM_Copy(benchmark::State& state) {
   Report(state, text);
 }
 
-// Read, set one value, print: what one RegSetValueExA does with the text.
+// Read, set one value, print: what a save does with the text.
 void ParseEditPrint(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     ParseError error;
@@ -74,6 +81,37 @@ void BM_DeepKey(benchmark::State& state) { ParseEditPrint(state, DeepKey(state.r
 void BM_ManyKeys(benchmark::State& state) { ParseEditPrint(state, ManyKeys(state.range(0))); }
 void BM_ManyValues(benchmark::State& state) { ParseEditPrint(state, ManyValues(state.range(0))); }
 
+// What the dialog's OK does with the settings file: a store is opened (the
+// file read) and the sixteen values saved, each with a new text.
+void BM_DialogSave(benchmark::State& state, const char* base) {
+  const std::filesystem::path folder =
+      std::filesystem::path(base) / ("nupe-hive-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string hive = (folder / "registry.reg").string();
+  const char* saved = std::getenv("NUPE_REGISTRY");
+  const std::string before = saved ? saved : "";
+  ::setenv("NUPE_REGISTRY", hive.c_str(), 1);
+  std::ofstream(hive) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n";
+  static const char* const kNames[] = {"Count",     "Speed",     "Houkou",  "Jishin",  "Korobu",  "NupeColor",
+                                       "IbikiColor", "Fuchi",     "FuchiColor", "BackColor", "ModeIndex",
+                                       "Desktop",   "NowMode",   "D_Width", "D_Height", "D_Bit"};
+  std::int32_t round = 0;
+  for (auto _ : state) {
+    SettingsStore store;
+    ++round;
+    for (const char* name : kNames) store.WriteInt(name, round);
+    store.Save();
+  }
+  if (saved) {
+    ::setenv("NUPE_REGISTRY", before.c_str(), 1);
+  } else {
+    ::unsetenv("NUPE_REGISTRY");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+BENCHMARK_CAPTURE(BM_DialogSave, tmpfs, "/dev/shm")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DialogSave, disk, "/var/tmp")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Copy)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
 BENCHMARK(BM_DeepKey)->RangeMultiplier(4)->Range(4, 256)->Complexity(benchmark::oN);
 BENCHMARK(BM_ManyKeys)->RangeMultiplier(4)->Range(1 << 8, 1 << 14)->Complexity(benchmark::oN);

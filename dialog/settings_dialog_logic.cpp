@@ -98,7 +98,7 @@ void SettingsDialogLogic::FillModeList() {
 }
 
 void SettingsDialogLogic::LoadOptions() {
-  SettingsStore store;
+  const SettingsStore store;
   for (const SettingId id : kDialogReadOrder) {
     const SettingRow& row = SettingRowOf(id);
     Show(id, ReadSetting(store, row, DefaultValue(row.Dialog, 0, 0)));
@@ -255,9 +255,12 @@ SettingValue SettingsDialogLogic::ValueToWrite(SettingId id) const {
 }
 
 void SettingsDialogLogic::SaveOptions() {
+  // Every value is made before any is stored, so a mode line that does not
+  // parse stops the save with nothing written; then one save stores them all.
   SettingsStore store;
   for (const SettingRow& row : kSettingsTable)
     if (ShouldWrite(row.Id)) WriteSetting(store, row, ValueToWrite(row.Id));
+  store.Save();
 }
 
 void SettingsDialogLogic::OnOk() {

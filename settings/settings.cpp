@@ -15,7 +15,7 @@ Settings::Settings() {
 Settings LoadSaverSettings(std::int32_t screenWidth, std::int32_t screenHeight, DisplayMode& mode) {
   Settings settings;
   {
-    SettingsStore store;
+    const SettingsStore store;
     for (const SettingId id : kSaverReadOrder) {
       const SettingRow& row = SettingRowOf(id);
       SetSetting(settings, row,

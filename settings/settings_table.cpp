@@ -15,7 +15,7 @@ SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth
   return source.Value;
 }
 
-SettingValue ReadSetting(SettingsStore& store, const SettingRow& row, SettingValue defaultValue) {
+SettingValue ReadSetting(const SettingsStore& store, const SettingRow& row, SettingValue defaultValue) {
   switch (row.Form) {
     case SettingForm::Integer:
       return store.ReadInt(row.Name, static_cast<std::int32_t>(defaultValue));

@@ -159,9 +159,9 @@ static_assert(ReadsEveryReadRowOnce(kDialogReadOrder,
 SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth,
                           std::int32_t screenHeight);
 
-// Reads or writes one value by its form (ReadInt / ReadFlag / ReadColor and
-// their writers); throws as the store does.
-SettingValue ReadSetting(SettingsStore& store, const SettingRow& row, SettingValue defaultValue);
+// Reads one value by its form (ReadInt / ReadFlag / ReadColor), or collects
+// its write for the store's Save; reading throws as the store does.
+SettingValue ReadSetting(const SettingsStore& store, const SettingRow& row, SettingValue defaultValue);
 void WriteSetting(SettingsStore& store, const SettingRow& row, SettingValue value);
 
 // The saver's record's field of a row that has one.

@@ -1,4 +1,4 @@
-// The hive's keys and values, and the edits of the registry calls.
+// The hive's keys and values, and the edits a save makes.
 #include "platform/posix/hive.h"
 
 #include <utility>

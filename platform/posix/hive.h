@@ -1,5 +1,5 @@
 #pragma once
-// The hive in memory: the keys below HKEY_CURRENT_USER as a tree, each with
+// The hive in memory: the keys below the file's root key as a tree, each with
 // its values, kept together with the text of the file it was read from, so
 // that printing it again gives back that text byte for byte, with only the
 // lines of changed values made anew. Reading and printing cost time and
@@ -61,7 +61,7 @@ class Hive {
   // new keys and values added. Always REGEDIT4 in UTF-8, whatever was read.
   std::string Print() const;
 
-  // Keys by their path below HKEY_CURRENT_USER ("" is the root), names
+  // Keys by their path below the root key ("" is the root), names
   // compared without regard to ASCII case.
   std::optional<KeyId> FindKey(std::string_view path) const;
   // The same below the key `from`.

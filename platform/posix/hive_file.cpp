@@ -346,30 +346,6 @@ FileStatus CheckFileWritable(const std::string& shown, const std::string& target
   return FileStatus::Ok;
 }
 
-// The last hive read, kept while key handles are open: a load or a save
-// opens its key once and then reads value after value, and a big hive must
-// not be parsed again for each of them. Writers rename a new file in, so a
-// changed hive has another inode (or size or time) and is read afresh.
-struct LoadedHive {
-  std::string target;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  std::shared_ptr<const Hive> hive;
-
-  bool Is(const std::string& file, const struct stat& st) const {
-    return hive && target == file && device == st.st_dev && inode == st.st_ino &&
-           size == st.st_size && modified.tv_sec == st.st_mtim.tv_sec &&
-           modified.tv_nsec == st.st_mtim.tv_nsec;
-  }
-};
-
-LoadedHive& Loaded() {
-  static LoadedHive loaded;
-  return loaded;
-}
-
 }  // namespace
 
 std::string DefaultHivePath() {
@@ -388,31 +364,21 @@ std::string DefaultHivePath() {
   return config + "/nupe/registry.reg";
 }
 
-FileStatus LoadHive(const std::string& path, std::shared_ptr<const Hive>& hive, std::string& why) {
+FileStatus LoadHive(const std::string& path, Hive& hive, std::string& why) {
   std::string target;
   int error = 0;
   if (!FollowLinks(path, target, error)) {
     why = UnreadableText(path, CauseText(error));
     return FileStatus::Unreadable;
   }
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && Loaded().Is(target, st)) {
-    hive = Loaded().hive;
-    return FileStatus::Ok;
-  }
   // Readers need no lock (writers replace the file by renaming, never in
   // place) but take a shared one when it is there, and never make it.
   HiveLock lock;
   std::string lockPath;
   if (LockPathOf(target, lockPath, error)) lock.Take(lockPath, false, false, error);
-  auto fresh = std::make_shared<Hive>();
   bool exists = false;
-  if (FileStatus status = ReadHive(path, target, *fresh, exists, st, why); status != FileStatus::Ok) {
-    return status;
-  }
-  hive = fresh;
-  if (exists) Loaded() = LoadedHive{target, st.st_dev, st.st_ino, st.st_size, st.st_mtim, fresh};
-  return FileStatus::Ok;
+  struct stat st;
+  return ReadHive(path, target, hive, exists, st, why);
 }
 
 FileStatus ChangeHive(const std::string& path, const std::function<bool(Hive&, std::string&)>& change,
@@ -458,7 +424,5 @@ FileStatus ChangeHive(const std::string& path, const std::function<bool(Hive&, s
   if (!hive.Changed()) return FileStatus::Ok;
   return WriteHive(path, target, hive, why);
 }
-
-void ForgetLoadedHive() { Loaded() = LoadedHive{}; }
 
 }  // namespace nupe::hive

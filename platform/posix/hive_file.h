@@ -1,16 +1,14 @@
 #pragma once
 // The hive file: where it is, reading it, and changing it safely.
 //
-// Every read takes the file as it is now (a copy is kept while it stays
-// the same file, so a load or a save does not parse it again for each
-// value). Every change is made under an exclusive lock on "<file>.lock"
-// beside the file (a symbolic link is followed to it, so the names of one
-// file share one lock), on the hive as it is on disk at that moment, and
+// Every read takes the file as it is now. Every change is made under an
+// exclusive lock on "<file>.lock" beside the file (a symbolic link is
+// followed to it, so the names of one file share one lock; readers take it
+// shared), on the hive as it is on disk at that moment, and
 // written whole to a temporary file that is flushed and renamed over it:
 // two processes never lose each other's values, and a crash leaves the old
 // file or the new one. A file that does not parse is never written.
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/posix/hive.h"
@@ -31,14 +29,11 @@ std::string DefaultHivePath();
 
 // The hive in `path` (a missing file is an empty hive). On failure `why`
 // says so, naming the file (and the line).
-FileStatus LoadHive(const std::string& path, std::shared_ptr<const Hive>& hive, std::string& why);
+FileStatus LoadHive(const std::string& path, Hive& hive, std::string& why);
 
 // Applies `change` to the hive in `path` and writes it back when it changed
 // anything. `change` returns false (with `why`) to refuse.
 FileStatus ChangeHive(const std::string& path, const std::function<bool(Hive&, std::string&)>& change,
                       std::string& why);
-
-// Drops the kept copy (nothing is being read any more).
-void ForgetLoadedHive();
 
 }  // namespace nupe::hive

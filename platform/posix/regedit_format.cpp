@@ -354,14 +354,15 @@ bool WritesAsText(const Value& value) {
   return PrintableName(text) && IsUtf8Text(text);
 }
 
-void PrintValue(const Value& value, std::string_view newline, std::string& out) {
+// A value's line: `ending` after it, `newline` between its continued lines.
+void PrintValue(const Value& value, std::string_view newline, std::string_view ending, std::string& out) {
   std::string line = value.name.empty() ? "@" : Quote(value.name);
   line += '=';
   if (WritesAsText(value)) {
     out += line;
     out += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()),
                                   value.data.size() - 1));
-    out += newline;
+    out += ending;
     return;
   }
   char buffer[32];
@@ -371,7 +372,7 @@ void PrintValue(const Value& value, std::string_view newline, std::string& out) 
     std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
     out += line;
     out += buffer;
-    out += newline;
+    out += ending;
     return;
   }
   if (value.type == kBinary) {
@@ -396,7 +397,7 @@ void PrintValue(const Value& value, std::string_view newline, std::string& out) 
     }
   }
   out += line;
-  out += newline;
+  out += ending;
 }
 
 // The file's bytes as UTF-8 text: UTF-16 exports decoded, a UTF-8 byte
@@ -562,17 +563,21 @@ std::string Hive::Print() const {
   std::string out;
   out.reserve(source_.size() + 256);
   if (byteOrderMark_) out += "\xEF\xBB\xBF";
-  // The file's last line may lack its line ending; it gets one when more follows.
+  // The file's last line may lack its line ending; it gets one when more
+  // follows. A lone CR there is the start of a CR LF: only the LF is added.
   bool lineOpen = false;
+  auto closeLine = [&] {
+    if (lineOpen) out += out.back() == '\r' ? std::string_view("\n") : std::string_view(newline_);
+    lineOpen = false;
+  };
   auto source = [&](std::size_t offset, std::size_t length) {
-    if (lineOpen) out += newline_;
+    closeLine();
     std::string_view piece = Slice(offset, length);
     out += piece;
     lineOpen = !piece.empty() && piece.back() != '\n';
   };
   auto fresh = [&]() -> std::string& {
-    if (lineOpen) out += newline_;
-    lineOpen = false;
+    closeLine();
     return out;
   };
   for (std::size_t s = 0; s < sections_.size(); ++s) {
@@ -594,7 +599,17 @@ std::string Hive::Print() const {
         fresh() += newline_;
       } else if (item.kind == Item::Kind::Value && item.fresh) {
         if (item.value == kNone) continue;  // a line made anew that a later one outweighs
-        PrintValue(keys_[section.key].values[item.value], newline_, fresh());
+        // A line of the file made anew keeps the line end it had; a new one
+        // takes the file's.
+        std::string_view ending = newline_;
+        if (item.length > 0) {
+          const std::string_view piece = Slice(item.offset, item.length);
+          ending = piece.ends_with("\r\n") ? piece.substr(piece.size() - 2)
+                   : piece.ends_with('\n') || piece.ends_with('\r') ? piece.substr(piece.size() - 1)
+                                                                    : std::string_view();
+        }
+        PrintValue(keys_[section.key].values[item.value], newline_, ending, fresh());
+        lineOpen = !ending.ends_with('\n');
       } else {
         source(item.offset, item.length);
       }

@@ -2,7 +2,7 @@
 // Internal to platform/: the Win32 API for the Windows implementation files.
 //
 // Our headers declare the Windows names they share with the system
-// (ERROR_SUCCESS, SRCCOPY, MB_OK, ...) as constants of namespace nupe with the
+// (SRCCOPY, MB_OK, ...) as constants of namespace nupe with the
 // system's values. windows.h makes them macros, which would rewrite those
 // declarations; so the macros are dropped here again, and include this before
 // any of our headers. Inside namespace nupe a plain name is then ours; the
@@ -18,36 +18,6 @@
 #include <string>
 #include <string_view>
 
-// platform/registry.h
-#undef HKEY_CURRENT_USER
-#undef ERROR_SUCCESS
-#undef ERROR_FILE_NOT_FOUND
-#undef ERROR_ACCESS_DENIED
-#undef ERROR_INVALID_HANDLE
-#undef ERROR_OUTOFMEMORY
-#undef ERROR_INVALID_PARAMETER
-#undef ERROR_MORE_DATA
-#undef ERROR_CANTREAD
-#undef ERROR_CANTWRITE
-#undef ERROR_REGISTRY_CORRUPT
-#undef ERROR_KEY_DELETED
-#undef REG_NONE
-#undef REG_SZ
-#undef REG_EXPAND_SZ
-#undef REG_BINARY
-#undef REG_DWORD
-#undef KEY_QUERY_VALUE
-#undef KEY_SET_VALUE
-#undef KEY_CREATE_SUB_KEY
-#undef KEY_ENUMERATE_SUB_KEYS
-#undef KEY_NOTIFY
-#undef KEY_CREATE_LINK
-#undef KEY_READ
-#undef KEY_WRITE
-#undef KEY_ALL_ACCESS
-#undef REG_OPTION_NON_VOLATILE
-#undef REG_CREATED_NEW_KEY
-#undef REG_OPENED_EXISTING_KEY
 // platform/bitmap.h
 #undef SRCCOPY
 #undef SRCPAINT

@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include "dialog/settings_dialog.h"
-#include "settings/settings_store.h"
 #include "tests/dialog/dialog_support.h"
 
 namespace nupe::test {
@@ -330,17 +329,17 @@ TEST_F(DialogTest, EachColourButtonChangesItsOwnColour) {
   EXPECT_EQ(form->BackgroundColor, 4u);
 }
 
-TEST_F(DialogTest, OkWithNoModeFailsOnTheWidthAndStaysOpen) {
+// The width of no line does not parse: the save stops there before anything
+// is stored.
+TEST_F(DialogTest, OkWithNoModeFailsOnTheWidthWritesNothingAndStaysOpen) {
   Open({{640, 480, 4}});
   ASSERT_EQ(Control<QComboBox>("ModeCombo")->count(), 0);
+  const std::string before = ReadText(HivePath());
   Click("OkButton");
   EXPECT_FALSE(Closed());
   EXPECT_THAT(errors, ElementsAre("'' は整数ではありません"));
-  EXPECT_THAT(StoredValues(),
-              ElementsAre("Count=50", "Speed=2", "Houkou=0", "Jishin=0", "Korobu=0",
-                          "NupeColor=clWhite", "IbikiColor=clAqua", "Fuchi=0",
-                          "FuchiColor=clGray", "BackColor=clBlack", "ModeIndex=-1", "Desktop=0",
-                          "NowMode=1"));
+  EXPECT_EQ(ReadText(HivePath()), before);
+  EXPECT_THAT(StoredValues(), IsEmpty());
   // Cancel still closes it.
   Click("CancelButton");
   EXPECT_TRUE(Closed());
@@ -362,36 +361,28 @@ class FileSizeLimit {
   rlimit saved_{};
 };
 
-TEST_F(DialogTest, AWriteErrorHalfWayKeepsWhatWasWrittenAndTheDialogOpen) {
-  // The size of a hive holding the first six values: the seventh cannot fit.
-  {
-    SettingsStore store;
-    store.WriteInt("Count", 50);
-    store.WriteInt("Speed", 2);
-    store.WriteInt("Houkou", 0);
-    store.WriteFlag("Jishin", false);
-    store.WriteFlag("Korobu", false);
-    store.WriteColor("NupeColor", 0x00FFFFFF);
-  }
-  const std::size_t sixValues = ReadText(HivePath()).size();
-  RemoveHive();
+// A save that cannot be written names the value it stores first, writes
+// nothing at all and leaves the dialog open; OK then tries again.
+TEST_F(DialogTest, AFailedSaveWritesNothingAndKeepsTheDialogOpen) {
+  WriteHive({{"Count", "120"}});
+  const std::string before = ReadText(HivePath());
   Open();
   {
-    FileSizeLimit limit(sixValues);
+    FileSizeLimit limit(before.size());
     Click("OkButton");
   }
   EXPECT_FALSE(Closed());
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "'IbikiColor' の設定に失敗しました\n'" + HivePath() +
-                           "' に書き込めません: ファイルが大きすぎます");
-  EXPECT_THAT(StoredValues(), ElementsAre("Count=50", "Speed=2", "Houkou=0", "Jishin=0",
-                                          "Korobu=0", "NupeColor=clWhite"));
+  EXPECT_THAT(errors, ElementsAre("'Count' の設定に失敗しました\n'" + HivePath() +
+                                  "' に書き込めません: ファイルが大きすぎます"));
+  EXPECT_EQ(ReadText(HivePath()), before);
   // Pressing OK again, with room on the disk, writes everything.
   errors.clear();
   Click("OkButton");
   EXPECT_TRUE(Closed());
   EXPECT_THAT(errors, IsEmpty());
-  EXPECT_THAT(StoredValues(), ElementsAreArray(kDefaultsWritten));
+  std::vector<std::string> written = kDefaultsWritten;
+  written[0] = "Count=120";
+  EXPECT_THAT(StoredValues(), ElementsAreArray(written));
 }
 
 TEST_F(DialogTest, AReadingErrorIsShownAndStopsTheLoading) {

@@ -1,14 +1,19 @@
 // The hive file's text over arbitrary bytes, then the same bytes as the
-// settings file under the registry calls.
+// settings file under the options' store (platform/value_store.h).
 //
 // The text: Parse either refuses with a line of the text, or gives a hive
 // that prints back byte for byte (REGEDIT4 in UTF-8) or, from the registry
 // editor's format, as REGEDIT4 that reads back to the same keys and values.
-// An edit changes its value and keeps every other one.
+// Any file that parses still parses after any save, and keeps its line
+// ends: a save that adds values keeps every line as it was (the last one
+// may gain the end it lacked) and gives the lines it adds the file's own
+// end; a save that changes a value keeps every other line and gives the
+// value's new line the end its old one had. An edit changes its value and
+// keeps every other one.
 //
-// The file: one that does not parse is refused by every call, named with
-// its line, and left byte for byte; one that parses survives a write with
-// every value it held.
+// The file: one that does not parse is refused by a load and a save, named
+// with its line, and left byte for byte; one that parses survives a save
+// with every value it held.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +22,7 @@
 #include <vector>
 
 #include "platform/posix/hive.h"
-#include "platform/registry.h"
+#include "platform/value_store.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -71,6 +76,103 @@ std::optional<hive::Hive> Reparse(const std::string& text) {
   return hive::Hive::Parse(text, error);
 }
 
+// A text's lines, each with its end: "\r\n" or "\n", and for the last line
+// also "\r" or nothing.
+struct Line {
+  std::string_view text;
+  std::string_view end;
+  bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> LinesOf(std::string_view text) {
+  std::vector<Line> lines;
+  while (!text.empty()) {
+    std::size_t next = text.find('\n');
+    next = next == std::string_view::npos ? text.size() : next + 1;
+    std::string_view line = text.substr(0, next);
+    std::size_t endLength = line.ends_with("\r\n") ? 2 : line.ends_with('\n') || line.ends_with('\r') ? 1 : 0;
+    lines.push_back(Line{line.substr(0, line.size() - endLength), line.substr(line.size() - endLength)});
+    text.remove_prefix(next);
+  }
+  return lines;
+}
+
+// The end a file gives the lines it adds: its first line's CR LF, else LF.
+std::string_view NewlineOf(const std::vector<Line>& lines) {
+  return !lines.empty() && lines.front().end == "\r\n" ? "\r\n" : "\n";
+}
+
+// `was`, or the file's last line `was` with the end it lacked: a lone CR
+// completed to CR LF, nothing made LF or CR LF.
+bool SameOrCompleted(const Line& now, const Line& was, bool last, std::string_view newline) {
+  if (now == was) return true;
+  if (!last || now.text != was.text) return false;
+  return (was.end == "\r" && now.end == "\r\n") || (was.end.empty() && now.end == newline);
+}
+
+// Every line of `before` is in `after`, in its order and as it was, and
+// every line `after` adds ends as the file's lines end.
+bool KeepsEveryLine(std::string_view before, std::string_view after) {
+  const std::vector<Line> was = LinesOf(before);
+  const std::vector<Line> now = LinesOf(after);
+  const std::string_view newline = NewlineOf(was);
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < was.size(); ++i, ++j) {
+    for (; j < now.size() && !SameOrCompleted(now[j], was[i], i + 1 == was.size(), newline); ++j) {
+      if (now[j].end != newline) return false;  // an added line
+    }
+    if (j == now.size()) return false;  // a line gone or changed
+  }
+  for (; j < now.size(); ++j)
+    if (now[j].end != newline) return false;
+  return true;
+}
+
+// `after` is `before` with the lines of one value made anew: the lines
+// around them are as they were, and the new ones end as the old last one
+// did (those they continue on, as the file's lines end).
+bool KeepsEveryLineButOne(std::string_view before, std::string_view after) {
+  const std::vector<Line> was = LinesOf(before);
+  const std::vector<Line> now = LinesOf(after);
+  std::size_t prefix = 0;
+  while (prefix < was.size() && prefix < now.size() && was[prefix] == now[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < was.size() - prefix && suffix < now.size() - prefix &&
+         was[was.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  const std::size_t oldLines = was.size() - prefix - suffix;
+  const std::size_t newLines = now.size() - prefix - suffix;
+  if (oldLines == 0 || newLines == 0) return oldLines == newLines;
+  const std::string_view end = was[prefix + oldLines - 1].end;
+  if (now[prefix + newLines - 1].end != end) return false;
+  for (std::size_t i = prefix; i + 1 < prefix + newLines; ++i)
+    if (now[i].end != end && now[i].end != NewlineOf(was)) return false;
+  return true;
+}
+
+// Every line end of `after` is one `before` has, or the file's own for the
+// lines a save adds, or the CR LF that completes a lone CR on the last line;
+// a last line's lone CR or missing end only on the last line still.
+bool EndsAreTheFilesOwn(std::string_view before, std::string_view after) {
+  const std::vector<Line> was = LinesOf(before);
+  const std::vector<Line> now = LinesOf(after);
+  const std::string_view newline = NewlineOf(was);
+  auto had = [&](std::string_view end) {
+    for (const Line& line : was)
+      if (line.end == end || (end == "\r\n" && line.end == "\r")) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const std::string_view end = now[i].end;
+    const bool terminated = end == "\r\n" || end == "\n";
+    if (terminated ? !(end == newline || had(end)) : i + 1 != now.size() || was.empty() || was.back().end != end) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void CheckText(const std::string& input) {
   hive::ParseError error;
   std::optional<hive::Hive> parsed = hive::Hive::Parse(input, error);
@@ -91,101 +193,100 @@ void CheckText(const std::string& input) {
   Require(again && SameContent(*parsed, *again) && SameContent(*again, *parsed),
           "a printed hive does not read back to the same keys and values");
 
-  // A new value in a new or existing key, and a change of an existing value.
+  const bool lineChecks = body.substr(0, 8) == "REGEDIT4" || input.empty();
+
+  // A save that adds a value, to a new or an existing key.
   hive::Hive edited = *parsed;
   bool created = false;
-  std::optional<hive::Hive::KeyId> key = edited.CreateKey("Software\\Tamvek\\NupeScr", created);
-  Require(key.has_value(), "the settings key cannot be made");
-  edited.SetValue(*key, "FuzzValue", 1, {'f', 0});
-  std::optional<hive::Hive> read = Reparse(edited.Print());
-  Require(read.has_value(), "an edited hive does not parse");
   const std::string settingsKey = "Software\\Tamvek\\NupeScr";
+  std::optional<hive::Hive::KeyId> key = edited.CreateKey(settingsKey, created);
+  Require(key.has_value(), "the settings key cannot be made");
+  std::string fresh = "FuzzValue";
+  while (edited.FindValue(*key, fresh)) fresh += "+";
+  edited.SetValue(*key, fresh, 1, {'f', 0});
+  const std::string added = edited.Print();
+  std::optional<hive::Hive> read = Reparse(added);
+  Require(read.has_value(), "an edited hive does not parse");
+  if (lineChecks) Require(KeepsEveryLine(printed, added), "a save that adds a value changed a line or its end");
   Require(SameContent(*parsed, *read, &settingsKey), "a new value changed another");
-  const std::optional<hive::Hive::KeyId> readKey = read->FindKey("Software\\Tamvek\\NupeScr");
-  const hive::Value* value = readKey ? read->FindValue(*readKey, "FuzzValue") : nullptr;
+  const std::optional<hive::Hive::KeyId> readKey = read->FindKey(settingsKey);
+  const hive::Value* value = readKey ? read->FindValue(*readKey, fresh) : nullptr;
   Require(value && value->type == 1 && value->data == hive::Bytes{'f', 0},
           "a new value does not read back");
 
-  for (hive::Hive::KeyId k = 0; k < parsed->KeyCount(); ++k) {
+  // Saves that change a value: the last of each of the first keys that
+  // have values, as text and as a number.
+  int changes = 0;
+  for (hive::Hive::KeyId k = 0; k < parsed->KeyCount() && changes < 4; ++k) {
     if (parsed->ValuesOf(k).empty()) continue;
     const std::string path = parsed->PathOf(k);
     const std::string name = parsed->ValuesOf(k).back().name;
+    const hive::Bytes data = ++changes % 2 ? hive::Bytes{1, 2, 3, 4} : hive::Bytes{'c', 'h', 0};
+    const hive::Type type = changes % 2 ? 4 : 1;
     hive::Hive changed = *parsed;
-    changed.SetValue(k, name, 4, {1, 2, 3, 4});
-    std::optional<hive::Hive> back = Reparse(changed.Print());
+    changed.SetValue(k, name, type, data);
+    const std::string text = changed.Print();
+    std::optional<hive::Hive> back = Reparse(text);
     Require(back.has_value(), "a hive with a changed value does not parse");
+    if (lineChecks) {
+      Require(KeepsEveryLineButOne(printed, text), "a save that changes a value changed another line or an end");
+    }
     Require(SameContent(*parsed, *back, &path, &name), "a changed value changed another");
     const hive::Value* now = back->FindValue(*back->FindKey(path), name);
-    Require(now && now->type == 4 && now->data == hive::Bytes{1, 2, 3, 4},
-            "a changed value does not read back");
-    break;
+    Require(now && now->type == type && now->data == data, "a changed value does not read back");
   }
 }
 
-const char* const kNames[] = {"Count",  "Speed",   "Houkou",    "Jishin", "Korobu", "NupeColor",
-                              "IbikiColor", "Fuchi", "FuchiColor", "BackColor", "ModeIndex",
-                              "Desktop", "NowMode", "D_Width",   "D_Height", "D_Bit"};
+constexpr ValueStoreKey kKey{"Software\\Tamvek", "NupeScr"};
 
-struct Read {
-  LONG result = 0;
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-  bool operator==(const Read&) const = default;
-};
+// The sixteen values a dialog saves, and one no file holds.
+const std::vector<TextValue> kSave = {
+    {"Count", "50"},        {"Speed", "2"},          {"Houkou", "0"},     {"Jishin", "1"},
+    {"Korobu", "0"},        {"NupeColor", "clWhite"}, {"IbikiColor", "0x000080FF"}, {"Fuchi", "0"},
+    {"FuchiColor", "clGray"}, {"BackColor", "clBlack"}, {"ModeIndex", "-1"}, {"Desktop", "0"},
+    {"NowMode", "1"},       {"D_Width", "800"},      {"D_Height", "600"}, {"D_Bit", "16"},
+    {"FuzzValue", "fuzz"}};
 
-std::vector<Read> ReadAll(HKEY key) {
-  std::vector<Read> out;
-  for (const char* name : kNames) {
-    Read r;
-    DWORD size = 0;
-    r.result = RegQueryValueExA(key, name, nullptr, &r.type, nullptr, &size);
-    if (r.result == ERROR_SUCCESS) {
-      r.bytes.resize(size);
-      DWORD got = size;
-      r.result = RegQueryValueExA(key, name, nullptr, &r.type, r.bytes.data(), &got);
-      r.bytes.resize(got);
-    }
-    out.push_back(std::move(r));
-  }
-  return out;
+bool Saved(const std::string& name) {
+  for (const TextValue& value : kSave)
+    if (SameStoredName(value.Name, name)) return true;
+  return false;
 }
 
 void CheckFile(const std::string& path, const std::string& stored) {
   fuzz::WriteFile(path, stored.data(), stored.size());
-  HKEY section = nullptr;
-  LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, KEY_ALL_ACCESS,
-                              &section);
-  if (opened == ERROR_REGISTRY_CORRUPT) {
-    Require(RegLastErrorText().find(path) != std::string::npos, "parse error does not name the file");
-    HKEY made = nullptr;
-    LONG created = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, nullptr, 0,
-                                   KEY_ALL_ACCESS, nullptr, &made, nullptr);
-    Require(created != ERROR_SUCCESS, "a hive that does not parse was written to");
+  const StoredValues before = LoadStoredValues(kKey);
+  if (!before.StoreError.empty()) {
+    Require(before.StoreError.find(path) != std::string::npos, "a load's error does not name the file");
+    const std::optional<SaveFailure> failed = SaveStoredValues(kKey, kSave);
+    Require(failed && failed->At == SaveFailure::Step::Store && failed->Cause == before.StoreError,
+            "a hive that does not parse was written to");
     Require(fuzz::ReadFile(path) == stored, "a hive that does not parse was changed");
     return;
   }
-  std::vector<Read> before;
-  if (opened == ERROR_SUCCESS) {
-    before = ReadAll(section);
-    RegCloseKey(section);
-  }
+  Require(before.FetchError.empty(), "a hive that parses has values that cannot be fetched");
 
-  HKEY made = nullptr;
-  Require(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, nullptr, 0,
-                          KEY_ALL_ACCESS, nullptr, &made, nullptr) == ERROR_SUCCESS,
-          "the settings key cannot be made in a hive that parses");
-  const BYTE text[] = "fuzz";
-  Require(RegSetValueExA(made, "FuzzValue", 0, REG_SZ, text, sizeof text) == ERROR_SUCCESS,
-          "a value could not be set in a hive that parses");
-  std::vector<Read> after = ReadAll(made);
-  if (opened == ERROR_SUCCESS) Require(after == before, "a write lost or changed another value");
-  BYTE back[16] = {};
-  DWORD type = 0;
-  DWORD got = sizeof back;
-  Require(RegQueryValueExA(made, "FuzzValue", nullptr, &type, back, &got) == ERROR_SUCCESS &&
-              type == REG_SZ && got == sizeof text && std::memcmp(back, text, got) == 0,
-          "a value written does not read back");
-  RegCloseKey(made);
+  const std::optional<SaveFailure> failed = SaveStoredValues(kKey, kSave);
+  Require(!failed, "a save failed in a hive that parses");
+  const StoredValues after = LoadStoredValues(kKey);
+  Require(after.StoreError.empty() && after.SectionExists, "a saved hive does not load");
+  std::string_view body = stored;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  if (body.substr(0, 8) == "REGEDIT4" || stored.empty()) {
+    Require(EndsAreTheFilesOwn(stored, fuzz::ReadFile(path)), "a save gave a line an end the file does not use");
+  }
+  for (const StoredValue& value : before.Values) {
+    if (Saved(value.Name)) continue;
+    const StoredValue* now = after.Find(value.Name);
+    Require(now && now->Kind == value.Kind && now->Type == value.Type && now->Text == value.Text &&
+                now->Number == value.Number,
+            "a save lost or changed another value");
+  }
+  for (const TextValue& value : kSave) {
+    const StoredValue* now = after.Find(value.Name);
+    Require(now && now->Kind == StoredKind::Text && now->Type == 1 && now->Text == value.Text,
+            "a value saved does not load back");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The reading rules over arbitrary stored values: the first byte picks the
-// registry type, the rest is the value's data, stored under every name the
-// saver reads. ReadInt, ReadFlag and ReadColor must agree with a plain
-// reference reading of the same bytes, and raise only the errors they may.
+// value's type, the rest is its data, stored in the hive file as the value
+// "Value". ReadInt, ReadFlag and ReadColor must agree with a plain reference
+// reading of the same bytes, and raise only the errors they may.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/exception.h"
-#include "platform/registry.h"
 #include "settings/color.h"
 #include "settings/integer_text.h"
 #include "settings/settings_store.h"
@@ -81,9 +80,9 @@ std::optional<TColor> ReferenceColor(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzz::PrivateHivePath();
   if (size == 0) return 0;
-  const DWORD type = data[0] % 6;  // REG_NONE .. REG_DWORD_BIG_ENDIAN
+  const unsigned type = data[0] % 6;  // none, text, expandable text, binary, number, big-endian number
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool textual = type == REG_SZ || type == REG_EXPAND_SZ;
+  const bool textual = type == 1 || type == 2;
   const std::string text = bytes.substr(0, bytes.find('\0'));
 
   // Colours stored as text round-trip through the writer's form.
@@ -93,17 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(TextToColor(ColorToText(c)) == c, "a colour does not survive its stored form");
   }
 
-  std::remove(path.c_str());
-  HKEY section = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, nullptr, 0,
-                      KEY_ALL_ACCESS, nullptr, &section, nullptr) != ERROR_SUCCESS) {
-    return 0;
+  // Any type and bytes, as the file writes them: "Value"=hex(N):...
+  std::string hive = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n\"Value\"=hex(" +
+                     std::to_string(type) + "):";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) hive += ',';
+    hive += kDigits[static_cast<unsigned char>(bytes[i]) >> 4];
+    hive += kDigits[static_cast<unsigned char>(bytes[i]) & 15];
   }
-  LONG set = RegSetValueExA(section, "Value", 0, type,
-                            reinterpret_cast<const BYTE*>(bytes.data()),
-                            static_cast<DWORD>(bytes.size()));
-  RegCloseKey(section);
-  if (set != ERROR_SUCCESS) return 0;
+  hive += "\n";
+  fuzz::WriteFile(path, hive.data(), hive.size());
 
   SettingsStore store;
   const std::optional<std::int32_t> expected = ReferenceInteger(text);

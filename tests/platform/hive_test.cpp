@@ -71,6 +71,78 @@ TEST(HiveTest, KeysAboveAKeyExistWithoutALineOfTheirOwn) {
   EXPECT_FALSE(hive.Changed());
 }
 
+// No key is made deeper than a hive may be.
+TEST(HiveTest, NoKeyIsMadeDeeperThan512Levels) {
+  Hive hive;
+  bool created = false;
+  EXPECT_TRUE(hive.CreateKey(Levels(512).substr(1), created).has_value());
+  EXPECT_TRUE(created);
+  EXPECT_FALSE(hive.CreateKey(Levels(513).substr(1), created).has_value());
+  EXPECT_FALSE(hive.FindKey(Levels(513).substr(1)).has_value());
+}
+
+// Every type prints in its form: text as text when that gives back its
+// bytes exactly, a 4-byte number as dword, everything else as hex(N), long
+// lists continued over lines; and reads back as it was.
+TEST(HiveTest, EveryTypePrintsInItsFormAndReadsBack) {
+  Bytes longBlob;
+  for (int i = 0; i < 40; ++i) longBlob.push_back(static_cast<std::uint8_t>(i * 7));
+  struct Case {
+    const char* name;
+    Type type;
+    Bytes data;
+  };
+  const std::vector<Case> cases = {
+      {"Text", 1, Text("a \"quoted\" C:\\path ぬぺ")},
+      {"Answer", 4, {0x2a, 0, 0, 0}},
+      {"Expand", 2, {'A', 'B', 0}},
+      {"Blob", 3, {1, 2}},
+      {"Empty", 3, {}},
+      {"Quad", 11, {1, 0, 0, 0, 0, 0, 0, 0x80}},
+      {"Unterminated", 1, {'h', 'i'}},
+      {"Line\\Break", 1, Text("one\ntwo")},
+      {"Long", 3, longBlob},
+      {"", 1, Text("default")},
+      {"Short", 4, {1, 2}},
+  };
+  Hive hive;
+  bool created = false;
+  std::optional<Hive::KeyId> key = hive.CreateKey("Software\\Tamvek\\NupeScr", created);
+  ASSERT_TRUE(key);
+  for (const Case& c : cases) hive.SetValue(*key, c.name, c.type, c.data);
+  const std::string printed = hive.Print();
+  EXPECT_EQ(printed,
+            "REGEDIT4\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Tamvek]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"
+            "\"Text\"=\"a \\\"quoted\\\" C:\\\\path ぬぺ\"\n"
+            "\"Answer\"=dword:0000002a\n"
+            "\"Expand\"=hex(2):41,42,00\n"
+            "\"Blob\"=hex:01,02\n"
+            "\"Empty\"=hex:\n"
+            "\"Quad\"=hex(b):01,00,00,00,00,00,00,80\n"
+            "\"Unterminated\"=hex(1):68,69\n"
+            "\"Line\\\\Break\"=hex(1):6f,6e,65,0a,74,77,6f,00\n"
+            "\"Long\"=hex:00,07,0e,15,1c,23,2a,31,38,3f,46,4d,54,5b,62,69,70,77,7e,85,8c,93,\\\n"
+            "  9a,a1,a8,af,b6,bd,c4,cb,d2,d9,e0,e7,ee,f5,fc,03,0a,11\n"
+            "@=\"default\"\n"
+            "\"Short\"=hex(4):01,02\n"
+            "\n");
+  Hive again = MustParse(printed);
+  std::optional<Hive::KeyId> read = again.FindKey("SOFTWARE\\tamvek\\nupescr");
+  ASSERT_TRUE(read);
+  for (const Case& c : cases) {
+    const Value* value = again.FindValue(*read, c.name);
+    ASSERT_NE(value, nullptr) << c.name;
+    EXPECT_EQ(value->type, c.type) << c.name;
+    EXPECT_EQ(value->data, c.data) << c.name;
+  }
+}
+
 // The line that counts for a value is the last one of its name; an edit
 // changes that line, and the earlier ones stay as they were.
 TEST(HiveTest, AnEditChangesTheLineThatCounts) {
@@ -101,6 +173,46 @@ TEST(HiveTest, AnEditChangesTheLineThatCounts) {
   Hive again = MustParse(printed);
   EXPECT_EQ(TextOf(again, "X", "Count"), std::string("3\0", 2));
   EXPECT_EQ(TextOf(again, "X", "New"), std::string("n\0", 2));
+}
+
+// Whatever its line ends, a file that parses still parses after an edit,
+// and every line keeps its own end: a changed value's line too, and the last
+// line, which gets one only when a line must follow it (a lone carriage
+// return there is the start of the file's own CR LF).
+TEST(HiveTest, AnEditKeepsEveryLineEnd) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const std::string header = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]";
+  const std::vector<Case> cases = {
+      {"a lone CR after the last value", header + "\r\n\"Count\"=\"50\"\r",
+       header + "\r\n\"Count\"=\"50\"\r\n\"Speed\"=\"2\"\r\n"},
+      {"a lone CR after the key line", header + "\r", header + "\r\n\"Speed\"=\"2\"\r\n"},
+      {"no end after the key line", header, header + "\r\n\"Speed\"=\"2\"\r\n"},
+      {"a lone CR after a comment", header + "\r\n\"Count\"=\"50\"\r\n; end\r",
+       header + "\r\n\"Count\"=\"50\"\r\n\"Speed\"=\"2\"\r\n; end\r"},
+      {"a changed line keeps its LF among CR LFs", header + "\r\n\"Speed\"=\"1\"\n\"Count\"=\"50\"\r\n",
+       header + "\r\n\"Speed\"=\"2\"\n\"Count\"=\"50\"\r\n"},
+      {"a changed last line without an end", header + "\r\n\"Speed\"=\"1\"", header + "\r\n\"Speed\"=\"2\""},
+      {"a changed last line with a lone CR", header + "\r\n\"Speed\"=\"1\"\r", header + "\r\n\"Speed\"=\"2\"\r"},
+      {"a changed list over lines that end in LF",
+       header + "\r\n\"Speed\"=hex:01,\\\n  02\n\"Count\"=\"50\"\r\n",
+       header + "\r\n\"Speed\"=\"2\"\n\"Count\"=\"50\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hive hive = MustParse(c.before);
+    bool created = false;
+    std::optional<Hive::KeyId> key = hive.CreateKey("Software\\Tamvek\\NupeScr", created);
+    ASSERT_TRUE(key);
+    hive.SetValue(*key, "Speed", 1, Text("2"));
+    const std::string printed = hive.Print();
+    EXPECT_EQ(printed, c.after);
+    ParseError error;
+    EXPECT_TRUE(Hive::Parse(printed, error).has_value()) << "line " << error.line << ": " << error.what;
+  }
 }
 
 // Values of a key that has no line of its own go into a new key line at the end.

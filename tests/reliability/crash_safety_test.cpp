@@ -1,9 +1,9 @@
 // Settings survive a writer killed at any moment: the sixteen values of a
 // save are written by a child process that is killed with SIGKILL at a
-// random moment, over and over, while a second process keeps writing values
-// of its own. After every kill the hive parses, every value holds its old or
-// its new text (never a torn one), the new ones are a prefix of the save's
-// order, and at the end the second writer has lost nothing.
+// random moment, over and over, while a second process keeps saving values
+// of its own. After every kill the hive parses and holds either every value
+// of the save or none of them (never a torn one, never a part of the save),
+// and at the end the second writer has lost nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,11 +12,12 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/value_store.h"
 #include "settings/settings_store.h"
 
 namespace nupe {
@@ -53,23 +54,23 @@ void Save(int t) {
       store.WriteInt(kSaveOrder[k], t * 16 + k);
     }
   }
+  store.Save();
 }
 
-// The stored text of a value, or nothing; fails the test if the hive does not parse.
-std::optional<std::string> StoredText(const char* name) {
-  HKEY section = nullptr;
-  LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, KEY_READ, &section);
-  EXPECT_NE(opened, ERROR_REGISTRY_CORRUPT) << RegLastErrorText();
-  if (opened != ERROR_SUCCESS) return std::nullopt;
-  char data[64] = {};
-  DWORD size = sizeof data;
-  DWORD type = 0;
-  LONG got = RegQueryValueExA(section, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(section);
-  if (got != ERROR_SUCCESS) return std::nullopt;
-  EXPECT_EQ(type, REG_SZ) << name;
-  EXPECT_TRUE(size > 0 && data[size - 1] == '\0') << name << " is not a whole text";
-  return std::string(data);
+// The section as stored now; fails the test if the hive does not load.
+StoredValues Stored() {
+  StoredValues loaded = LoadStoredValues({"Software\\Tamvek", "NupeScr"});
+  EXPECT_EQ(loaded.StoreError, "");
+  return loaded;
+}
+
+// The stored text of a value, or nothing.
+std::optional<std::string> StoredText(const StoredValues& loaded, const char* name) {
+  const StoredValue* value = loaded.Find(name);
+  if (!value) return std::nullopt;
+  EXPECT_EQ(value->Kind, StoredKind::Text) << name;
+  EXPECT_EQ(value->Type, 1u) << name;
+  return value->Text;
 }
 
 pid_t Spawn(void (*body)(int), int arg) {
@@ -112,11 +113,12 @@ void WriteOthers(int) {
   for (int i = 0; i < kOtherValues; ++i) {
     SettingsStore store;
     store.WriteInt("Other" + std::to_string(i), i);
+    store.Save();
   }
 }
 
 TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
-  std::remove(RegistryHivePath().c_str());
+  std::remove(std::getenv("NUPE_REGISTRY"));
   Save(0);  // the values as they stand before the first killed save
   std::array<std::string, 16> known;
   for (int k = 0; k < 16; ++k) known[k] = NewText(0, k);
@@ -154,27 +156,31 @@ TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
       windowMicros *= 0.9;
     }
 
-    bool stillNew = true;  // the new texts must be a prefix of the save's order
+    const StoredValues loaded = Stored();
+    int fresh = 0;
     for (int k = 0; k < 16; ++k) {
-      std::optional<std::string> text = StoredText(kSaveOrder[k]);
+      std::optional<std::string> text = StoredText(loaded, kSaveOrder[k]);
       ASSERT_TRUE(text.has_value()) << "trial " << t << " lost " << kSaveOrder[k];
-      const std::string fresh = NewText(t, k);
-      ASSERT_TRUE(*text == known[k] || *text == fresh)
+      ASSERT_TRUE(*text == known[k] || *text == NewText(t, k))
           << "trial " << t << ": " << kSaveOrder[k] << " holds \"" << *text << "\"";
-      const bool isNew = *text == fresh && fresh != known[k];
-      if (fresh != known[k]) {
-        ASSERT_FALSE(isNew && !stillNew) << "trial " << t << ": " << kSaveOrder[k]
-                                         << " was written after a value that was not";
-        if (!isNew) stillNew = false;
-      }
-      known[k] = *text;
+      fresh += *text != known[k];
+    }
+    // Values whose text the save does not change tell nothing; the others
+    // are all new or all old.
+    int changing = 0;
+    for (int k = 0; k < 16; ++k) changing += NewText(t, k) != known[k];
+    ASSERT_TRUE(fresh == 0 || fresh == changing)
+        << "trial " << t << ": " << fresh << " of the " << changing << " changed values were saved";
+    if (fresh == changing) {
+      for (int k = 0; k < 16; ++k) known[k] = NewText(t, k);
     }
   }
 
   ::waitpid(other, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const StoredValues loaded = Stored();
   for (int i = 0; i < kOtherValues; ++i) {
-    EXPECT_EQ(StoredText(("Other" + std::to_string(i)).c_str()), std::to_string(i))
+    EXPECT_EQ(StoredText(loaded, ("Other" + std::to_string(i)).c_str()), std::to_string(i))
         << "the second writer lost Other" << i;
   }
   std::printf("%d saves killed midway, %d finished before the kill\n", cut, completed);

@@ -1,4 +1,4 @@
-// The options on real hive files: how each form is read, what the writer
+// The options on real hive files: how each form is read, what a save
 // stores, and which errors stop a load or a save.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/registry.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "tests/support/hive_files.h"
@@ -34,13 +33,6 @@ class SettingsStoreTest : public ::testing::Test {
   // A hive whose section holds `lines` (values in the file's own syntax).
   void StoreSection(const std::string& lines) {
     WriteBytes(path_, std::string("REGEDIT4\n\n") + kSectionLine + lines);
-  }
-
-  bool KeyExists(const char* subKey) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
   }
 
   std::string path_;
@@ -158,8 +150,7 @@ TEST_F(SettingsStoreTest, NothingStoredGivesTheSaverDefaultsAndLeavesOnlyTheMake
   EXPECT_EQ(mode.H, 1024);
   EXPECT_EQ(mode.Depth, 0);
 
-  EXPECT_TRUE(KeyExists("Software\\Tamvek"));
-  EXPECT_FALSE(KeyExists("Software\\Tamvek\\NupeScr"));
+  // The maker's key is left behind, the section is not made.
   EXPECT_EQ(ReadBytes(path_),
             "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n");
 }
@@ -219,16 +210,25 @@ TEST_F(SettingsStoreTest, LoadReadsEveryValue) {
   EXPECT_EQ(s.BackgroundColor, 0x00800000u);
 }
 
-TEST_F(SettingsStoreTest, WritesStoreTextWithOneZeroByte) {
+// Writes are collected, a name written again keeping its first place, and
+// stored as text by one save; reads see them only after it.
+TEST_F(SettingsStoreTest, WritesAreSavedTogetherAsText) {
   {
     SettingsStore store;
     store.WriteColor("NupeColor", 0x00FFFFFF);
     store.WriteColor("IbikiColor", 0x000080FF);
     store.WriteColor("FuchiColor", 0x00C0C0C0);
     store.WriteInt("ModeIndex", -1);
-    store.WriteInt("Count", 50);
+    store.WriteInt("Count", 49);
     store.WriteFlag("Jishin", true);
     store.WriteFlag("Korobu", false);
+    store.WriteInt("count", 50);
+    EXPECT_EQ(store.ReadInt("Count", 7), 7);
+    EXPECT_EQ(ReadBytes(path_), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n");
+    store.Save();
+    EXPECT_EQ(store.ReadInt("Count", 7), 50);
+    EXPECT_EQ(store.ReadColor("IbikiColor", "clBlack"), 0x000080FFu);
   }
   EXPECT_EQ(ReadBytes(path_),
             "REGEDIT4\n\n"
@@ -242,20 +242,20 @@ TEST_F(SettingsStoreTest, WritesStoreTextWithOneZeroByte) {
             "\"Count\"=\"50\"\n"
             "\"Jishin\"=\"1\"\n"
             "\"Korobu\"=\"0\"\n\n");
-
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tamvek\\NupeScr", 0, KEY_READ, &key),
-            ERROR_SUCCESS);
-  DWORD type = 0;
-  DWORD size = 0;
-  ASSERT_EQ(RegQueryValueExA(key, "IbikiColor", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
-  EXPECT_EQ(type, REG_SZ);
-  EXPECT_EQ(size, 11u);
-  RegCloseKey(key);
+  StoredValues loaded = LoadStoredValues({"Software\\Tamvek", "NupeScr"});
+  ASSERT_NE(loaded.Find("IbikiColor"), nullptr);
+  EXPECT_EQ(loaded.Find("IbikiColor")->Type, 1u);  // a string value
 
   SettingsStore store;
   EXPECT_EQ(store.ReadColor("IbikiColor", "clBlack"), 0x000080FFu);
   EXPECT_EQ(store.ReadInt("ModeIndex", 0), -1);
+  // A store whose writes are not saved stores nothing.
+  const std::string before = ReadBytes(path_);
+  {
+    SettingsStore unsaved;
+    unsaved.WriteInt("Count", 1);
+  }
+  EXPECT_EQ(ReadBytes(path_), before);
 }
 
 TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
@@ -272,13 +272,13 @@ TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
   EXPECT_THROW(SettingsStore(), RegistryError);
   EXPECT_EQ(ReadBytes(path_), bad);
 
-  // Spoiled while a save is under way: the save stops with the same text.
+  // Spoiled between the load and the save: the save stops with the same text.
   test::RemoveHive(path_);
   SettingsStore store;
   store.WriteInt("Count", 1);
   WriteBytes(path_, bad);
   try {
-    store.WriteInt("Speed", 2);
+    store.Save();
     FAIL() << "no RegistryError";
   } catch (const RegistryError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -287,39 +287,48 @@ TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
   EXPECT_EQ(ReadBytes(path_), bad);
 }
 
-// The disk fills up during a save: the values written before the failing one
-// stay, the failing one is reported by name, and the file is never torn.
-TEST_F(SettingsStoreTest, AWriteStoppedByAnErrorKeepsTheValuesBeforeIt) {
+// The disk fills up during a save: nothing of it is stored, the first value
+// is named, and the file is never torn. The writes stay, so saving again
+// with room stores them all.
+TEST_F(SettingsStoreTest, AFailedSaveStoresNothingAndCanBeTriedAgain) {
   {
     SettingsStore store;
     store.WriteInt("Count", 1);
     store.WriteInt("Speed", 1);
+    store.Save();
   }
-  const std::size_t size = ReadBytes(path_).size();
+  const std::string before = ReadBytes(path_);
   int status = RunInChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     SettingsStore store;
-    // Values of the same length keep the file's size; a new one grows it.
-    rlimit limit{size, size};
+    store.WriteInt("Count", 2);
+    store.WriteInt("Speed", 3);
+    store.WriteInt("Houkou", 1);
+    store.WriteFlag("Jishin", true);
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = before.size();
     ::setrlimit(RLIMIT_FSIZE, &limit);
     try {
-      store.WriteInt("Count", 2);
-      store.WriteInt("Speed", 3);
-      store.WriteInt("Houkou", 1);
-      store.WriteFlag("Jishin", true);
+      store.Save();
+      return 1;
     } catch (const RegistryError& error) {
-      return std::string(error.what()) ==
-                     "'Houkou' の設定に失敗しました\n'" + path_ + "' に書き込めません: ファイルが大きすぎます"
-                 ? 0
-                 : 2;
+      if (std::string(error.what()) !=
+          "'Count' の設定に失敗しました\n'" + path_ + "' に書き込めません: ファイルが大きすぎます") {
+        return 2;
+      }
     }
-    return 1;
+    if (ReadBytes(path_) != before) return 3;
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    store.Save();
+    return 0;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(path_),
             std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
                         "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n") +
-                kSectionLine + "\"Count\"=\"2\"\n\"Speed\"=\"3\"\n\n");
+                kSectionLine + "\"Count\"=\"2\"\n\"Speed\"=\"3\"\n\"Houkou\"=\"1\"\n\"Jishin\"=\"1\"\n\n");
 }
 
 // A hive in a folder we may not write can still be read (the saver runs);
@@ -357,6 +366,8 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderReadsButFailsTheSave) {
         if (settings.Count != (c.hive.empty() ? 50 : 42)) return 11;
         SettingsStore store;
         store.WriteInt("Count", 7);
+        store.WriteInt("Speed", 1);
+        store.Save();
       } catch (const RegistryError& error) {
         return std::string(error.what()) == c.message ? 0 : 12;
       }

@@ -1,5 +1,5 @@
-// store-probe: writes the sixteen settings through the settings store, in
-// the order the dialog saves them, with values that use every stored form.
+// store-probe: saves the sixteen settings through the settings store, in
+// the order the dialog writes them, with values that use every stored form.
 // Built for both systems, so that a test can hold the Windows registry's
 // values against the Linux hive file's.
 #include <cstdio>
@@ -26,6 +26,7 @@ int main() {
     store.WriteInt("D_Width", 800);
     store.WriteInt("D_Height", 600);
     store.WriteInt("D_Bit", 16);
+    store.Save();
   } catch (const nupe::Exception& error) {
     std::fprintf(stderr, "store-probe: %s\n", error.what());
     return 1;
