@@ -1,10 +1,11 @@
-# nupe_library(NAME [PUBLIC deps...] [PRIVATE deps...] [ON_WINDOWS files...]
-#              [EXCLUDE files...])
+# nupe_library(NAME [NO_WINDOWS_VIEWS] [PUBLIC deps...] [PRIVATE deps...]
+#              [ON_WINDOWS files...] [EXCLUDE files...])
 # One static library of every .cpp in the calling folder. Its win32/
 # subfolder holds Windows's own views, built only there; with ON_WINDOWS, a
 # Windows build takes the files named there and win32/'s instead of the
-# whole folder. EXCLUDE names files (full paths) that a library of their own
-# builds.
+# whole folder; NO_WINDOWS_VIEWS leaves win32/ out (a folder whose win32/ is
+# a library of its own). EXCLUDE names files (full paths) that a library of
+# their own builds.
 #
 # The folder's headers are reachable as "<folder>/name.h" only by this
 # library and by what links it: its include root (in the build tree) holds a
@@ -12,7 +13,7 @@
 # layer it does not depend on fails to compile. Third-party libraries go
 # PRIVATE unless the library's own headers expose them.
 function(nupe_library name)
-  cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE;ON_WINDOWS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "NO_WINDOWS_VIEWS" "" "PUBLIC;PRIVATE;ON_WINDOWS;EXCLUDE" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(WIN32)
@@ -22,8 +23,10 @@ function(nupe_library name)
         list(APPEND _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
       endforeach()
     endif()
-    file(GLOB _views CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp)
-    list(APPEND _sources ${_views})
+    if(NOT L_NO_WINDOWS_VIEWS)
+      file(GLOB _views CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp)
+      list(APPEND _sources ${_views})
+    endif()
   endif()
   if(L_EXCLUDE)
     list(REMOVE_ITEM _sources ${L_EXCLUDE})
