@@ -28,9 +28,9 @@ int ImageBitsOfDepth(::Display* display, int depth) {
   return bits;
 }
 
-WindowImage::~WindowImage() { Free(); }
+WindowImage::~WindowImage() { Release(); }
 
-void WindowImage::Free() {
+void WindowImage::Release() {
   if (image_ && shared_) {
     XShmDetach(display_, &segment_);
     XSync(display_, False);  // the server lets go before the memory goes
@@ -45,7 +45,7 @@ void WindowImage::Free() {
 }
 
 bool WindowImage::Make(::Display* display, ::Window window, std::int32_t width, std::int32_t height) {
-  Free();
+  Release();
   display_ = display;
   if (display == nullptr || width <= 0 || height <= 0) return false;
   XWindowAttributes attributes{};
@@ -62,7 +62,7 @@ bool WindowImage::Make(::Display* display, ::Window window, std::int32_t width, 
       !MakePlain(visual, attributes.depth, width, height))
     return false;
   if (image_->bits_per_pixel != pixels.BitsPerPixel) {
-    Free();
+    Release();
     return false;
   }
   pixels_ = pixels;

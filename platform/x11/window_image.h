@@ -24,6 +24,8 @@ class WindowImage {
   // with nothing made, when the window's pixels are of a kind frames cannot
   // be painted into (colour tables, 8 bits), or the image cannot be made.
   bool Make(::Display* display, ::Window window, std::int32_t width, std::int32_t height);
+  // Gives the image back (the server lets go of shared memory first).
+  void Release();
 
   // How the image stores a pixel.
   const WindowPixels& Pixels() const { return pixels_; }
@@ -45,7 +47,6 @@ class WindowImage {
  private:
   bool MakeShared(Visual* visual, int depth, int width, int height);
   bool MakePlain(Visual* visual, int depth, int width, int height);
-  void Free();
 
   ::Display* display_ = nullptr;
   XImage* image_ = nullptr;
