@@ -109,14 +109,19 @@ bool SaverInput::Poll(InputEvent& event) {
 
 bool SaverInput::Translate(const XEvent& x, InputEvent& event) {
   event = InputEvent{};
+  // What a display's window gets once it is gone (still in the queue) is
+  // nobody's.
+  const bool ours = IsFullScreenWindow(x.xany.window);
   switch (x.type) {
     case KeyPress: {
+      if (!ours) return false;
       XKeyEvent key = x.xkey;
       event.What = InputEvent::Kind::Key;
       event.Key = static_cast<std::uint32_t>(XLookupKeysym(&key, 0));
       return true;
     }
     case ButtonPress:
+      if (!ours) return false;
       switch (x.xbutton.button) {
         case Button1: event.Button = MouseButton::Left; break;
         case Button2: event.Button = MouseButton::Middle; break;
@@ -132,12 +137,13 @@ bool SaverInput::Translate(const XEvent& x, InputEvent& event) {
       event.At = ToMode(x.xbutton.x_root, x.xbutton.y_root);
       return true;
     case MotionNotify:
+      if (!ours) return false;
       event.What = InputEvent::Kind::Motion;
       event.At = ToMode(x.xmotion.x_root, x.xmotion.y_root);
       return true;
     case ClientMessage:
       if (x.xclient.message_type != protocols_ || x.xclient.format != 32 ||
-          static_cast<Atom>(x.xclient.data.l[0]) != closeRequest_ || !IsFullScreenWindow(x.xclient.window))
+          static_cast<Atom>(x.xclient.data.l[0]) != closeRequest_ || !ours)
         return false;
       event.What = InputEvent::Kind::Close;
       return true;
@@ -177,7 +183,7 @@ void SaverInput::Wait(std::uint32_t milliseconds) {
   for (;;) {
     const bool quit = QuitRequested() && !quitDelivered_;
     if (quit || EventWaits()) return;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) return;
     // Once delivered, the quit stays readable: it wakes nothing any more.
     pollfd waits[2] = {{ConnectionNumber(display_), POLLIN, 0},
