@@ -1,0 +1,86 @@
+// An X server that goes away under the saver's displays and input ends the
+// run as every end does: one line on stderr, exit code 0, whether it goes
+// while a frame is presented or while the input waits. Each case runs in a
+// process of its own on an Xvfb of its own, which it kills.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/video.h"
+
+namespace nupe {
+namespace {
+
+enum class Doing { Presenting, Waiting };
+
+// An Xvfb of the process's own; its PID, DISPLAY set to it.
+pid_t StartServer() {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::freopen("/dev/null", "w", stderr);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return -1;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return pid;
+}
+
+// Shows frames and waits for input until the server is killed under it; the
+// loss handling ends the process from inside the X calls.
+[[noreturn]] void RunUntilTheServerGoes(Doing doing, int signal) {
+  const pid_t server = StartServer();
+  if (server <= 0) _exit(2);
+  std::string error;
+  const auto video = OpenVideo(&error);
+  if (!video) _exit(3);
+  auto input = video->OpenSaverInput();
+  DisplayOptions options;
+  options.Paced = false;
+  auto display = video->OpenDisplay(video->Monitors().front(), options);
+  if (!display || display->Enter(640, 480, 32) != DisplayStatus::Ok || display->MakeFrameBuffers() != DisplayStatus::Ok ||
+      display->Present(nullptr, 0) != DisplayStatus::Ok)
+    _exit(4);
+  kill(server, signal);
+  waitpid(server, nullptr, 0);
+  for (int i = 0; i < 1000; ++i) {
+    if (doing == Doing::Presenting) {
+      display->BackBuffer()->Fill(static_cast<COLORREF>(i));
+      display->Present(nullptr, 0);
+    } else {
+      input->Wait(10);
+      InputEvent event;
+      while (input->Poll(event)) {
+      }
+    }
+  }
+  _exit(5);  // it never noticed
+}
+
+TEST(LostXServer, EndsTheRunWithOneLineAndExitCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* line = "^nupe lost its X11 display :[0-9]+ and ends\\.\n$";
+  EXPECT_EXIT(RunUntilTheServerGoes(Doing::Presenting, SIGKILL), ::testing::ExitedWithCode(0), line);
+  EXPECT_EXIT(RunUntilTheServerGoes(Doing::Presenting, SIGTERM), ::testing::ExitedWithCode(0), line);
+  EXPECT_EXIT(RunUntilTheServerGoes(Doing::Waiting, SIGKILL), ::testing::ExitedWithCode(0), line);
+  EXPECT_EXIT(RunUntilTheServerGoes(Doing::Waiting, SIGTERM), ::testing::ExitedWithCode(0), line);
+}
+
+}  // namespace
+}  // namespace nupe
