@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -355,6 +356,33 @@ TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
   XSync(x, False);
   EXPECT_EQ(d->Present(nullptr, 0), DisplayStatus::Lost);
   EXPECT_EQ(d->Restore(), DisplayStatus::Lost);
+}
+
+// Asked to, the primary's presents come at most at the monitor's refresh
+// rate (Xvfb gives none: 60 a second), as flips at vsync do; another
+// monitor's, and an unpaced display's, as fast as they are made.
+TEST_F(FullScreenDisplay, PresentsArePacedOnlyOnThePrimaryWhenAsked) {
+  using Clock = std::chrono::steady_clock;
+  const auto sixPresents = [&](const Monitor& m, bool paced) {
+    DisplayOptions options;
+    options.Paced = paced;
+    auto d = video->OpenDisplay(m, options);
+    EXPECT_NE(d, nullptr);
+    if (!d) return Clock::duration{};
+    Draw(*d, m.Width, m.Height, 32);
+    EXPECT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+    const auto start = Clock::now();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+    return Clock::now() - start;
+  };
+  // Six presents after a first: at least five whole intervals of 1/60 s.
+  const auto fiveIntervals = std::chrono::milliseconds(83);
+  Monitor primary = video->Monitors().front();
+  EXPECT_GE(sixPresents(primary, true), fiveIntervals);
+  EXPECT_LT(sixPresents(primary, false), fiveIntervals);
+  Monitor other = primary;
+  other.Primary = false;
+  EXPECT_LT(sixPresents(other, true), fiveIntervals);
 }
 
 // The X connections of the process, counted by the sockets it holds.

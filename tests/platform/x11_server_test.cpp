@@ -1,7 +1,8 @@
-// An X server that goes away under the saver's displays and input ends the
-// run as every end does: one line on stderr, exit code 0, whether it goes
-// while a frame is presented or while the input waits. Each case runs in a
-// process of its own on an Xvfb of its own, which it kills.
+// Without an X server the backend says so in one sentence; one that goes
+// away under the saver's displays and input ends the run as every end does:
+// one line on stderr, exit code 0, whether it goes while a frame is
+// presented or while the input waits. Each loss runs in a process of its
+// own on an Xvfb of its own, which it kills.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/hosted_window.h"
 #include "platform/video.h"
 
 namespace nupe {
@@ -71,6 +73,26 @@ pid_t StartServer() {
     }
   }
   _exit(5);  // it never noticed
+}
+
+TEST(NoXServer, TheVideoSaysSoInOneSentence) {
+  struct Case {
+    const char* display;  // null: unset
+    const char* said;
+  };
+  for (const Case c : {Case{nullptr, "nupe needs an X11 display, but DISPLAY is not set."},
+                       Case{"", "nupe needs an X11 display, but DISPLAY is not set."},
+                       Case{":59999", "nupe needs an X11 display, but cannot open :59999."}}) {
+    if (c.display) {
+      setenv("DISPLAY", c.display, 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+    std::string error;
+    EXPECT_EQ(OpenVideo(&error), nullptr);
+    EXPECT_EQ(error, c.said);
+    EXPECT_EQ(OpenWindowDisplay(0x200001), nullptr);
+  }
 }
 
 TEST(LostXServer, EndsTheRunWithOneLineAndExitCodeZero) {
