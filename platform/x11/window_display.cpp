@@ -140,8 +140,8 @@ void WindowDisplay::TakeEvents() {
   }
 }
 
-// From the saver's loop this is the fifth call down (loop, frame routine,
-// the monitors' present, the monitor's present, Display::Present): the put
+// Below the saver's loop lie the frame routine, the present of every
+// monitor's frame, the present of one, Display::Present, and this: the put
 // is made here, not further down.
 DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) {
   if (window_ == 0) return DisplayStatus::Lost;

@@ -96,11 +96,11 @@ TEST_P(MonitorDisplays, EachMonitorsWindowCoversItAndOnlyThePrimaryTakesTheInput
   // The pointer is put and read in the primary's pixels, and stays on it.
   const Monitor& primary = monitors.front();
   input->MovePointer(Point{primary.Width / 2, primary.Height / 2});
-  EXPECT_EQ(PointerNow(screen.X()).x, primary.X + primary.Width / 2);
   PointerState p;
-  ASSERT_TRUE(input->ReadPointer(p));
+  ASSERT_TRUE(input->ReadPointer(p));  // a round trip: the move has been made
   EXPECT_EQ(p.At.x, primary.Width / 2);
   EXPECT_EQ(p.At.y, primary.Height / 2);
+  EXPECT_EQ(PointerNow(screen.X()).x, primary.X + primary.Width / 2);
   for (std::size_t i = 1; i < monitors.size(); ++i) {
     const Monitor& m = monitors[i];
     const std::string move = "xdotool mousemove " + std::to_string(m.X + m.Width / 2) + " " + std::to_string(m.Y + m.Height / 2);

@@ -160,10 +160,10 @@ TEST_F(InputOnScreen, PointerIsReadAndMovedInModePixels) {
   EXPECT_EQ(p.At.y, 50);
   Show(512, 384);
   input->MovePointer(Point{300, 200});
-  Shell("test \"$(xdotool getmouselocation --shell | head -n2 | tr '\\n' ' ')\" = 'X=600 Y=400 '");
-  ASSERT_TRUE(input->ReadPointer(p));
+  ASSERT_TRUE(input->ReadPointer(p));  // a round trip: the move has been made
   EXPECT_EQ(p.At.x, 300);
   EXPECT_EQ(p.At.y, 200);
+  Shell("test \"$(xdotool getmouselocation --shell | head -n2 | tr '\\n' ' ')\" = 'X=600 Y=400 '");
   EXPECT_FALSE(p.Left);
   EXPECT_FALSE(p.Right);
   Shell("xdotool mousedown 1");
