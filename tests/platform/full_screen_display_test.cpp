@@ -359,11 +359,15 @@ TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
 }
 
 // Asked to, the primary's presents come at most at the monitor's refresh
-// rate (Xvfb gives none: 60 a second), as flips at vsync do; another
-// monitor's, and an unpaced display's, as fast as they are made.
+// rate (60 a second where the server gives none, as Xvfb's own mode), as
+// flips at vsync do; another monitor's, and an unpaced display's, as fast
+// as they are made.
 TEST_F(FullScreenDisplay, PresentsArePacedOnlyOnThePrimaryWhenAsked) {
   using Clock = std::chrono::steady_clock;
-  const auto sixPresents = [&](const Monitor& m, bool paced) {
+  using std::chrono::milliseconds;
+  // Twelve presents after a first take eleven intervals; nothing changed in
+  // them, so the wait is all they cost.
+  const auto twelvePresents = [&](const Monitor& m, bool paced) {
     DisplayOptions options;
     options.Paced = paced;
     auto d = video->OpenDisplay(m, options);
@@ -371,18 +375,25 @@ TEST_F(FullScreenDisplay, PresentsArePacedOnlyOnThePrimaryWhenAsked) {
     if (!d) return Clock::duration{};
     Draw(*d, m.Width, m.Height, 32);
     EXPECT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+    const Rect none{};
     const auto start = Clock::now();
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(d->Present(&none, 0), DisplayStatus::Ok);
     return Clock::now() - start;
   };
-  // Six presents after a first: at least five whole intervals of 1/60 s.
-  const auto fiveIntervals = std::chrono::milliseconds(83);
   Monitor primary = video->Monitors().front();
-  EXPECT_GE(sixPresents(primary, true), fiveIntervals);
-  EXPECT_LT(sixPresents(primary, false), fiveIntervals);
+  EXPECT_GE(twelvePresents(primary, true), milliseconds(183)) << "11 / 60 s";
+  EXPECT_LT(twelvePresents(primary, false), milliseconds(50));
   Monitor other = primary;
   other.Primary = false;
-  EXPECT_LT(sixPresents(other, true), fiveIntervals);
+  EXPECT_LT(twelvePresents(other, true), milliseconds(50));
+
+  // The monitor at 75 Hz.
+  Shell("xrandr --newmode m75 49.50 800 816 896 1056 600 601 604 625 && xrandr --addmode screen m75 && "
+        "xrandr --output screen --mode m75");
+  const Clock::duration at75 = twelvePresents(primary, true);
+  Shell("xrandr --output screen --mode 800x600 && xrandr --delmode screen m75 && xrandr --rmmode m75");
+  EXPECT_GE(at75, milliseconds(146)) << "11 / 75 s";
+  EXPECT_LT(at75, milliseconds(175)) << "not at 60 a second";
 }
 
 // The X connections of the process, counted by the sockets it holds.
