@@ -1,6 +1,7 @@
 #pragma once
-// The viewport set by hand with SetModeViewport (app.h), shared by both
-// systems' application loops.
+// Where a mode lies on the desktop: the viewport set by hand with
+// SetModeViewport (app.h), shared by both systems' application loops, and
+// the conversions through one.
 #include <cstdint>
 
 #include "platform/geometry.h"
@@ -18,3 +19,12 @@ struct ModeViewport {
 const ModeViewport& HandSetViewport();
 
 }  // namespace nupe::platform_detail
+
+namespace nupe {
+
+// A desktop pixel to the mode pixel it shows, a mode pixel to the first
+// desktop pixel that shows it (mode_viewport.cpp; app.h declares them too).
+Point DesktopToMode(Point desktop, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport);
+Point ModeToDesktop(Point mode, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport);
+
+}  // namespace nupe

@@ -34,8 +34,8 @@ std::string NoDisplayText(const char* display) {
   return g_display;
 }
 
-XErrorTrap::XErrorTrap(::Display* display) : display_(display), outer_(g_trap) {
-  Settle(display_);  // earlier errors belong to whoever made them
+XErrorTrap::XErrorTrap(::Display* display, bool earlierToo) : display_(display), outer_(g_trap) {
+  if (!earlierToo) Settle(display_);  // earlier errors belong to whoever made them
   previous_ = XSetErrorHandler(&XErrorTrap::Count);
   g_trap = this;
 }

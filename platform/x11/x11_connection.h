@@ -22,7 +22,10 @@ std::string NoDisplayText(const char* display);
 // Errors on other connections go to the handler that was there before.
 class XErrorTrap {
  public:
-  explicit XErrorTrap(::Display* display);
+  // Errors of requests made before the trap are the caller's too when
+  // `earlierToo`; otherwise the trap first waits for the server to have
+  // handled them (a round trip, unless it has answered everything).
+  explicit XErrorTrap(::Display* display, bool earlierToo = false);
   ~XErrorTrap();
   XErrorTrap(const XErrorTrap&) = delete;
   XErrorTrap& operator=(const XErrorTrap&) = delete;

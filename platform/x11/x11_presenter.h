@@ -18,6 +18,7 @@
 #include "platform/pixels.h"
 #include "platform/present_pixels.h"
 #include "platform/present_region.h"
+#include "platform/x11/window_image.h"
 
 namespace nupe::platform_detail {
 
@@ -58,7 +59,6 @@ class WindowPresenter {
   void Lose() { lost_ = true; }
 
  private:
-  struct Image;
   bool MakeImage(std::int32_t width, std::int32_t height);
   void TakeEvents();
   bool FillBlack();  // the whole area
@@ -73,7 +73,7 @@ class WindowPresenter {
   bool whole_ = true;  // the next present sends everything
   bool blank_ = false;  // the image is all black
   bool lost_ = false;
-  std::unique_ptr<Image> image_;
+  std::unique_ptr<WindowImage> image_;
   FramePainter painter_;
   ChangeRegion region_;
   std::chrono::steady_clock::duration interval_{};
