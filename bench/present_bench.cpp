@@ -1,7 +1,6 @@
-// A frame's present on an X server, and the start of a display, by the two
-// X11 paths side by side: the DirectDraw object on SDL ("ddraw") and the
-// display seam's own X11 backend ("seam"). The benchmark starts an Xvfb of
-// its own, one monitor of $NUPE_BENCH_SCREEN (1920x1080 unless set).
+// A frame's present on an X server, and the start of a display, through the
+// X11 backend. The benchmark starts an Xvfb of its own, one monitor of
+// $NUPE_BENCH_SCREEN (1920x1080 unless set).
 //
 // BM_Present*: one 32-bit frame of the monitor's size presented again and
 // again, unpaced: whole (every pixel sent), or as the saver sends a frame
@@ -32,14 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ddraw.h"
-#include "platform/ddraw_flip.h"
-#include "platform/ddraw_monitor.h"
-#include "platform/ddraw_offscreen.h"
 #include "platform/monitors.h"
-#include "platform/screen.h"
 #include "platform/video.h"
-#include "platform/x11_window.h"
 
 namespace nupe {
 namespace {
@@ -120,62 +113,10 @@ std::vector<Rect> CellRectangles(std::int32_t w, std::int32_t h) {
   return rects;
 }
 
-// One path's present, made ready: a display at the monitor's size, its
-// back buffer holding a picture.
+// A display at the monitor's size, its back buffer holding a picture.
 class Presenter {
  public:
-  virtual ~Presenter() = default;
-  virtual bool Ready() const = 0;
-  // Null: the whole frame.
-  virtual bool Present(const std::vector<Rect>* rects) = 0;
-};
-
-class DirectDrawPresenter final : public Presenter {
- public:
-  explicit DirectDrawPresenter(const Monitor& m) {
-    if (DirectDrawCreateUnpacedOnMonitor(m, &dd_) != DD_OK) return;
-    DDSURFACEDESC desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    DDSCAPS caps;
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    IDirectDrawSurface* back = nullptr;
-    ready_ = dd_->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) == DD_OK &&
-             dd_->SetDisplayMode(static_cast<std::uint32_t>(m.Width), static_cast<std::uint32_t>(m.Height), 32) == DD_OK &&
-             dd_->CreateSurface(&desc, &primary_, nullptr) == DD_OK && primary_->GetAttachedSurface(&caps, &back) == DD_OK &&
-             HasFlipChanged(dd_);
-    // Both buffers of the chain drawn, as the seam's are: memory never
-    // written reads as the one zero page, which flatters any copy from it.
-    for (int i = 0; ready_ && i < 2; ++i) {
-      HDC dc = nullptr;
-      ready_ = back->GetDC(&dc) == DD_OK;
-      if (!ready_) break;
-      HBRUSH brush = CreateSolidBrush(0x00336699);
-      const Rect all{0, 0, m.Width, m.Height};
-      FillRect(dc, &all, brush);
-      DeleteObject(brush);
-      ready_ = back->ReleaseDC(dc) == DD_OK && primary_->Flip(nullptr, 0) == DD_OK;
-    }
-  }
-  ~DirectDrawPresenter() override {
-    if (primary_) primary_->Release();
-    if (dd_) dd_->Release();
-  }
-  bool Ready() const override { return ready_; }
-  bool Present(const std::vector<Rect>* rects) override {
-    return (rects ? FlipChanged(primary_, rects->data(), rects->size()) : primary_->Flip(nullptr, 0)) == DD_OK;
-  }
-
- private:
-  IDirectDraw* dd_ = nullptr;
-  IDirectDrawSurface* primary_ = nullptr;
-  bool ready_ = false;
-};
-
-class SeamPresenter final : public Presenter {
- public:
-  explicit SeamPresenter(const Monitor& m) {
+  explicit Presenter(const Monitor& m) {
     std::string error;
     video_ = OpenVideo(&error);
     if (!video_) return;
@@ -188,8 +129,9 @@ class SeamPresenter final : public Presenter {
              display_->Present(nullptr, 0) == DisplayStatus::Ok &&
              display_->BackBuffer()->Fill(COLORREF{0x00336699}) == DisplayStatus::Ok;
   }
-  bool Ready() const override { return ready_; }
-  bool Present(const std::vector<Rect>* rects) override {
+  bool Ready() const { return ready_; }
+  // Null: the whole frame.
+  bool Present(const std::vector<Rect>* rects) {
     return (rects ? display_->Present(rects->data(), rects->size()) : display_->Present(nullptr, 0)) ==
            DisplayStatus::Ok;
   }
@@ -200,18 +142,11 @@ class SeamPresenter final : public Presenter {
   bool ready_ = false;
 };
 
-enum class Path { DirectDraw, Seam };
-
-void Presents(benchmark::State& state, Path path, bool whole) {
+void Presents(benchmark::State& state, bool whole) {
   XServer& x = XServer::Get();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   const Monitor monitor{0, 0, x.Width(), x.Height(), true};
-  std::unique_ptr<Presenter> p;
-  if (path == Path::DirectDraw) {
-    p = std::make_unique<DirectDrawPresenter>(monitor);
-  } else {
-    p = std::make_unique<SeamPresenter>(monitor);
-  }
+  auto p = std::make_unique<Presenter>(monitor);
   if (!p->Ready()) return state.SkipWithError("the display could not be taken");
   const std::vector<Rect> cells = CellRectangles(x.Width(), x.Height());
   const std::vector<Rect>* rects = whole ? nullptr : &cells;
@@ -227,14 +162,10 @@ void Presents(benchmark::State& state, Path path, bool whole) {
   state.counters["total_us"] = own + server;
 }
 
-void BM_PresentCells_ddraw(benchmark::State& state) { Presents(state, Path::DirectDraw, false); }
-void BM_PresentCells_seam(benchmark::State& state) { Presents(state, Path::Seam, false); }
-void BM_PresentWhole_ddraw(benchmark::State& state) { Presents(state, Path::DirectDraw, true); }
-void BM_PresentWhole_seam(benchmark::State& state) { Presents(state, Path::Seam, true); }
-BENCHMARK(BM_PresentCells_ddraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PresentCells_seam)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PresentWhole_ddraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PresentWhole_seam)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void BM_PresentCells(benchmark::State& state) { Presents(state, false); }
+void BM_PresentWhole(benchmark::State& state) { Presents(state, true); }
+BENCHMARK(BM_PresentCells)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- The start, in a fresh process ----
 
@@ -249,60 +180,33 @@ int Sockets() {
   return n;
 }
 
-// In the started process: the saver's start by one path, up to its first
-// present; "microseconds sockets" on stdout.
-int StartChild(const std::string& path, std::chrono::steady_clock::time_point began) {
+// In the started process: the saver's start up to its first present;
+// "microseconds sockets" on stdout.
+int StartChild(std::chrono::steady_clock::time_point began) {
   bool ok = false;
-  std::unique_ptr<Video> video;
+  std::string error;
+  std::unique_ptr<Video> video = OpenVideo(&error);
   std::unique_ptr<Input> input;
   std::unique_ptr<Display> display;
-  IDirectDraw* dd = nullptr;
-  IDirectDrawSurface* primary = nullptr;
-  if (path == "seam") {
-    std::string error;
-    video = OpenVideo(&error);
-    if (video) {
-      input = video->OpenSaverInput();
-      const Monitor m = video->Monitors().front();
-      display = video->OpenDisplay(m);
-      ok = display && display->Enter(m.Width, m.Height, 32) == DisplayStatus::Ok &&
-           display->MakeFrameBuffers() == DisplayStatus::Ok && display->Present(nullptr, 0) == DisplayStatus::Ok;
-    }
-  } else {
-    std::string error;
-    // What the saver's application object does as it starts (app.h, whose
-    // PointerState is input.h's twin and cannot share a file with it): no
-    // input method, no session bus of its own, SDL's video.
-    setenv("XMODIFIERS", "@im=none", 1);
-    setenv("XCOMPOSEFILE", "/dev/null", 1);
-    const std::string bus = std::string("unix:path=") + (std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "/nonexistent") + "/bus";
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 0);
-    if (OpenXDisplay(&error) && OpenScreen(&error)) {
-      DDSURFACEDESC desc;
-      desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-      desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-      desc.dwBackBufferCount = 1;
-      const Monitor m = PrimaryMonitor();
-      ok = DirectDrawCreate(nullptr, &dd, nullptr) == DD_OK &&
-           dd->SetCooperativeLevel(0, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) == DD_OK &&
-           dd->SetDisplayMode(static_cast<std::uint32_t>(m.Width), static_cast<std::uint32_t>(m.Height), 32) == DD_OK &&
-           dd->CreateSurface(&desc, &primary, nullptr) == DD_OK && primary->Flip(nullptr, 0) == DD_OK;
-    }
+  if (video) {
+    input = video->OpenSaverInput();
+    const Monitor m = video->Monitors().front();
+    display = video->OpenDisplay(m);
+    ok = display && display->Enter(m.Width, m.Height, 32) == DisplayStatus::Ok &&
+         display->MakeFrameBuffers() == DisplayStatus::Ok && display->Present(nullptr, 0) == DisplayStatus::Ok;
   }
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
   std::printf("%lld %d\n", static_cast<long long>(took.count()), Sockets());
   std::fflush(stdout);
-  if (primary) primary->Release();
-  if (dd) dd->Release();
   return ok ? 0 : 1;
 }
 
-void Start(benchmark::State& state, const char* path) {
+void BM_Start(benchmark::State& state) {
   XServer& x = XServer::Get();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   int sockets = 0;
   for (auto _ : state) {
-    const std::string command = g_self + " --start-child=" + path;
+    const std::string command = g_self + " --start-child";
     FILE* child = popen(command.c_str(), "r");
     long long us = 0;
     if (child == nullptr || std::fscanf(child, "%lld %d", &us, &sockets) != 2) {
@@ -315,19 +219,14 @@ void Start(benchmark::State& state, const char* path) {
   state.counters["x_connections"] = sockets;
 }
 
-void BM_Start_ddraw(benchmark::State& state) { Start(state, "ddraw"); }
-void BM_Start_seam(benchmark::State& state) { Start(state, "seam"); }
-BENCHMARK(BM_Start_ddraw)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Start_seam)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Start)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nupe
 
 int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
-  constexpr char kChild[] = "--start-child=";
-  if (argc == 2 && std::strncmp(argv[1], kChild, sizeof kChild - 1) == 0)
-    return nupe::StartChild(argv[1] + sizeof kChild - 1, began);
+  if (argc == 2 && std::strcmp(argv[1], "--start-child") == 0) return nupe::StartChild(began);
   nupe::g_self = argv[0];
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

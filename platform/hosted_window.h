@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "platform/ddraw.h"
 #include "platform/display.h"
 #include "platform/window_handle.h"
 
@@ -49,8 +48,5 @@ void WaitForHostedWindow(WindowId window, std::uint32_t milliseconds);
 // frames in it, paced as a flip at vsync is. Null when there is no such
 // window.
 std::unique_ptr<Display> OpenWindowDisplay(WindowId window);
-
-// The same as a DirectDraw object (until the saver speaks the display seam).
-HRESULT DirectDrawCreateInWindow(WindowId window, IDirectDraw** object);
 
 }  // namespace nupe

@@ -1,13 +1,8 @@
-// Mode pixels and desktop pixels: the conversions through a viewport, and
-// the one set by hand.
+// Mode pixels and desktop pixels: the conversions through a viewport.
 #include "platform/mode_viewport.h"
-
-#include "platform/app.h"
 
 namespace nupe {
 namespace {
-
-platform_detail::ModeViewport g_viewport;
 
 bool UsableViewport(std::int32_t modeWidth, std::int32_t modeHeight, const Rect& v) {
   return modeWidth > 0 && modeHeight > 0 && v.right > v.left && v.bottom > v.top;
@@ -18,18 +13,6 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 }  // namespace
-
-const platform_detail::ModeViewport& platform_detail::HandSetViewport() { return g_viewport; }
-
-void SetModeViewport(std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport) {
-  if (!UsableViewport(modeWidth, modeHeight, viewport)) {
-    ClearModeViewport();
-    return;
-  }
-  g_viewport = platform_detail::ModeViewport{true, modeWidth, modeHeight, viewport};
-}
-
-void ClearModeViewport() { g_viewport = platform_detail::ModeViewport{}; }
 
 Point DesktopToMode(Point desktop, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& v) {
   if (!UsableViewport(modeWidth, modeHeight, v)) return desktop;

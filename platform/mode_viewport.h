@@ -1,7 +1,6 @@
 #pragma once
-// Where a mode lies on the desktop: the viewport set by hand with
-// SetModeViewport (app.h), shared by both systems' application loops, and
-// the conversions through one.
+// Where a mode lies on the desktop (a mode shown scaled fills a rectangle of
+// its monitor), and the conversions of pointer positions through it.
 #include <cstdint>
 
 #include "platform/geometry.h"
@@ -15,15 +14,12 @@ struct ModeViewport {
   Rect viewport{};
 };
 
-// The viewport set by hand; `set` false when there is none.
-const ModeViewport& HandSetViewport();
-
 }  // namespace nupe::platform_detail
 
 namespace nupe {
 
 // A desktop pixel to the mode pixel it shows, a mode pixel to the first
-// desktop pixel that shows it (mode_viewport.cpp; app.h declares them too).
+// desktop pixel that shows it. An unusable viewport converts nothing.
 Point DesktopToMode(Point desktop, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport);
 Point ModeToDesktop(Point mode, std::int32_t modeWidth, std::int32_t modeHeight, const Rect& viewport);
 

@@ -16,7 +16,7 @@
 
 #include "dialog/settings_dialog.h"
 #include "platform/bitmap.h"
-#include "platform/screen.h"
+#include "platform/display.h"
 
 namespace nupe::test {
 

@@ -35,7 +35,7 @@ EOF
 # The libraries come from dpkg-shlibdeps (with versions), the font from the
 # rules; each is one entry of the list.
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libx11-6 fonts-ipafont-gothic; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxext6 libxrandr2 libxss1 fonts-ipafont-gothic; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
 grep -qE 'libqt6widgets6 \(>= [0-9]' <<<"$(field Depends)" &&
