@@ -61,8 +61,6 @@
 // platform/x11_window.h
 #undef SW_HIDE
 #undef SW_SHOW
-// platform/screen.h
-#undef EnumDisplaySettings
 
 namespace nupe::platform_detail {
 
