@@ -42,6 +42,8 @@ class Win32Video final : public Video {
 
   bool CaptureDesktop(TBitmap& picture) override { return platform_detail::CaptureDesktopPicture(picture); }
 
+  // The flips wait for the display as the system paces them: Paced changes
+  // nothing here.
   std::unique_ptr<Display> OpenDisplay(const Monitor& monitor, const DisplayOptions& options) override {
     if (!monitor.Primary) return nullptr;
     const DisplaySetting desktop{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), DesktopDepth()};
