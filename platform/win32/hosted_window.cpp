@@ -2,7 +2,7 @@
 // hands it a window of its own, so the hosted mode has no display here.
 #include "platform/hosted_window.h"
 
-#include "platform/app.h"
+#include "platform/clock.h"
 
 namespace nupe {
 
@@ -14,11 +14,7 @@ bool OpenHostedDisplay(std::string* error) {
 WindowId RootWindowHandle() { return 0; }
 bool GetHostedWindowInfo(WindowId, HostedWindowInfo&) { return false; }
 bool GetSavedDesktopPicture(WindowId, TBitmap&) { return false; }
-void WaitForHostedWindow(WindowId, std::uint32_t milliseconds) { Sleep(milliseconds); }
-
-HRESULT DirectDrawCreateInWindow(WindowId, IDirectDraw** object) {
-  if (object) *object = nullptr;
-  return DDERR_UNSUPPORTED;
-}
+void WaitForHostedWindow(WindowId, std::uint32_t milliseconds) { SleepMilliseconds(milliseconds); }
+std::unique_ptr<Display> OpenWindowDisplay(WindowId) { return nullptr; }
 
 }  // namespace nupe

@@ -28,17 +28,9 @@
 #undef BITSPIXEL
 #undef PLANES
 #undef CLR_INVALID
-// platform/app.h
-#undef WM_SYSCOMMAND
-#undef SC_SCREENSAVE
-#undef SC_CLOSE
-#undef VK_LBUTTON
-#undef VK_RBUTTON
 // platform/x11_window.h
 #undef SW_HIDE
 #undef SW_SHOW
-// platform/screen.h
-#undef EnumDisplaySettings
 
 namespace nupe::platform_detail {
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # nupe.scr under Wine, on the private Xvfb of run-test.sh (1024x768x24):
 # the password answer, one instance at a time, the saver over its background
-# colour and over the desktop, and what the settings store writes to the
-# registry beside what it writes to the Linux hive file.
+# colour and over the desktop, what ends it (keys, clicks, the mouse, the
+# system's close, the session's end, a quit message) and what does not (the
+# system's request to start a screen saver), and what the settings store
+# writes to the registry beside what it writes to the Linux hive file.
 #   wine_saver.sh NUPE_SCR STORE_PROBE_EXE LINUX_STORE_PROBE SYSCOMMAND_PROBE_EXE
 #                 FOCUS_PROBE_EXE SCREEN_PROBE_EXE
 # With NUPE_WINE_SHOTS set, the screenshots are kept in that folder.
@@ -184,6 +186,15 @@ system_commands() {
 }
 run_saver commands on_navy again system_commands
 run_saver click on_navy again xdotool click 1
+# The session's end and a quit message to the saver's thread end it at
+# once, whatever frame it is at; the session is let end (the answer TRUE).
+end_session() {
+  local answer
+  answer=$(wine "$syscommand" endsession | tr -d '\r')
+  [ "$answer" = 1 ] || fail "WM_QUERYENDSESSION was answered '$answer'"
+}
+run_saver endsession on_navy again end_session
+run_saver quit on_navy again wine "$syscommand" quit
 # Another program taking the foreground loses the display: the flip finds
 # the primary surface lost and restores it, and the saver ends once the
 # restore succeeds (Wine's copies keep working meanwhile).

@@ -1,13 +1,22 @@
-// screen-probe: prints what platform/screen.h says of the primary display:
-// "screen W H DEPTH", then one "mode W H BITS" line per listed mode.
+// screen-probe: prints what the program's video (platform/video.h) says of
+// the primary display: "screen W H DEPTH", then one "mode W H BITS" line per
+// listed mode, in the system's order.
 #include <cstdio>
+#include <memory>
+#include <string>
 
-#include "platform/screen.h"
+#include "platform/video.h"
 
 int main() {
-  std::printf("screen %d %d %d\n", nupe::ScreenWidth(), nupe::ScreenHeight(), nupe::ScreenDepth());
-  nupe::DisplaySetting mode;
-  for (std::uint32_t i = 0; nupe::EnumDisplaySettings(i, mode); ++i)
+  std::string error;
+  const std::unique_ptr<nupe::Video> video = nupe::OpenVideo(&error);
+  if (!video) {
+    std::fprintf(stderr, "screen-probe: %s\n", error.c_str());
+    return 1;
+  }
+  const nupe::Monitor primary = video->Monitors().front();
+  std::printf("screen %d %d %d\n", primary.Width, primary.Height, video->DesktopDepth());
+  for (const nupe::DisplaySetting& mode : video->Modes())
     std::printf("mode %d %d %d\n", mode.Width, mode.Height, mode.BitsPerPixel);
   return 0;
 }
