@@ -10,7 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
 #include "platform/quit_signals.h"
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 namespace nupe {
 
@@ -22,7 +22,7 @@ void Run(const std::vector<std::string>& parameters) {
   if (marker.state() == InstanceMarkerState::AlreadyExists) return;
 
   std::string error;
-  if (!OpenXDisplay(&error)) {
+  if (!OpenWindowSystem(&error)) {
     std::cerr << error << '\n';
     return;
   }

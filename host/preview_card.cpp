@@ -63,7 +63,7 @@ void PreviewCard::CreateParams() {
     parent_window_.reset(QWindow::fromWinId(static_cast<WId>(ParentHandle)));
     windowHandle()->setParent(parent_window_.get());
     // The host may have gone, or refused, between the check and now.
-    if (GetParent(own) != ParentHandle) {
+    if (ParentWindow(own) != ParentHandle) {
       windowHandle()->setParent(nullptr);  // ours again, to go with the form
       parent_window_.reset();
       throw no_host();

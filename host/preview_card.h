@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 namespace Ui {
 class PreviewCard;

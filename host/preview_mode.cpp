@@ -8,7 +8,7 @@
 
 #include "host/preview_card.h"
 #include "platform/geometry.h"
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 #include "settings/integer_text.h"
 
 namespace nupe {
@@ -22,7 +22,7 @@ constexpr int kHostWatchInterval = 250;  // ms
 
 bool HostSize(QSize* size) {
   Rect host{};
-  if (!GetWindowRect(ParentHandle, &host)) return false;
+  if (!WindowRectangle(ParentHandle, host)) return false;
   *size = QSize(host.right - host.left, host.bottom - host.top);
   return true;
 }
@@ -31,7 +31,7 @@ bool HostSize(QSize* size) {
 
 void RunPreviewMode(const std::vector<std::string>& parameters) {
   // One preview window at a time.
-  if (FindWindowA("TForm3", nullptr) != 0) return;
+  if (FindTopLevelWindow("TForm3", nullptr) != 0) return;
 
   // The preview never gets a taskbar entry: its one window is a child of the
   // host, and there is no other.
@@ -44,7 +44,7 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
   QSize host_size;
   bool have_host = false;
   if (ParentHandle != 0) {
-    ShowWindow(ParentHandle, SW_SHOW);
+    SetWindowShown(ParentHandle, true);
     have_host = HostSize(&host_size);
   }
 
@@ -65,7 +65,7 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
     const auto own = static_cast<WindowId>(form.winId());
     QObject::connect(&watch, &QTimer::timeout, [own, &form] {
       QSize size;
-      if (!IsWindow(ParentHandle) || !IsWindow(own)) {
+      if (!WindowExists(ParentHandle) || !WindowExists(own)) {
         QCoreApplication::exit(0);
       } else if (HostSize(&size) && size != form.size()) {
         form.resize(size);  // the picture is centred again at the next tick

@@ -33,7 +33,8 @@ ModeActions ProgramModes() {
     EnsureQtApplication();
     RunDialogMode();
   };
-  // The saver draws with SDL; Qt is started only if it has to show a box.
+  // The saver draws through its own backend; Qt is started only if it has to
+  // show a box.
   modes.saver = [] { RunSaverMode(); };
   modes.preview = [](const std::vector<std::string>& parameters) {
     if (!QtWindowsCanShow("its preview")) return;

@@ -151,8 +151,8 @@ class KeyedRuns {
 
 inline bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destWidth,
                      std::int32_t destHeight, Rect& r, int& dx, int& dy) {
-  // In 64 bits: a landing point of DirectDraw's unsigned coordinates may be
-  // anywhere in the 32-bit range.
+  // In 64 bits: a landing point far off either surface may be anywhere in
+  // the 32-bit range.
   std::int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom, x = dx, y = dy;
   if (left < 0) { x -= left; left = 0; }
   if (top < 0) { y -= top; top = 0; }

@@ -1,8 +1,7 @@
 #pragma once
 // The screen's monitors: where each lies on the desktop and which one is the
-// primary. On X they are what RandR 1.5 reports (XRRGetMonitors, what
-// `xrandr --listmonitors` prints, monitors made with `xrandr --setmonitor`
-// included); a screen without them is one monitor, the whole screen.
+// primary, as a backend lists them (Video::Monitors), and the rules that
+// settle a system's list into the saver's.
 #include <cstdint>
 #include <vector>
 
@@ -15,15 +14,6 @@ struct Monitor {
   std::int32_t Height = 0;
   bool Primary = false;
 };
-
-// The monitors of the screen, the primary first, the others in the order the
-// screen lists them (SettleMonitors). Never empty once OpenScreen has
-// succeeded; empty without a screen.
-std::vector<Monitor> ScreenMonitors();
-
-// The primary monitor (the whole screen when there is no list; all zero
-// without a screen).
-Monitor PrimaryMonitor();
 
 // What a list as the screen gives it comes to, on a screen of
 // screenWidth x screenHeight: each monitor clipped to the screen, those left

@@ -1,7 +1,7 @@
 #pragma once
 // Qt's application object, made on first need. The dialog and the preview
-// need it from the start; the saver runs on SDL and makes it only to show a
-// message box.
+// need it from the start; the saver draws through its own backend and makes
+// it only to show a message box.
 #include <string>
 
 namespace nupe {

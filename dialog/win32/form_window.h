@@ -22,7 +22,6 @@
 
 #include "platform/bitmap.h"
 #include "platform/message_box.h"
-#include "platform/x11_window.h"   // SW_SHOW, SW_HIDE
 #include "resources/form_layout.h"
 
 namespace nupe::forms {

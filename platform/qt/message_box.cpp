@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/qt_application.h"
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 namespace nupe {
 
@@ -95,7 +95,7 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
                   ElideLongRuns(QString::fromStdString(text)),
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
-  if (owner != 0 && IsWindow(owner)) {
+  if (owner != 0 && WindowExists(owner)) {
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.winId();
     owner_window.reset(QWindow::fromWinId(static_cast<WId>(owner)));

@@ -9,7 +9,7 @@
 #include "platform/exception_text.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 namespace nupe {
 
@@ -45,14 +45,14 @@ bool g_qt_running = false;  // from the start of the object's making to its end
 // exit() while Qt runs comes from inside Qt: its xcb plugin ends the process
 // so when the X server went away.
 void OnExitWhileQtRuns() {
-  if (g_qt_running) EndIfDisplayLost();
+  if (g_qt_running) EndRunIfDisplayLost();
 }
 
 // Qt's fatal messages abort the process; the one for an X server that went
 // away between our connection and Qt's is an end like any other display loss.
 QtMessageHandler g_qt_messages = nullptr;
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg) EndIfDisplayLost();
+  if (type == QtFatalMsg) EndRunIfDisplayLost();
   if (g_qt_messages != nullptr) g_qt_messages(type, context, text);
 }
 
@@ -81,7 +81,7 @@ void EnsureQtApplication() {
   static_cast<void>(watching);
   g_qt_running = true;
   g_application = new Application(argc, argv);
-  HandleDisplayLoss();  // Qt's xcb plugin has put in its own handler
+  EndRunOnDisplayLoss();  // Qt's xcb plugin has put in its own handler
   ApplyApplicationFont();
   ApplyApplicationLanguage();
   EndQtLoopsOnQuitRequest();

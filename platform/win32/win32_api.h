@@ -28,9 +28,6 @@
 #undef BITSPIXEL
 #undef PLANES
 #undef CLR_INVALID
-// platform/x11_window.h
-#undef SW_HIDE
-#undef SW_SHOW
 
 namespace nupe::platform_detail {
 

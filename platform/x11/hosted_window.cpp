@@ -25,8 +25,8 @@ bool ToWindow(WindowId handle, Window& window) {
   return true;
 }
 
-// Frames are made in the DirectDraw formats; the display converts them to
-// the window's pixels, which must be true colour.
+// Frames are made in the formats of the modes (15, 16, 24 or 32 bits); the
+// display converts them to the window's pixels, which must be true colour.
 std::int32_t FrameDepth(const XWindowAttributes& attributes) {
   const Visual* visual = attributes.visual;
   if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return 0;

@@ -2,7 +2,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-#include "platform/monitors.h"
+#include "platform/x11/monitors.h"
 #include "platform/x11/x11_connection.h"
 
 namespace nupe {
@@ -35,11 +35,6 @@ std::vector<Monitor> ScreenMonitors() {
   const int screen = DefaultScreen(display);
   return SettleMonitors(ListedMonitors(display, RootWindow(display, screen)), DisplayWidth(display, screen),
                         DisplayHeight(display, screen));
-}
-
-Monitor PrimaryMonitor() {
-  const std::vector<Monitor> monitors = ScreenMonitors();
-  return monitors.empty() ? Monitor{} : monitors.front();
 }
 
 }  // namespace nupe

@@ -1,7 +1,7 @@
 #pragma once
-// Internal to platform/: the process's one connection to the X server (SDL
-// and Qt keep their own), what the user is told when there is none, and a
-// guard that counts X errors instead of letting Xlib end the process.
+// Internal to platform/: the process's one connection to the X server (Qt
+// keeps its own), what the user is told when there is none, and a guard that
+// counts X errors instead of letting Xlib end the process.
 #include <X11/Xlib.h>
 
 #include <string>

@@ -5,14 +5,14 @@
 
 #include <cstdlib>
 
-#include "platform/monitors.h"
-#include "platform/screen_capture.h"
 #include "platform/video.h"
+#include "platform/window_system.h"
 #include "platform/x11/full_screen_display.h"
+#include "platform/x11/monitors.h"
 #include "platform/x11/saver_input.h"
+#include "platform/x11/screen_capture.h"
 #include "platform/x11/screen_modes.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11_window.h"
 
 namespace nupe {
 
@@ -77,7 +77,7 @@ std::unique_ptr<Video> OpenVideo(std::string* error) {
   setenv("XMODIFIERS", "@im=none", 1);
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   // The connection, and a lost server ending the process.
-  if (!OpenXDisplay(error)) return nullptr;
+  if (!OpenWindowSystem(error)) return nullptr;
   ::Display* display = platform_detail::XConnection();
   return display ? std::make_unique<X11Video>(display) : nullptr;
 }

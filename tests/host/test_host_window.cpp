@@ -20,7 +20,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 int main(int argc, char** argv) {
   if (argc < 5) {

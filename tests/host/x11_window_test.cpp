@@ -1,5 +1,5 @@
 // The window services and the message box on a real X server.
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,13 @@ TEST(X11WindowTest, FindsTopLevelWindowsByClassAndTitle) {
   widget.setWindowTitle("finder");
   const WindowId id = Id(widget);
   ASSERT_TRUE(SetWindowClassName(id, "NupeFindMe"));
-  EXPECT_EQ(FindWindowA("NupeFindMe", nullptr), id);  // hidden windows count too
+  EXPECT_EQ(FindTopLevelWindow("NupeFindMe", nullptr), id);  // hidden windows count too
   widget.show();
   Settle();
-  EXPECT_EQ(FindWindowA("NupeFindMe", nullptr), id);
-  EXPECT_EQ(FindWindowA("NupeFindMe", "finder"), id);
-  EXPECT_EQ(FindWindowA("NupeFindMe", "other"), 0u);
-  EXPECT_EQ(FindWindowA("NupeNoSuchClass", nullptr), 0u);
+  EXPECT_EQ(FindTopLevelWindow("NupeFindMe", nullptr), id);
+  EXPECT_EQ(FindTopLevelWindow("NupeFindMe", "finder"), id);
+  EXPECT_EQ(FindTopLevelWindow("NupeFindMe", "other"), 0u);
+  EXPECT_EQ(FindTopLevelWindow("NupeNoSuchClass", nullptr), 0u);
 
   // A child window is not top-level and is not found.
   QWidget parent;
@@ -57,23 +57,23 @@ TEST(X11WindowTest, FindsTopLevelWindowsByClassAndTitle) {
   parent.show();
   Settle();
   ASSERT_TRUE(SetWindowClassName(Id(child), "NupeChildClass"));
-  EXPECT_EQ(FindWindowA("NupeChildClass", nullptr), 0u);
+  EXPECT_EQ(FindTopLevelWindow("NupeChildClass", nullptr), 0u);
 }
 
 TEST(X11WindowTest, IsWindowSaysWhetherAHandleNamesAWindow) {
   auto widget = std::make_unique<QWidget>();
   const WindowId id = Id(*widget);
-  EXPECT_TRUE(IsWindow(id));
-  EXPECT_FALSE(IsWindow(0));
-  EXPECT_FALSE(IsWindow(0xFFFFFFFFu));
-  EXPECT_FALSE(IsWindow(WindowId{1} << 40));
-  EXPECT_FALSE(IsWindow(id + 100000));
+  EXPECT_TRUE(WindowExists(id));
+  EXPECT_FALSE(WindowExists(0));
+  EXPECT_FALSE(WindowExists(0xFFFFFFFFu));
+  EXPECT_FALSE(WindowExists(WindowId{1} << 40));
+  EXPECT_FALSE(WindowExists(id + 100000));
   widget.reset();
   Settle();
-  EXPECT_FALSE(IsWindow(id));
+  EXPECT_FALSE(WindowExists(id));
   // And none of it ended the process or confused later calls.
   QWidget other;
-  EXPECT_TRUE(IsWindow(Id(other)));
+  EXPECT_TRUE(WindowExists(Id(other)));
 }
 
 TEST(X11WindowTest, OnlyWindowsThatShowPixelsAndAreNotTheRootCanHoldAChild) {
@@ -106,15 +106,15 @@ TEST(X11WindowTest, GetParentSeesQtsReparentingAtOnce) {
   QWidget card;
   const WindowId host_id = Id(host);
   const WindowId card_id = Id(card);
-  EXPECT_EQ(GetParent(card_id), 0u);  // a top-level window
+  EXPECT_EQ(ParentWindow(card_id), 0u);  // a top-level window
   std::unique_ptr<QWindow> foreign(QWindow::fromWinId(static_cast<WId>(host_id)));
   card.windowHandle()->setParent(foreign.get());
-  EXPECT_EQ(GetParent(card_id), host_id);  // no event processing in between
+  EXPECT_EQ(ParentWindow(card_id), host_id);  // no event processing in between
   card.windowHandle()->setParent(nullptr);
   foreign.reset();
-  EXPECT_EQ(GetParent(card_id), 0u);
-  EXPECT_EQ(GetParent(0), 0u);
-  EXPECT_EQ(GetParent(0xFFFFFFFFu), 0u);
+  EXPECT_EQ(ParentWindow(card_id), 0u);
+  EXPECT_EQ(ParentWindow(0), 0u);
+  EXPECT_EQ(ParentWindow(0xFFFFFFFFu), 0u);
 }
 
 TEST(X11WindowTest, OuterRectangleInScreenCoordinates) {
@@ -128,28 +128,28 @@ TEST(X11WindowTest, OuterRectangleInScreenCoordinates) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
   Settle();
   Rect rect;
-  ASSERT_TRUE(GetWindowRect(Id(parent), &rect));
+  ASSERT_TRUE(WindowRectangle(Id(parent), rect));
   EXPECT_EQ(rect.left, 30);
   EXPECT_EQ(rect.top, 40);
   EXPECT_EQ(rect.right, 182);
   EXPECT_EQ(rect.bottom, 152);
-  ASSERT_TRUE(GetWindowRect(Id(child), &rect));
+  ASSERT_TRUE(WindowRectangle(Id(child), rect));
   EXPECT_EQ(rect.left, 35);
   EXPECT_EQ(rect.top, 46);
   EXPECT_EQ(rect.right, 55);
   EXPECT_EQ(rect.bottom, 56);
-  EXPECT_FALSE(GetWindowRect(0xFFFFFFFFu, &rect));
+  EXPECT_FALSE(WindowRectangle(0xFFFFFFFFu, rect));
 }
 
-TEST(X11WindowTest, ShowWindowMapsAndUnmapsAndTellsWhetherItWasVisible) {
+TEST(X11WindowTest, SetWindowShownMapsAndUnmapsAndTellsWhetherItWasVisible) {
   QWidget widget;
   widget.setGeometry(0, 0, 40, 30);
   const WindowId id = Id(widget);
-  EXPECT_FALSE(ShowWindow(id, SW_SHOW));
-  EXPECT_TRUE(ShowWindow(id, SW_SHOW));
-  EXPECT_TRUE(ShowWindow(id, SW_HIDE));
-  EXPECT_FALSE(ShowWindow(id, SW_HIDE));
-  EXPECT_FALSE(ShowWindow(0xFFFFFFFFu, SW_SHOW));
+  EXPECT_FALSE(SetWindowShown(id, true));
+  EXPECT_TRUE(SetWindowShown(id, true));
+  EXPECT_TRUE(SetWindowShown(id, false));
+  EXPECT_FALSE(SetWindowShown(id, false));
+  EXPECT_FALSE(SetWindowShown(0xFFFFFFFFu, true));
 }
 
 std::string ReadLog(const std::string& path) {

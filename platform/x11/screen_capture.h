@@ -1,7 +1,7 @@
 #pragma once
-// The screen's picture, what GetDC(0) and StretchBlt read on Windows: the
-// root window as it is now. Take it before the saver's window is mapped; once
-// it is, the picture would show the saver's own window.
+// The X screen's picture: the root window as it is now. Take it before the
+// saver's window is mapped; once it is, the picture would show the saver's
+// own window.
 #include <string>
 
 #include "platform/bitmap.h"

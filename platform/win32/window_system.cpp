@@ -1,7 +1,7 @@
 // The host side's window services on Windows: the system's own calls.
 #include "platform/win32/win32_api.h"
 
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 namespace nupe {
 
@@ -10,9 +10,9 @@ namespace {
 }  // namespace
 
 // Windows always has its desktop.
-bool OpenXDisplay(std::string*) { return true; }
+bool OpenWindowSystem(std::string*) { return true; }
 
-WindowId FindWindowA(const char* class_name, const char* window_name) {
+WindowId FindTopLevelWindow(const char* class_name, const char* window_name) {
   return reinterpret_cast<WindowId>(::FindWindowA(class_name, window_name));
 }
 
@@ -25,7 +25,7 @@ bool GetWindowRect(WindowId window, Rect* rect) {
   return true;
 }
 
-bool IsWindow(WindowId window) { return window != 0 && ::IsWindow(Handle(window)) != 0; }
+bool WindowExists(WindowId window) { return window != 0 && ::IsWindow(Handle(window)) != 0; }
 
 // A window's class is fixed when the class is registered, before the window
 // exists; there is nothing to change afterwards.

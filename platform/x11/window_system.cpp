@@ -1,4 +1,4 @@
-#include "platform/x11_window.h"
+#include "platform/window_system.h"
 
 // Qt first: Xlib's macros (None, Bool, Status...) break Qt's headers.
 #include <QGuiApplication>
@@ -29,7 +29,7 @@ namespace {
 // line on stderr, exit code 0 like every other end. Nothing is left to give
 // back to a server that is gone, and the settings file is only ever replaced
 // whole, so ending at once loses nothing.
-::Display* g_watched = nullptr;  // the connection OpenXDisplay opened
+::Display* g_watched = nullptr;  // the connection OpenWindowSystem opened
 char g_display_name[256] = "";
 
 [[noreturn]] void EndForLostDisplay() {
@@ -168,21 +168,21 @@ Window SearchClientList(::Display* display, Window root, const char* class_name,
 
 }  // namespace
 
-bool OpenXDisplay(std::string* error) {
+bool OpenWindowSystem(std::string* error) {
   KeepWritesFromSignalling();
   ::Display* display = platform_detail::XConnection(error);
   if (display == nullptr) return false;
   g_watched = display;
   std::strncpy(g_display_name, DisplayString(display), sizeof g_display_name - 1);
-  HandleDisplayLoss();
+  EndRunOnDisplayLoss();
   return true;
 }
 
-void HandleDisplayLoss() { XSetIOErrorHandler(OnConnectionLost); }
+void EndRunOnDisplayLoss() { XSetIOErrorHandler(OnConnectionLost); }
 
-void EndIfDisplayLost() {
+void EndRunIfDisplayLost() {
   if (g_watched == nullptr) return;
-  HandleDisplayLoss();
+  EndRunOnDisplayLoss();
   XSync(g_watched, False);  // a server that is gone calls OnConnectionLost
 }
 
@@ -249,7 +249,7 @@ bool ScreenCanShowWidgets(std::string* colours) {
   return false;
 }
 
-WindowId FindWindowA(const char* class_name, const char* window_name) {
+WindowId FindTopLevelWindow(const char* class_name, const char* window_name) {
   ::Display* display = OwnDisplay();
   if (display == nullptr || class_name == nullptr) return 0;
   ErrorTrap trap(display);  // windows may vanish while we look
@@ -268,7 +268,7 @@ WindowId FindWindowA(const char* class_name, const char* window_name) {
   return found;
 }
 
-bool ShowWindow(WindowId handle, int command) {
+bool SetWindowShown(WindowId handle, bool shown) {
   ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
@@ -276,19 +276,19 @@ bool ShowWindow(WindowId handle, int command) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
   const bool was_visible = attributes.map_state != IsUnmapped;
-  if (command == SW_HIDE) {
-    XUnmapWindow(display, window);
-  } else if (command == SW_SHOW) {
+  if (shown) {
     XMapWindow(display, window);
+  } else {
+    XUnmapWindow(display, window);
   }
   trap.Failed();
   return was_visible;
 }
 
-bool GetWindowRect(WindowId handle, Rect* rect) {
+bool WindowRectangle(WindowId handle, Rect& rect) {
   ::Display* display = OwnDisplay();
   Window window = 0;
-  if (display == nullptr || rect == nullptr || !ToWindow(handle, &window)) return false;
+  if (display == nullptr || !ToWindow(handle, &window)) return false;
   ErrorTrap trap(display);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
@@ -298,14 +298,14 @@ bool GetWindowRect(WindowId handle, Rect* rect) {
   if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child)) return false;
   if (trap.Failed()) return false;
   const int border = attributes.border_width;
-  rect->left = x - border;
-  rect->top = y - border;
-  rect->right = rect->left + attributes.width + 2 * border;
-  rect->bottom = rect->top + attributes.height + 2 * border;
+  rect.left = x - border;
+  rect.top = y - border;
+  rect.right = rect.left + attributes.width + 2 * border;
+  rect.bottom = rect.top + attributes.height + 2 * border;
   return true;
 }
 
-bool IsWindow(WindowId handle) {
+bool WindowExists(WindowId handle) {
   ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return false;
@@ -325,7 +325,7 @@ bool CanHoldChildWindow(WindowId handle) {
   return attributes.c_class == InputOutput && attributes.root != window;
 }
 
-WindowId GetParent(WindowId handle) {
+WindowId ParentWindow(WindowId handle) {
   ::Display* display = OwnDisplay();
   Window window = 0;
   if (display == nullptr || !ToWindow(handle, &window)) return 0;
