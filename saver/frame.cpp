@@ -203,7 +203,7 @@ void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
 void PresentFrame(SaverState& s, FrameHost& host) { PresentMonitorFrame(s, host); }
 
 void PresentAllFrames(SaverState& s, FrameHost& host) {
-  PresentFrame(s, host);
+  PresentMonitorFrame(s, host);
   for (MonitorCrowd& m : s.Others) PresentMonitorFrame(m, host);
 }
 
