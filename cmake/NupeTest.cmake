@@ -1,3 +1,25 @@
+# Every test is labelled with what it needs, here from how it is declared:
+# xvfb when it runs on an X server (XVFB, or LABELS xvfb for a script that
+# starts servers of its own), wine for the Windows programs under Wine
+# (tests/windows gives it, with windows), and unit when it needs neither.
+# slow marks a test that takes more than about 5 s (LABELS slow where it is
+# declared; every nightly one). The quick subset is: ctest -L unit -LE slow
+#   nupe_label_test(NAME ON_XVFB "LABELS...")
+function(nupe_label_test name on_xvfb labels)
+  set(_labels ${labels})
+  if(on_xvfb)
+    list(APPEND _labels xvfb)
+  endif()
+  if(NOT "xvfb" IN_LIST _labels AND NOT "wine" IN_LIST _labels)
+    list(APPEND _labels unit)
+  endif()
+  if("nightly" IN_LIST _labels)
+    list(APPEND _labels slow)
+  endif()
+  list(REMOVE_DUPLICATES _labels)
+  set_tests_properties(${name} PROPERTIES LABELS "${_labels}")
+endfunction()
+
 # nupe_test(NAME SOURCES src... LIBS lib... [XVFB] [SCREEN WxHxD] [OFFSCREEN]
 #           [LABELS l...] [TIMEOUT s])
 # One test program, run by CTest inside tests/support/run-test.sh, which gives
@@ -30,12 +52,11 @@ function(nupe_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
-  endif()
+  nupe_label_test(${name} "${T_XVFB}" "${T_LABELS}")
 endfunction()
 
-# nupe_script_test(NAME COMMAND cmd... [XVFB] [SCREEN WxHxD] [TIMEOUT s])
+# nupe_script_test(NAME COMMAND cmd... [XVFB] [SCREEN WxHxD] [OFFSCREEN]
+#                  [LABELS l...] [TIMEOUT s])
 # A test that is a shell script or a program of the build, run the same way.
 function(nupe_script_test name)
   cmake_parse_arguments(T "XVFB;OFFSCREEN" "SCREEN;TIMEOUT" "COMMAND;LABELS" ${ARGN})
@@ -56,7 +77,5 @@ function(nupe_script_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "NUPE_SOURCE_DIR=${CMAKE_SOURCE_DIR};NUPE_BINARY_DIR=${CMAKE_BINARY_DIR}")
-  if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
-  endif()
+  nupe_label_test(${name} "${T_XVFB}" "${T_LABELS}")
 endfunction()

@@ -8,4 +8,4 @@ build=${NUPE_BUILD_DIR:-$here/build}
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 cmake -S "$here" -B "$build" -DNUPE_WERROR=$werror "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${NUPE_JOBS:-$(nproc)}"

@@ -33,7 +33,7 @@ for t in "${targets[@]}"; do
   ( cd "$build/findings" && \
     ASAN_OPTIONS=detect_leaks=0 "$build/tests/fuzz/$t" -max_total_time="$seconds" \
       -timeout="$timeout" -print_final_stats=1 "$found" "$corpus" 2>&1 |
-      grep -E 'stat::number_of_executed_units|stat::peak_rss|SUMMARY|ERROR|Done|timeout' || true )
+      grep -E 'stat::number_of_executed_units|stat::peak_rss|SUMMARY|ERROR|Done|timeout' ) || true
   before=$(find "$corpus" -type f | wc -l)
   ( cd "$build/findings" && \
     ASAN_OPTIONS=detect_leaks=0 "$build/tests/fuzz/$t" -merge=1 -timeout="$timeout" \

@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick python3
   desktop-file-utils libxml2-utils librsvg2-bin dpkg-dev file groff-base
   clang libclang-rt-14-dev
+  shellcheck clang-format  # the shellcheck test, scripts/format.sh
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
   xscreensaver mate-screensaver dbus-daemon libglib2.0-bin procps xfwm4 openbox tint2
   xscreensaver-data xscreensaver-data-extra libxdamage1  # bench/saver_figures.py --pair

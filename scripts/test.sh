@@ -6,10 +6,25 @@
 #
 #   scripts/test.sh [ctest options...]
 #   NUPE_SKIP_SANITIZERS=1 scripts/test.sh    # the plain build only
+#   scripts/test.sh --quick [ctest options...]
+#       for the edit-build-test loop: brings the plain build up to date and
+#       runs the quick tests only (label unit, not slow), no sanitizer build
+# $NUPE_JOBS caps the parallel jobs (all processors by default).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${NUPE_BUILD_DIR:-$here/build}
-jobs=$(nproc)
+jobs=${NUPE_JOBS:-$(nproc)}
+
+if [ "${1:-}" = --quick ]; then
+  shift
+  if [ -f "$build/CMakeCache.txt" ]; then
+    cmake --build "$build" -j "$jobs"
+  else
+    NUPE_BUILD_DIR=$build "$here/scripts/build.sh"
+  fi
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -L unit -LE slow "$@"
+  exit
+fi
 
 NUPE_BUILD_DIR=$build "$here/scripts/build.sh"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE nightly "$@"

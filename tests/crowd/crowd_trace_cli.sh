@@ -147,7 +147,7 @@ hive Count=40
 "$trace" --size 320x240 --seed 9 --frames 50 >"$work/none"
 "$trace" --size 320x240 --seed 9 --frames 50 --input "$work/good.input" >"$work/zeros"
 cmp -s "$work/none" "$work/zeros" || fail "missing input lines are not 0 0 0 0"
-for k in $(seq 1 50); do echo "0 0 1 1"; done >"$work/buttons.input"
+for _ in $(seq 1 50); do echo "0 0 1 1"; done >"$work/buttons.input"
 "$trace" --size 320x240 --seed 9 --frames 50 --input "$work/buttons.input" >"$work/buttons"
 cmp -s "$work/none" "$work/buttons" || fail "buttons acted without Korobu"
 hive Count=40 Korobu=1
@@ -156,7 +156,7 @@ cmp -s "$work/none" <(sed '1s/Korobu=1/Korobu=0/' "$work/buttons") && fail "butt
 # With both held from the first frame, nobody walks at the end of frame 1.
 awk '$1 == 1 && ($6 == 1 || $6 == 2 || $6 == 3 || $6 == 4) { bad = 1 } END { exit bad }' "$work/buttons" ||
   fail "FallButton left walkers or standers standing"
-for k in $(seq 1 50); do echo "-3 +4 0 0"; done >"$work/quake.input"
+for _ in $(seq 1 50); do echo "-3 +4 0 0"; done >"$work/quake.input"
 hive Count=40
 "$trace" --size 320x240 --seed 9 --frames 50 --input "$work/quake.input" >"$work/quake"
 cmp -s "$work/none" "$work/quake" && fail "a quake of 7 changed nothing"

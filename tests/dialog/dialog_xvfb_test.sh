@@ -57,9 +57,9 @@ section_values() {
 # 1. It shows, centred, with its client size; Enter saves every value.
 rm -f "$hive"
 start_dialog "$@" || exit 1
-[ "$WIDTH" = 498 ] && [ "$HEIGHT" = 314 ] || fail "client area ${WIDTH}x${HEIGHT}"
+{ [ "$WIDTH" = 498 ] && [ "$HEIGHT" = 314 ]; } || fail "client area ${WIDTH}x${HEIGHT}"
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
-[ "$dx" = $(((sw - 498) / 2)) ] && [ "$dy" = $(((sh - 314) / 2)) ] || fail "not centred: $dx,$dy"
+{ [ "$dx" = $(((sw - 498) / 2)) ] && [ "$dy" = $(((sh - 314) / 2)) ]; } || fail "not centred: $dx,$dy"
 import -window root "$shots/dialog.png"
 key_to_dialog Return
 wait_end
@@ -83,8 +83,8 @@ if [ -z "$card" ]; then
   fail "no credits card"
 else
   eval "$(xdotool getwindowgeometry --shell "$card")"
-  [ "$WIDTH" = 352 ] && [ "$HEIGHT" = 116 ] || fail "card ${WIDTH}x${HEIGHT}"
-  [ "$X" = $(((sw - 352) / 2)) ] && [ "$Y" = $(((sh - 116) / 2)) ] || fail "card not centred: $X,$Y"
+  { [ "$WIDTH" = 352 ] && [ "$HEIGHT" = 116 ]; } || fail "card ${WIDTH}x${HEIGHT}"
+  { [ "$X" = $(((sw - 352) / 2)) ] && [ "$Y" = $(((sh - 116) / 2)) ]; } || fail "card not centred: $X,$Y"
   sleep 0.5
   import -window root "$shots/credits.png"
   # Escape does not close it; a press on its black area does.

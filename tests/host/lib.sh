@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Helpers for the host's script tests. They run inside run-test.sh, which
 # gives each one its own Xvfb, runtime folder and hive file.
 set -u
 
+# shellcheck disable=SC2034  # read by the tests that source this file
 NUPE="$NUPE_BINARY_DIR/host/nupe"
 TEST_HOST="$NUPE_BINARY_DIR/tests/host/test_host_window"
 WORK="${NUPE_TEST_SANDBOX:?}/work"
@@ -52,6 +54,7 @@ wait_exit() {
     return 1
   fi
   wait "$pid"
+  # shellcheck disable=SC2034  # read by the tests that source this file
   exit_code=$?
   return 0
 }
@@ -79,6 +82,7 @@ start_host() {
   "$TEST_HOST" "$@" >"$id_file" &
   host_pid=$!
   wait_for test -s "$id_file" || { fail "test host did not start"; return 1; }
+  # shellcheck disable=SC2034  # read by the tests that source this file
   host_id=$(head -n1 "$id_file")
 }
 

@@ -14,18 +14,32 @@ for switch in /a /A "/a 1234"; do
     continue
   fi
   expected=$'ぬぺ\tnone\tOK\tパスワードは対応していません。'
-  [ "$(logged 1)" = "$expected" ] && pass "$switch: message, caption, one OK, no icon" ||
+  if [ "$(logged 1)" = "$expected" ]; then
+    pass "$switch: message, caption, one OK, no icon"
+  else
     fail "$switch: box was '$(logged 1)'"
+  fi
   now=$(viewable_toplevels | wc -l)
-  [ "$now" -eq $((before + 1)) ] && pass "$switch: the box is the only window" ||
+  if [ "$now" -eq $((before + 1)) ]; then
+    pass "$switch: the box is the only window"
+  else
     fail "$switch: $((now - before)) new windows"
+  fi
   if [ "$switch" = /a ]; then
     import -window root "$WORK/password.png"
     cp "$WORK/password.png" "${NUPE_BINARY_DIR}/tests/host/password_box.png" 2>/dev/null
   fi
   press_enter
   wait_exit $pid
-  [ "$exit_code" = 0 ] && pass "$switch: Enter ends it with exit code 0" || fail "$switch: exit code $exit_code"
-  [ "$(viewable_toplevels | wc -l)" -eq "$before" ] && pass "$switch: no window stays" || fail "$switch: a window stayed"
+  if [ "$exit_code" = 0 ]; then
+    pass "$switch: Enter ends it with exit code 0"
+  else
+    fail "$switch: exit code $exit_code"
+  fi
+  if [ "$(viewable_toplevels | wc -l)" -eq "$before" ]; then
+    pass "$switch: no window stays"
+  else
+    fail "$switch: a window stayed"
+  fi
 done
 finish

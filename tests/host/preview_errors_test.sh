@@ -19,16 +19,29 @@ check() {  # check EXPECTED_TEXT ARGS...
     kill -9 $pid
     return
   fi
-  [ "$(logged 1)" = $'ぬぺ\terror\tOK\t'"$expected" ] && pass "'$*': $expected" ||
+  if [ "$(logged 1)" = $'ぬぺ\terror\tOK\t'"$expected" ]; then
+    pass "'$*': $expected"
+  else
     fail "'$*': box was '$(logged 1)'"
+  fi
   local box
   box=$(message_box)
-  [ "$(viewable_toplevels | sort)" = "$(printf '%s\n' $before $(printf '0x%x' "$box") | sort)" ] &&
-    pass "'$*': the box is the only new window" || fail "'$*': other windows appeared"
-  [ -z "$(xwininfo -children -id "$host_id" | grep -E '^ +0x')" ] || fail "'$*': the host got a child"
+  # shellcheck disable=SC2086  # $before is a list of window ids, one word each
+  if [ "$(viewable_toplevels | sort)" = "$(printf '%s\n' $before "$(printf '0x%x' "$box")" | sort)" ]; then
+    pass "'$*': the box is the only new window"
+  else
+    fail "'$*': other windows appeared"
+  fi
+  if xwininfo -children -id "$host_id" | grep -qE '^ +0x'; then
+    fail "'$*': the host got a child"
+  fi
   press_enter
   wait_exit $pid
-  [ "$exit_code" = 0 ] && pass "'$*': exit code 0" || fail "'$*': exit code $exit_code"
+  if [ "$exit_code" = 0 ]; then
+    pass "'$*': exit code 0"
+  else
+    fail "'$*': exit code $exit_code"
+  fi
 }
 
 check "'abc' は整数ではありません" /p abc

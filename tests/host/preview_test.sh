@@ -41,12 +41,21 @@ run_case() {  # W H PICTURE_X PICTURE_Y [host options]
   child=$(preview_of "$host_id")
   local geometry
   geometry=$(xwininfo -children -id "$host_id" | awk '/^ +0x/ {print $(NF-1); exit}')
-  [ "$geometry" = "${w}x$h+0+0" ] && pass "${w}x$h: a child at 0,0 of the host's size" ||
+  if [ "$geometry" = "${w}x$h+0+0" ]; then
+    pass "${w}x$h: a child at 0,0 of the host's size"
+  else
     fail "${w}x$h: the child is $geometry"
-  xprop -id "$child" WM_CLASS | grep -q '"TForm3"$' && pass "${w}x$h: its class is TForm3" ||
+  fi
+  if xprop -id "$child" WM_CLASS | grep -q '"TForm3"$'; then
+    pass "${w}x$h: its class is TForm3"
+  else
     fail "${w}x$h: class $(xprop -id "$child" WM_CLASS)"
-  xwininfo -id "$host_id" | grep -q 'Map State: IsViewable' && pass "${w}x$h: the host is shown" ||
+  fi
+  if xwininfo -id "$host_id" | grep -q 'Map State: IsViewable'; then
+    pass "${w}x$h: the host is shown"
+  else
     fail "${w}x$h: the host is not shown"
+  fi
 
   expected_picture "$w" "$h" "$px" "$py" "$WORK/expected.png"
   if wait_for screen_matches "$w" "$h" 40 30 "$WORK/expected.png"; then
@@ -59,7 +68,11 @@ run_case() {  # W H PICTURE_X PICTURE_Y [host options]
   # A host that goes away takes the preview with it.
   stop_host
   wait_exit $pid
-  [ "$exit_code" = 0 ] && pass "${w}x$h: ends with its host, exit code 0" || fail "${w}x$h: exit code $exit_code"
+  if [ "$exit_code" = 0 ]; then
+    pass "${w}x$h: ends with its host, exit code 0"
+  else
+    fail "${w}x$h: exit code $exit_code"
+  fi
 }
 
 run_case 152 112 11 6
@@ -72,8 +85,16 @@ other_host_pid=$host_pid
 start_host 152 112 40 30
 timeout 10 "$NUPE" /p "$host_id"
 code=$?
-[ "$code" = 0 ] && pass "another TForm3: exit code 0" || fail "another TForm3: exit code $code"
-[ -z "$(preview_of "$host_id")" ] && pass "another TForm3: no preview made" || fail "another TForm3: a preview was made"
+if [ "$code" = 0 ]; then
+  pass "another TForm3: exit code 0"
+else
+  fail "another TForm3: exit code $code"
+fi
+if [ -z "$(preview_of "$host_id")" ]; then
+  pass "another TForm3: no preview made"
+else
+  fail "another TForm3: a preview was made"
+fi
 stop_host
 kill "$other_host_pid"
 finish

@@ -14,12 +14,27 @@ for command_line in "/s" "/c" "/p 1" "" "/a"; do
   timeout 10 "$NUPE" $command_line
   code=$?
   elapsed=$((($(date +%s%N) - start) / 1000000))
-  [ "$code" = 0 ] && pass "'$command_line': exit code 0" || fail "'$command_line': exit code $code"
-  [ "$elapsed" -lt 3000 ] && pass "'$command_line': ended in $elapsed ms" || fail "'$command_line': took $elapsed ms"
-  [ "$(viewable_toplevels | sort)" = "$windows" ] && pass "'$command_line': no window" ||
+  if [ "$code" = 0 ]; then
+    pass "'$command_line': exit code 0"
+  else
+    fail "'$command_line': exit code $code"
+  fi
+  if [ "$elapsed" -lt 3000 ]; then
+    pass "'$command_line': ended in $elapsed ms"
+  else
+    fail "'$command_line': took $elapsed ms"
+  fi
+  if [ "$(viewable_toplevels | sort)" = "$windows" ]; then
+    pass "'$command_line': no window"
+  else
     fail "'$command_line': the windows changed"
+  fi
 done
-[ "$(logged_count)" -eq 1 ] && pass "no other start showed a message" || fail "$(logged_count) messages shown"
+if [ "$(logged_count)" -eq 1 ]; then
+  pass "no other start showed a message"
+else
+  fail "$(logged_count) messages shown"
+fi
 
 kill -9 $first
 wait $first 2>/dev/null
@@ -28,8 +43,16 @@ wait_for wait_for_gone
 
 "$NUPE" /a &
 next=$!
-wait_for have_message_box && pass "after SIGKILL the next start runs" || fail "the next start shows nothing"
+if wait_for have_message_box; then
+  pass "after SIGKILL the next start runs"
+else
+  fail "the next start shows nothing"
+fi
 press_enter
 wait_exit $next
-[ "$exit_code" = 0 ] && pass "it ends with exit code 0" || fail "exit code $exit_code"
+if [ "$exit_code" = 0 ]; then
+  pass "it ends with exit code 0"
+else
+  fail "exit code $exit_code"
+fi
 finish

@@ -133,8 +133,7 @@ expect_error() {
 case "$name" in
 errors)
   hive
-  out=$("$nupe" --help)
-  [ $? = 0 ] || fail "--help does not end with 0"
+  out=$("$nupe" --help) || fail "--help does not end with 0"
   for word in --root --window-id --count --speed --direction --outline --figure-color --snore-color \
     --outline-color --background --desktop /s /c /p /a; do
     grep -q -- "$word" <<<"$out" || fail "--help does not name $word"
@@ -153,7 +152,7 @@ errors)
   make_window 200 150 0 0
   expect_error 1 "^nupe: .*registry.reg" "$nupe" --window-id "$window"
   hive
-  DISPLAY= expect_error 1 '^nupe: ' "$nupe" --root
+  DISPLAY='' expect_error 1 '^nupe: ' "$nupe" --root
   [ ! -s "$NUPE_MESSAGE_LOG" ] || fail "a message box was shown: $(cat "$NUPE_MESSAGE_LOG")"
   echo "ok: no message box"
   ;;
@@ -250,7 +249,7 @@ root = x.XDefaultRootWindow(d)
 free = x.XGrabKeyboard(d, root, 1, 1, 1, 0) == 0 and x.XGrabPointer(d, root, 1, 4, 1, 1, 0, 0, 0) == 0
 sys.exit(0 if free else 1)
 PY
-  for i in 1 2 3; do
+  for _ in 1 2 3; do
     xdotool mousemove_relative 40 25 click 1 click 3 key space
     sleep 0.3
   done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # How a process the test did not start has ended, for the manager tests: a
 # manager that exits before reaping its saver leaves it a zombie, whose exit
 # status the kernel still shows.

@@ -42,8 +42,11 @@ xset s 2 2
 pid=$!
 wait_for xdotool search --onlyvisible --name '^設定$' || fail "the dialog never showed"
 state=$(saver_state_after 4)
-[ "$state" = 1 ] && echo "ok: the X screen saver comes on while the dialog is open" ||
+if [ "$state" = 1 ]; then
+  echo "ok: the X screen saver comes on while the dialog is open"
+else
   fail "the dialog holds the X screen saver off"
+fi
 stop $pid
 
 "$window" 320 240 0 0 >"$NUPE_TEST_SANDBOX/window" &
@@ -54,8 +57,11 @@ pid=$!
 sleep 2
 kill -0 $pid 2>/dev/null || fail "the hosted run ended by itself"
 state=$(saver_state_after 4)
-[ "$state" = 1 ] && echo "ok: the X screen saver comes on while a hosted run draws" ||
+if [ "$state" = 1 ]; then
+  echo "ok: the X screen saver comes on while a hosted run draws"
+else
   fail "a hosted run holds the X screen saver off"
+fi
 stop $pid
 stop $host
 
@@ -63,8 +69,11 @@ stop $host
 pid=$!
 wait_for xdotool search --onlyvisible --classname '^nupe$' || fail "the saver never showed"
 state=$(saver_state_after 4)
-[ "$state" = 0 ] && echo "ok: the X screen saver stays off while the saver runs" ||
+if [ "$state" = 0 ]; then
+  echo "ok: the X screen saver stays off while the saver runs"
+else
   fail "the X screen saver came on over the saver"
+fi
 kill -0 $pid 2>/dev/null || fail "the saver ended by itself"
 stop $pid
 

@@ -51,7 +51,7 @@ panel=$(xdotool search --onlyvisible --classname '^tint2$' | head -n1)
 read -r px py pw ph < <(xwininfo -id "$panel" |
   awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
 echo "the panel: ${pw}x${ph}+${px}+${py}"
-[ "$pw" -gt 0 ] && [ "$ph" -gt 0 ] || fail "cannot find the panel's place"
+{ [ "$pw" -gt 0 ] && [ "$ph" -gt 0 ]; } || fail "cannot find the panel's place"
 
 # A window of some application, with the focus.
 "$maker" 400 300 100 100 --color 808080 >"$NUPE_TEST_SANDBOX/app" &

@@ -132,7 +132,7 @@ tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
 # SIGTERM on its way out: on a loaded machine that helper has been seen to
 # take 2 s to get to it. So nupe's 1 s are counted from the helper's end.
 gfx=$(ps -o ppid= -p "$pid" | tr -d ' ')
-[ -n "$gfx" ] && [ "$gfx" != 1 ] || fail "nupe ($pid) has no parent under the daemon"
+{ [ -n "$gfx" ] && [ "$gfx" != 1 ]; } || fail "nupe ($pid) has no parent under the daemon"
 sleep 1
 as_user xscreensaver-command --deactivate >/dev/null || fail "--deactivate failed"
 start=$(date +%s%N)

@@ -17,24 +17,29 @@ if diff -u <(expected_files) <(listed_files "$prefix"); then
 else
   fail "the installed files differ from installed-files.txt (- expected, + installed)"
 fi
-[ -x "$prefix/libexec/xscreensaver/nupe" ] && [ "$prefix/libexec/xscreensaver/nupe" -ef "$prefix/bin/nupe" ] &&
-  pass "the link for the screen-saver managers leads to the program" ||
+if [ -x "$prefix/libexec/xscreensaver/nupe" ] && [ "$prefix/libexec/xscreensaver/nupe" -ef "$prefix/bin/nupe" ]; then
+  pass "the link for the screen-saver managers leads to the program"
+else
   fail "libexec/xscreensaver/nupe does not lead to bin/nupe"
+fi
 
 # Desktop entries: valid (hints are fine), and the keys that matter.
 apps="$prefix/share/applications"
 for entry in "$apps/nupe.desktop" "$apps/screensavers/nupe.desktop"; do
-  out=$(desktop-file-validate "$entry" 2>&1)
-  if [ $? -eq 0 ] && ! grep -qE ': (error|warning):' <<<"$out"; then
-    pass "${entry#$prefix/} validates"
+  if out=$(desktop-file-validate "$entry" 2>&1) && ! grep -qE ': (error|warning):' <<<"$out"; then
+    pass "${entry#"$prefix"/} validates"
   else
-    fail "${entry#$prefix/} does not validate: $out"
+    fail "${entry#"$prefix"/} does not validate: $out"
   fi
 done
 key() { sed -n "s/^$2=//p" "$1"; }
 while IFS='|' read -r file name want; do
   got=$(key "$apps/$file" "$name")
-  [ "$got" = "$want" ] && pass "$file: $name=$want" || fail "$file: $name is '$got', not '$want'"
+  if [ "$got" = "$want" ]; then
+    pass "$file: $name=$want"
+  else
+    fail "$file: $name is '$got', not '$want'"
+  fi
 done <<'EOF'
 nupe.desktop|Name|Nupe
 nupe.desktop|Name\[ja\]|ぬぺ
@@ -50,9 +55,16 @@ EOF
 # XScreenSaver's settings page: well-formed, for the program "nupe", and its
 # controls put exactly the hosted mode's options on the command line.
 xml="$prefix/share/xscreensaver/config/nupe.xml"
-xmllint --noout "$xml" && pass "nupe.xml is well-formed" || fail "nupe.xml is not well-formed"
-[ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = nupe ] &&
-  pass "nupe.xml names the program nupe" || fail "nupe.xml does not name the program nupe"
+if xmllint --noout "$xml"; then
+  pass "nupe.xml is well-formed"
+else
+  fail "nupe.xml is not well-formed"
+fi
+if [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = nupe ]; then
+  pass "nupe.xml names the program nupe"
+else
+  fail "nupe.xml does not name the program nupe"
+fi
 offered=$(xmllint --xpath '//@arg | //@arg-set' "$xml" | sed -E 's/^ *arg(-set)?="([^"]*)"/\2/' | sort)
 expected_args=$(sort <<'EOF'
 --root
@@ -78,7 +90,11 @@ fi
 # The manual page formats without a warning and names every mode and option.
 man6="$prefix/share/man/man6/nupe.6"
 warnings=$(groff -man -ww -z -K utf8 "$man6" 2>&1)
-[ -z "$warnings" ] && pass "nupe.6 formats cleanly" || fail "nupe.6: $warnings"
+if [ -z "$warnings" ]; then
+  pass "nupe.6 formats cleanly"
+else
+  fail "nupe.6: $warnings"
+fi
 text=$(groff -man -Tutf8 -K utf8 "$man6" 2>/dev/null | sed 's/.\x08//g')
 for word in /s /c /p /a --root -root --window-id -window-id --count --speed --direction \
             --outline --figure-color --snore-color --outline-color --background --desktop --help \
@@ -92,14 +108,16 @@ icons="$prefix/share/icons/hicolor"
 for png in "$icons"/*x*/apps/nupe.png; do
   size=$(basename "$(dirname "$(dirname "$png")")")
   got=$(identify -format '%wx%h' "$png" 2>/dev/null)
-  [ "$got" = "$size" ] || fail "${png#$prefix/} is $got"
+  [ "$got" = "$size" ] || fail "${png#"$prefix"/} is $got"
 done
 rsvg-convert -w 256 -h 256 "$icons/scalable/apps/nupe.svg" -o "$WORK/svg-256.png" ||
   fail "nupe.svg does not render"
 rmse=$(compare -metric RMSE "$WORK/svg-256.png" "$icons/256x256/apps/nupe.png" null: 2>&1 |
        sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
-awk -v e="$rmse" 'BEGIN { exit !(e + 0 < 0.02) }' &&
-  pass "nupe.svg draws the 256-pixel icon (RMSE $rmse)" ||
+if awk -v e="$rmse" 'BEGIN { exit !(e + 0 < 0.02) }'; then
+  pass "nupe.svg draws the 256-pixel icon (RMSE $rmse)"
+else
   fail "nupe.svg and the 256-pixel icon differ (RMSE $rmse)"
+fi
 
 finish

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the install tests. They run inside run-test.sh, which gives
 # each one a sandbox folder of its own.
 set -u

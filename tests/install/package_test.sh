@@ -11,17 +11,24 @@ mkdir -p "$out"
 (cd "$WORK" && cpack -G DEB --config "$NUPE_BINARY_DIR/CPackConfig.cmake" -B "$out") >"$WORK/cpack.log" 2>&1 ||
   { cat "$WORK/cpack.log" >&2; echo "cpack failed" >&2; exit 1; }
 debs=("$out"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "cpack made no single .deb: ${debs[*]}" >&2; exit 1; }
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || { echo "cpack made no single .deb: ${debs[*]}" >&2; exit 1; }
 deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 
 version=$(sed -nE 's/^project\(Nupe VERSION ([0-9.]+).*/\1/p' "$NUPE_SOURCE_DIR/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "nupe_${version}_${arch}.deb" ] && pass "file name $(basename "$deb")" ||
+if [ "$(basename "$deb")" = "nupe_${version}_${arch}.deb" ]; then
+  pass "file name $(basename "$deb")"
+else
   fail "file name $(basename "$deb"), not nupe_${version}_${arch}.deb"
+fi
 while IFS='|' read -r name want; do
   got=$(field "$name")
-  [ "$got" = "$want" ] && pass "$name: $want" || fail "$name is '$got', not '$want'"
+  if [ "$got" = "$want" ]; then
+    pass "$name: $want"
+  else
+    fail "$name is '$got', not '$want'"
+  fi
 done <<EOF
 Package|nupe
 Version|$version
@@ -29,8 +36,11 @@ Architecture|$arch
 Section|x11
 Priority|optional
 EOF
-[ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] && pass "Maintainer and Description set" ||
+if [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ]; then
+  pass "Maintainer and Description set"
+else
   fail "Maintainer or Description missing"
+fi
 
 # The libraries come from dpkg-shlibdeps (with versions), the font from the
 # rules; each is one entry of the list.
@@ -38,8 +48,11 @@ depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxext6 libxrandr2 libxss1 fonts-ipafont-gothic; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
-grep -qE 'libqt6widgets6 \(>= [0-9]' <<<"$(field Depends)" &&
-  pass "Depends computed by dpkg-shlibdeps: $(field Depends)" || fail "Depends has no versioned libraries"
+if grep -qE 'libqt6widgets6 \(>= [0-9]' <<<"$(field Depends)"; then
+  pass "Depends computed by dpkg-shlibdeps: $(field Depends)"
+else
+  fail "Depends has no versioned libraries"
+fi
 
 # The files, as the package would put them under /usr.
 listing=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' |

@@ -56,8 +56,11 @@ try() {
       kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
       return
     fi
-    grep -qF -- "$text" "$NUPE_MESSAGE_LOG" && pass "$name ($mode): box after $(since "$start") says '$text'" ||
+    if grep -qF -- "$text" "$NUPE_MESSAGE_LOG"; then
+      pass "$name ($mode): box after $(since "$start") says '$text'"
+    else
       fail "$name ($mode): box was '$(cat "$NUPE_MESSAGE_LOG")'"
+    fi
     xdotool windowfocus --sync "$(logged_box)" key Return
   fi
   if [ "$want" = runs ] || [ "$mode" = /c ]; then
@@ -81,7 +84,11 @@ try() {
     fi
   fi
   if wait_exit "$pid"; then
-    [ "$exit_code" = 0 ] && pass "$name ($mode): exit code 0" || fail "$name ($mode): exit code $exit_code"
+    if [ "$exit_code" = 0 ]; then
+      pass "$name ($mode): exit code 0"
+    else
+      fail "$name ($mode): exit code $exit_code"
+    fi
   else
     fail "$name ($mode): did not end (hung)"
   fi
@@ -96,7 +103,11 @@ unparsable() {  # unparsable NAME: the hive file is already written
     grep -qE "'.*' の [0-9]+ 行目を読めません: " "$NUPE_MESSAGE_LOG" ||
       fail "$name ($mode): the box does not name the line"
   done
-  cmp -s "$HIVE" "$WORK/before" && pass "$name: hive left byte for byte" || fail "$name: hive was changed"
+  if cmp -s "$HIVE" "$WORK/before"; then
+    pass "$name: hive left byte for byte"
+  else
+    fail "$name: hive was changed"
+  fi
 }
 
 section '"Count"="42"' | head -c 70 >"$HIVE"; printf '"Cou' >>"$HIVE"
@@ -160,8 +171,11 @@ started=$(date +%s%N)
 try "D_Width = D_Height = 2147483647" /s box "DirectDrawの初期化に失敗しました。"
 took=$((($(date +%s%N) - started) / 1000000))
 echo "box and end: $took ms for 2147483647 × 2147483647, $refused ms for D_Width 100000"
-[ "$took" -lt $((refused + 1500)) ] && pass "the impossible mode is refused at once" ||
+if [ "$took" -lt $((refused + 1500)) ]; then
+  pass "the impossible mode is refused at once"
+else
   fail "the impossible mode took $took ms, a refused mode $refused ms"
+fi
 
 # save NAME LOAD_TEXT WANT [SAVE_TEXT]: opens the dialog on the hive as it
 # stands (LOAD_TEXT: the error box its load must show, "" for none) and
@@ -202,14 +216,22 @@ save() {
   fi
   if wait_exit "$pid"; then
     [ "$want" = saves ] && pass "$name: saved in $(since "$start")"
-    [ "$exit_code" = 0 ] && pass "$name: exit code 0" || fail "$name: exit code $exit_code"
+    if [ "$exit_code" = 0 ]; then
+      pass "$name: exit code 0"
+    else
+      fail "$name: exit code $exit_code"
+    fi
   else
     fail "$name: the dialog did not end (hung)"
   fi
 }
 
 same_bytes() {  # same_bytes NAME FILE BEFORE
-  cmp -s "$2" "$3" && pass "$1: file left byte for byte" || fail "$1: file was changed"
+  if cmp -s "$2" "$3"; then
+    pass "$1: file left byte for byte"
+  else
+    fail "$1: file was changed"
+  fi
 }
 
 # Deep keys: one key line of LEVELS levels above the settings. Up to 512
@@ -253,7 +275,11 @@ for file in /dev/zero "$WORK/fifo.reg"; do
   save "$file as settings" "通常のファイルではありません" box "通常のファイルではありません"
 done
 export NUPE_REGISTRY=$HIVE
-[ -p "$WORK/fifo.reg" ] && pass "the FIFO is still a FIFO" || fail "the FIFO was replaced"
+if [ -p "$WORK/fifo.reg" ]; then
+  pass "the FIFO is still a FIFO"
+else
+  fail "the FIFO was replaced"
+fi
 
 # Symbolic links: the save goes through the link, to a file that exists or
 # one it makes; the link stays.
@@ -272,7 +298,11 @@ for link in to-real.reg to-new.reg; do
   fi
 done
 export NUPE_REGISTRY=$HIVE
-grep -q '"Count"="42"' "$WORK/real.reg" && pass "link to-real.reg: Count kept" || fail "link to-real.reg: Count lost"
+if grep -q '"Count"="42"' "$WORK/real.reg"; then
+  pass "link to-real.reg: Count kept"
+else
+  fail "link to-real.reg: Count lost"
+fi
 
 # A read-only file reads, and a save is refused with the file and the cause.
 section '"Count"="42"' >"$HIVE"
@@ -281,15 +311,22 @@ cp "$HIVE" "$WORK/before"
 try "read-only file" /s runs
 save "read-only file" "" box "'Count' の設定に失敗しました\n'$HIVE' に書き込めません: 読み取り専用のファイルです"
 same_bytes "read-only file" "$HIVE" "$WORK/before"
-[ "$(stat -c %a "$HIVE")" = 444 ] && pass "read-only file: still 0444" || fail "read-only file: mode changed"
+if [ "$(stat -c %a "$HIVE")" = 444 ]; then
+  pass "read-only file: still 0444"
+else
+  fail "read-only file: mode changed"
+fi
 chmod 0644 "$HIVE"
 
 # An empty file is an empty hive: the saver runs, the dialog saves.
 : >"$HIVE"
 try "empty file" /s runs
 save "empty file" "" saves
-head -n1 "$HIVE" | grep -q '^REGEDIT4$' && grep -q '"Count"="50"' "$HIVE" &&
-  pass "empty file: now a hive with the values" || fail "empty file: '$(head -c 200 "$HIVE")'"
+if head -n1 "$HIVE" | grep -q '^REGEDIT4$' && grep -q '"Count"="50"' "$HIVE"; then
+  pass "empty file: now a hive with the values"
+else
+  fail "empty file: '$(head -c 200 "$HIVE")'"
+fi
 
 # The registry editor's export, UTF-16 with its byte order mark: read as
 # stored (hex(2) text as the A functions see it), saved back as REGEDIT4.
@@ -327,8 +364,11 @@ if wait_window 設定; then
   start=$(now)
   timeout 10 "$NUPE" /s >/dev/null 2>&1
   code=$?
-  [ "$code" = 0 ] && ! has_window メイン && pass "unusable runtime folder: a second start ended in $(since "$start")" ||
+  if [ "$code" = 0 ] && ! has_window メイン; then
+    pass "unusable runtime folder: a second start ended in $(since "$start")"
+  else
     fail "unusable runtime folder: a second start ran (exit code $code)"
+  fi
   xdotool windowfocus --sync "$(window_named 設定)" key Escape
 else
   fail "unusable runtime folder: the first start never came up"
@@ -357,8 +397,11 @@ pid=$!
 sleep 1
 stop_host
 if wait_exit "$pid"; then
-  [ "$exit_code" = 0 ] && pass "host closed under the preview: exit code 0" ||
+  if [ "$exit_code" = 0 ]; then
+    pass "host closed under the preview: exit code 0"
+  else
     fail "host closed under the preview: exit code $exit_code"
+  fi
 else
   fail "host closed under the preview: the preview did not end"
 fi

@@ -24,7 +24,8 @@ start_x() {
     sleep 0.05
   done
   [ -s "$WORK/display" ] || { fail "Xvfb $screen did not start: $(cat "$WORK/xvfb.log")"; return 1; }
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  DISPLAY=":$(head -n1 "$WORK/display")"
+  export DISPLAY
 }
 stop_x() {
   kill "$x_pid" 2>/dev/null
@@ -264,8 +265,11 @@ for depth in 15 16 30; do
     xdotool windowfocus --sync "$(window_named 設定)" key Escape
     since=$(now_ms)
     wait_end "$pid" "$since"
-    [ "$exit_code" = 0 ] && pass "$depth-bit screen: the dialog comes up and closes, exit code 0" ||
+    if [ "$exit_code" = 0 ]; then
+      pass "$depth-bit screen: the dialog comes up and closes, exit code 0"
+    else
       fail "$depth-bit screen: exit code $exit_code"
+    fi
   else
     fail "$depth-bit screen: no dialog; $(head -c 300 "$WORK/stderr")"
     kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null

@@ -19,7 +19,7 @@ fail() {
 }
 
 read -r W H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-[ "$W" = 3840 ] && [ "$H" = 1080 ] || fail "the test screen is ${W}x${H}, not 3840x1080"
+{ [ "$W" = 3840 ] && [ "$H" = 1080 ]; } || fail "the test screen is ${W}x${H}, not 3840x1080"
 
 # "WxH+X+Y" of every monitor, the primary first, as the layout makes them.
 case "$name" in
@@ -218,7 +218,7 @@ scaled_primary)
   picture=$(part_pixels_of crowd 1920x540+0+270 000080)
   other=$(part_pixels_of crowd 1920x1080+1920+0 000080)
   echo "primary: black bars $top and $bottom of $((1920 * 270)) each, navy $picture of $((1920 * 540)); other: navy $other"
-  [ "$top" = $((1920 * 270)) ] && [ "$bottom" = $((1920 * 270)) ] || fail "no black bars on the primary"
+  { [ "$top" = $((1920 * 270)) ] && [ "$bottom" = $((1920 * 270)) ]; } || fail "no black bars on the primary"
   [ "$picture" -gt $((1920 * 540 * 85 / 100)) ] || fail "the mode's picture does not fill the primary between the bars"
   [ "$other" -gt $((1920 * 1080 * 85 / 100)) ] || fail "the other monitor is not at its own size"
   xdotool key Escape

@@ -5,6 +5,7 @@
 set -u
 wrap="$NUPE_SOURCE_DIR/tests/support/run-test.sh"
 failures=0
+# shellcheck disable=SC2016  # the inner bash expands it, not this one
 inner='[ "$(locale charmap)" = UTF-8 ] && printf "ぬぺ\n" | grep -qx ".." && printf "設定\n" | grep -qx "^設定$"'
 while IFS='|' read -r label vars; do
   # shellcheck disable=SC2086  # the variables are words on purpose

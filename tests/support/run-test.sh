@@ -62,7 +62,8 @@ if [ "$xvfb" = 1 ]; then
     cat "$sandbox/xvfb.log" >&2
     exit 1
   fi
-  export DISPLAY=":$(head -n1 "$sandbox/display")"
+  DISPLAY=":$(head -n1 "$sandbox/display")"
+  export DISPLAY
 fi
 
 "$@"

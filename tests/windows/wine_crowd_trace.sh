@@ -73,14 +73,14 @@ pictures() {  # pictures SUFFIX: --png arguments for the frames
   local f
   for f in "${frames[@]}"; do printf -- '--png %s:frame-%s.%s.png ' "$f" "$f" "$1"; done
 }
-args="--size 1280x720 --seed 12345 --frames 2000 --input $golden/quake.input --desktop desktop.png"
+args=(--size 1280x720 --seed 12345 --frames 2000 --input "$golden/quake.input" --desktop desktop.png)
 cp "$work/desktop.reg" "$work/registry.reg"
 # shellcheck disable=SC2046
-(cd "$work" && NUPE_REGISTRY="$work/registry.reg" "$linux_trace" $args $(pictures linux) >pictures.linux) ||
+(cd "$work" && NUPE_REGISTRY="$work/registry.reg" "$linux_trace" "${args[@]}" $(pictures linux) >pictures.linux) ||
   fail "the Linux crowd-trace could not draw the frames"
 import_hive "$work/desktop.reg" || fail "the desktop hive could not be imported"
 # shellcheck disable=SC2046
-(cd "$work" && wine "$windows_trace" $args $(pictures windows) >pictures.windows 2>pictures.err) ||
+(cd "$work" && wine "$windows_trace" "${args[@]}" $(pictures windows) >pictures.windows 2>pictures.err) ||
   fail "crowd-trace.exe could not draw the frames: $(cat "$work/pictures.err")"
 cmp -s "$work/pictures.linux" "$work/pictures.windows" || fail "the traces of the drawn run differ"
 for f in "${frames[@]}"; do

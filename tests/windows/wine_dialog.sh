@@ -87,7 +87,7 @@ wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
 if start_dialog first; then
   shot dialog
   [ $((win_w - 2 * ((win_w - 498) / 2))) = 498 ] || fail "the dialog's client area is not 498 wide"
-  [ "$win_x" = $(((1024 - win_w) / 2)) ] && [ "$win_y" = $(((768 - win_h) / 2)) ] ||
+  { [ "$win_x" = $(((1024 - win_w) / 2)) ] && [ "$win_y" = $(((768 - win_h) / 2)) ]; } ||
     fail "the dialog is not centred: $win_x,$win_y (${win_w}x$win_h)"
   convert "$sources/resources/BmpB.bmp" -fill black -opaque white -fill white -opaque red \
     -fill cyan -opaque lime -sample 300% "$work/sample.png"
@@ -124,8 +124,8 @@ if start_dialog credits; then
     fail "Enter on the focused 情報 showed no credits card"
   else
     eval "$(xdotool getwindowgeometry --shell "$card")"
-    [ "$WIDTH" = 352 ] && [ "$HEIGHT" = 116 ] || fail "card ${WIDTH}x$HEIGHT"
-    [ "$X" = 336 ] && [ "$Y" = 326 ] || fail "the card is not centred: $X,$Y"
+    { [ "$WIDTH" = 352 ] && [ "$HEIGHT" = 116 ]; } || fail "card ${WIDTH}x$HEIGHT"
+    { [ "$X" = 336 ] && [ "$Y" = 326 ]; } || fail "the card is not centred: $X,$Y"
     sleep 0.5
     shot credits
     convert "$sources/resources/TitlePicture.bmp" "$work/title.png"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Wine tests: a private Wine prefix in a fresh folder, made
 # and ended by the test, on the private X server of run-test.sh.
 #   wine_start    makes the prefix (WINEPREFIX, WINEDEBUG exported)

@@ -67,6 +67,7 @@ PY
 #    and at -1, -1 (cut by the window's edges, never moved inside). The
 #    preview ends with its host, with exit code 0.
 for case in "152 112 11 6" "130 100 0 0" "127 97 -1 -1"; do
+  # shellcheck disable=SC2086  # the case's four numbers become $1 to $4
   set -- $case
   start_host "$1" "$2" 40 30 || continue
   wine_run_bg "preview-$1" "$scr" /p "$host"
@@ -103,7 +104,7 @@ wine_run_bg second "$scr" /p 0
 [ "$(wine_wait_exit second 30)" = 0 ] || fail "a second preview did not end at once with exit code 0"
 # The preview is the main window: closing it ends the run.
 preview=$(wine "$probe" find TForm3 | tr -d '\r')
-[ -n "$preview" ] && wine "$probe" close "$preview" || fail "/p 0 made no top-level TForm3"
+{ [ -n "$preview" ] && wine "$probe" close "$preview"; } || fail "/p 0 made no top-level TForm3"
 rc=$(wine_wait_exit toplevel 20)
 [ "$rc" = 0 ] || fail "/p 0 gave '$rc' after its window closed, not exit code 0"
 
@@ -114,6 +115,7 @@ for case in "abc|'abc' は整数ではありません" "|'' は整数ではあ�
     "$gone_host|プレビューの親ウィンドウ $gone_host が見つかりません。"; do
   parameter=${case%%|*}
   want=${case#*|}
+  # shellcheck disable=SC2086  # an empty handle is no argument at all
   WINEDEBUG=+msgbox wine_run_bg bad "$scr" /p $parameter
   if [ -z "$(wine_wait_window 'ぬぺ' 30)" ]; then
     fail "/p $parameter: no box titled ぬぺ"

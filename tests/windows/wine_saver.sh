@@ -205,6 +205,7 @@ grep -a -q 'ddraw_surface1_Restore' "$work/lost.log" || fail "a lost display was
 # 16-bit pixels, and the background is BackColor as 5-6-5 shows it
 # (red 0x99, green 0x66, blue 0x33 become 156, 101, 49).
 for value in "NowMode 0" "D_Width 1024" "D_Height 768" "D_Bit 16" "BackColor 0x00336699"; do
+  # shellcheck disable=SC2086  # the value's name and data become $1 and $2
   set -- $value
   wine reg add 'HKCU\Software\Tamvek\NupeScr' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
 done
@@ -236,6 +237,7 @@ wine reg delete 'HKCU\Software\Tamvek\NupeScr' /v NupeColor /f >/dev/null 2>&1
 # 7. A display mode the display cannot take ends in the set-up's one error
 # box; Enter ends the run with exit code 0.
 for value in "NowMode 0" "D_Width 1234" "D_Height 567"; do
+  # shellcheck disable=SC2086  # the value's name and data become $1 and $2
   set -- $value
   wine reg add 'HKCU\Software\Tamvek\NupeScr' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1
 done
