@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/posix/hive.h"
+#include "posix/hive.h"
 #include "settings/settings_store.h"
 
 namespace nupe::hive {

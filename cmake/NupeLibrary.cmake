@@ -49,14 +49,17 @@ function(nupe_include_root out folder dir)
   set(${out} ${_root} PARENT_SCOPE)
 endfunction()
 
-# nupe_backend(NAME [PUBLIC deps...] [PRIVATE deps...]): one static library of every .cpp in
-# the calling folder, a backend of platform/. It sees the platform's headers
-# (its own as "platform/<folder>/name.h") and the system's; nothing outside
-# platform/ includes its headers.
+# nupe_backend(NAME [PUBLIC deps...] [PRIVATE deps...]): one static library
+# of every .cpp in the calling folder, a backend behind platform/'s seam. It sees the
+# platform's headers, its own as "<folder>/name.h", and the system's; the
+# layering check keeps every other folder from including its headers.
 function(nupe_backend name)
   cmake_parse_arguments(L "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  nupe_include_root(_root ${_folder} ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(${name} STATIC ${_sources} ${_headers})
+  target_include_directories(${name} PUBLIC ${_root})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC} nupe_platform_core PRIVATE ${L_PRIVATE})
 endfunction()

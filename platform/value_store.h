@@ -2,7 +2,7 @@
 // Where the options are kept, in the program's words: one section of values
 // below the maker's key of the current user, loaded whole at once and saved
 // as one set of text values. Linux keeps them in a REGEDIT4 text file
-// (platform/posix/), Windows in the user's registry (platform/win32/).
+// (posix/), Windows in the user's registry (win32/).
 //
 // This layer only carries values. What they mean, how they are read, the
 // defaults and the texts a user reads are the settings store's

@@ -4,7 +4,7 @@
 // our bitmaps drawn into them, and handlers run as the class library runs
 // them. Include it before our other headers: it brings in windows.h through
 // platform/win32_api.h, which keeps the names our headers share with it.
-#include "platform/win32/win32_api.h"
+#include "win32/win32_api.h"
 
 #include <commctrl.h>
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/hive.h"
+#include "posix/hive.h"
 #include "platform/value_store.h"
 #include "tests/fuzz/fuzz_support.h"
 

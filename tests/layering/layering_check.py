@@ -5,11 +5,12 @@
   layering_check.py --self-test     prove the check fails on planted faults
 
 A file may include headers of its own folder and of the folders its layer
-depends on (directly or through another layer). The platform's backends
-(platform/x11/, platform/posix/, ...) are layers of their own: only they may
-include SDL, X11, Wayland, OpenGL, POSIX or Windows headers, and nothing
-outside a backend includes its headers, save the Windows views (a win32/
-folder of dialog/ or host/), which may use the Windows backend's. tools/ is
+depends on (directly or through another layer). The backends behind
+platform/'s seam (x11/, wayland/, posix/, qt/, win32/) are layers of their
+own: only they may include SDL, X11, Wayland, OpenGL, POSIX or Windows
+headers, and nothing outside a backend includes its headers, save the
+Windows views (a win32/ folder of dialog/ or host/), which may use the
+Windows backend's. tools/ is
 held to the same rule, since the developer tools are built for Windows too.
 Tests and benchmarks are exempt.
 """
@@ -21,11 +22,11 @@ import tempfile
 # What each layer may include besides itself.
 DEPENDS = {
     "platform": set(),
-    "platform/posix": {"platform"},
-    "platform/x11": {"platform"},
-    "platform/wayland": {"platform"},
-    "platform/qt": {"platform"},
-    "platform/win32": {"platform"},
+    "posix": {"platform"},
+    "x11": {"platform"},
+    "wayland": {"platform"},
+    "qt": {"platform"},
+    "win32": {"platform"},
     "resources": set(),
     "settings": {"platform"},
     "crowd": {"settings"},
@@ -36,7 +37,7 @@ DEPENDS = {
     "tools": {"saver", "display", "crowd", "settings", "platform", "resources"},
 }
 
-BACKENDS = {layer for layer in DEPENDS if layer.startswith("platform/")}
+BACKENDS = {"posix", "x11", "wayland", "qt", "win32"}
 
 SYSTEM_ONLY_IN_BACKENDS = re.compile(
     r"^(SDL[^/]*\.h|SDL2/.*|X11/.*|GL/.*|EGL/.*|xcb/.*|wayland-.*\.h|xkbcommon/.*"
@@ -93,7 +94,7 @@ def violations(root):
                 # Windows's own views stand beside the Windows backend.
                 windows_view = "/win32/" in rel and layer in ("dialog", "host")
                 if windows_view:
-                    allowed = allowed | {"platform/win32"}
+                    allowed = allowed | {"win32"}
                 system_ok = layer in BACKENDS or windows_view
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
@@ -119,15 +120,15 @@ def self_test():
         "settings/store.cpp": "#include <unistd.h>\n",              # POSIX above the backends
         "dialog/form.cpp": '#include "saver/saver_window.h"\n',     # a side-edge
         "platform/display.cpp": "#include <X11/Xlib.h>\n",          # X11 in the core
-        "saver/loop.cpp": '#include "platform/x11/x11_connection.h"\n',  # a backend's header
-        "platform/x11/settings.cpp": '#include "platform/posix/hive.h"\n',  # another backend's
+        "saver/loop.cpp": '#include "x11/x11_connection.h"\n',     # a backend's header
+        "x11/settings.cpp": '#include "posix/hive.h"\n',           # another backend's
         "dialog/settings.cpp": "#include <windows.h>\n",           # Windows outside win32/
     }
     clean = {
         "saver/frame.cpp": '#include "crowd/crowd.h"\n#include "platform/display.h"\n',
-        "platform/x11/window.cpp": "#include <X11/Xlib.h>\n#include \"platform/x11/x11_connection.h\"\n",
-        "platform/posix/hive.cpp": "#include <unistd.h>\n#include \"platform/pixels.h\"\n",
-        "dialog/win32/form.cpp": "#include <windows.h>\n#include \"platform/win32/win32_api.h\"\n",
+        "x11/window.cpp": "#include <X11/Xlib.h>\n#include \"x11/x11_connection.h\"\n",
+        "posix/hive.cpp": "#include <unistd.h>\n#include \"platform/pixels.h\"\n",
+        "dialog/win32/form.cpp": "#include <windows.h>\n#include \"win32/win32_api.h\"\n",
         "host/entry.cpp": '#include "saver/saver_mode.h"\n#include "dialog/dialog_mode.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:

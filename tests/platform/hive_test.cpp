@@ -1,6 +1,6 @@
 // The hive's text, without a file: what parses, what prints back, what an
 // edit changes, and the error texts.
-#include "platform/posix/hive.h"
+#include "posix/hive.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/hive_errors.h"
+#include "posix/hive_errors.h"
 
 namespace nupe::hive {
 namespace {

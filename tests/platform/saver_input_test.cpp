@@ -16,7 +16,7 @@
 
 #include "platform/quit_signals.h"
 #include "platform/video.h"
-#include "platform/x11/x11_connection.h"
+#include "x11/x11_connection.h"
 #include "tests/platform/x11_test_screen.h"
 
 #include <X11/extensions/scrnsaver.h>

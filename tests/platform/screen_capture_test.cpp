@@ -1,5 +1,5 @@
 // The root window's picture, read before any window of ours is mapped.
-#include "platform/x11/screen_capture.h"
+#include "x11/screen_capture.h"
 
 #include <gtest/gtest.h>
 

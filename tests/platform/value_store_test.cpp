@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/hive_file.h"
+#include "posix/hive_file.h"
 #include "tests/support/hive_files.h"
 
 namespace nupe {

@@ -1,0 +1,142 @@
+#include "platform/hosted_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/quit_signals.h"
+#include "x11/x11_connection.h"
+#include "x11/x11_picture.h"
+
+namespace nupe {
+
+namespace {
+
+using platform_detail::XConnection;
+using platform_detail::XErrorTrap;
+
+bool ToWindow(WindowId handle, Window& window) {
+  if (handle == 0 || handle > 0xFFFFFFFFu) return false;
+  window = static_cast<Window>(handle);
+  return true;
+}
+
+// Frames are made in the formats of the modes (15, 16, 24 or 32 bits); the
+// display converts them to the window's pixels, which must be true colour.
+std::int32_t FrameDepth(const XWindowAttributes& attributes) {
+  const Visual* visual = attributes.visual;
+  if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return 0;
+  switch (attributes.depth) {
+    case 24:
+    case 32: return 32;
+    case 16: return 16;
+    case 15: return 15;
+    default: return 0;
+  }
+}
+
+// Whether a structure event of `window` (resized, moved, destroyed) waits in
+// the queue; such events are taken, the window's exposures are left for its
+// display.
+bool TakeStructureEvents(::Display* display, Window window) {
+  bool any = false;
+  XEvent event;
+  while (XCheckWindowEvent(display, window, StructureNotifyMask, &event)) any = true;
+  return any;
+}
+
+}  // namespace
+
+bool OpenHostedDisplay(std::string* error) { return XConnection(error) != nullptr; }
+
+WindowId RootWindowHandle() {
+  ::Display* display = XConnection();
+  return display ? static_cast<WindowId>(DefaultRootWindow(display)) : 0;
+}
+
+bool GetHostedWindowInfo(WindowId handle, HostedWindowInfo& info) {
+  ::Display* display = XConnection();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, window)) return false;
+  XErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || trap.Failed()) return false;
+  info.Width = attributes.width;
+  info.Height = attributes.height;
+  info.Depth = FrameDepth(attributes);
+  info.ScreenDepth = attributes.depth;
+  return true;
+}
+
+bool GetSavedDesktopPicture(WindowId handle, TBitmap& picture) {
+  ::Display* display = XConnection();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, window)) return false;
+  const Atom property = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", True);
+  if (property == None) return false;
+  XErrorTrap trap(display);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Pixmap pixmap = None;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after,
+                         &data) == Success &&
+      type == XA_PIXMAP && format == 32 && count == 1 && data != nullptr)
+    pixmap = static_cast<Pixmap>(reinterpret_cast<const unsigned long*>(data)[0]);
+  if (data) XFree(data);
+  if (pixmap == None || trap.Failed()) return false;
+
+  XWindowAttributes attributes{};
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetWindowAttributes(display, window, &attributes) ||
+      !XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth) || trap.Failed())
+    return false;
+  if (static_cast<int>(depth) != attributes.depth) return false;
+  // The picture may be the window's own size, or the whole screen's, of
+  // which the window's rectangle is wanted.
+  Rect area{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+  int left = 0, top = 0;
+  Window child = 0;
+  if ((static_cast<int>(width) != attributes.width || static_cast<int>(height) != attributes.height) &&
+      XTranslateCoordinates(display, window, attributes.root, 0, 0, &left, &top, &child) && left >= 0 &&
+      top >= 0 && left + attributes.width <= static_cast<int>(width) &&
+      top + attributes.height <= static_cast<int>(height))
+    area = Rect{left, top, left + attributes.width, top + attributes.height};
+  TBitmap read;
+  if (!platform_detail::ReadDrawablePicture(display, pixmap, attributes.visual, attributes.colormap, area, read) ||
+      trap.Failed())
+    return false;
+  picture = std::move(read);
+  return true;
+}
+
+void WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  ::Display* display = XConnection();
+  Window window = 0;
+  const bool watched = display != nullptr && ToWindow(handle, window);
+  for (;;) {
+    if (QuitRequested()) return;
+    if (watched) {
+      XErrorTrap trap(display);
+      if (TakeStructureEvents(display, window)) return;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    pollfd waits[2] = {{platform_detail::QuitRequestDescriptor(), POLLIN, 0},
+                       {watched ? ConnectionNumber(display) : -1, POLLIN, 0}};
+    if (poll(waits, 2, static_cast<int>(std::min<long long>(left, 1000))) > 0 && watched &&
+        (waits[1].revents & POLLIN) != 0)
+      XEventsQueued(display, QueuedAfterReading);
+  }
+}
+
+}  // namespace nupe

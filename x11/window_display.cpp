@@ -1,0 +1,221 @@
+#include "x11/window_display.h"
+
+#include <X11/extensions/XShm.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "x11/full_screen_windows.h"
+#include "x11/x11_connection.h"
+
+namespace nupe::platform_detail {
+
+namespace {
+
+bool IsKeyOrPointerEvent(int type) {
+  return type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease ||
+         type == MotionNotify || type == EnterNotify || type == LeaveNotify;
+}
+
+}  // namespace
+
+WindowDisplay::WindowDisplay(DisplaySetting desktop, std::vector<DisplaySetting> modes, double framesPerSecond)
+    : MemoryDisplay(desktop, std::move(modes)) {
+  if (framesPerSecond > 0)
+    interval_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / framesPerSecond));
+}
+
+WindowDisplay::~WindowDisplay() { StopShowing(); }
+
+bool WindowDisplay::ShowIn(::Window window, long events) {
+  StopShowing();
+  display_ = XConnection();
+  if (display_ == nullptr || window == 0) return false;
+  XErrorTrap trap(display_);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes) || trap.Failed()) return false;
+  XSelectInput(display_, window, events);
+  window_ = window;
+  gone_ = false;
+  lost_ = false;
+  if (!MakeImage(attributes.width, attributes.height) || trap.Failed()) {
+    StopShowing();
+    return false;
+  }
+  return true;
+}
+
+void WindowDisplay::StopShowing() {
+  image_.Release();
+  imageMade_ = false;
+  if (window_ != 0 && display_ != nullptr && !gone_) {
+    XErrorTrap trap(display_);  // another client's window may be gone
+    XSelectInput(display_, window_, 0);
+  }
+  window_ = 0;
+  entered_ = false;
+}
+
+bool WindowDisplay::MakeImage(std::int32_t width, std::int32_t height) {
+  imageMade_ = image_.Make(display_, window_, width, height);
+  if (!imageMade_) return false;
+  painter_.Configure(frameWidth_, frameHeight_, format_, width, height, image_.Pixels());
+  blank_ = true;
+  region_.Reset(width, height);
+  whole_ = true;
+  if (entered_) Placed(frameWidth_, frameHeight_, painter_.Shown());
+  return true;
+}
+
+void WindowDisplay::Placed(std::int32_t, std::int32_t, const Rect&) {}
+
+DisplayStatus WindowDisplay::ShowMode(std::int32_t width, std::int32_t height, TPixelFormat format) {
+  if (!imageMade_) return DisplayStatus::Lost;
+  frameWidth_ = width;
+  frameHeight_ = height;
+  format_ = format;
+  painter_.Configure(width, height, format, image_.Width(), image_.Height(), image_.Pixels());
+  if (!blank_) painter_.Clear(image_.Bytes(), image_.Pitch());
+  blank_ = true;
+  entered_ = true;
+  whole_ = true;
+  Placed(width, height, painter_.Shown());
+  // Black at once, as a display taken for a new mode is: filled by the
+  // server, which need not read the (black) image for it.
+  if (!FillBlack()) {
+    lost_ = true;
+    return DisplayStatus::Lost;
+  }
+  return DisplayStatus::Ok;
+}
+
+bool WindowDisplay::FillBlack() {
+  XErrorTrap trap(display_);
+  XSetClipMask(display_, image_.Context(), None);
+  XSetForeground(display_, image_.Context(), 0);  // black in every true-colour visual
+  XFillRectangle(display_, window_, image_.Context(), 0, 0, static_cast<unsigned>(image_.Width()),
+                 static_cast<unsigned>(image_.Height()));
+  XSync(display_, False);
+  return !trap.Failed();
+}
+
+// The window's own events: an expose, a new size, its end. Its key and
+// pointer events are the saver's input's; with no input to take them they
+// are dropped here, so that they do not pile up in the queue.
+Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
+  const auto* d = reinterpret_cast<const WindowDisplay*>(self);
+  if (event->xany.window != d->window_) return False;
+  switch (event->type) {
+    case Expose:
+    case ConfigureNotify:
+    case DestroyNotify:
+    case MapNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+    case GravityNotify:
+    case CirculateNotify:
+      return True;
+    default:
+      return IsKeyOrPointerEvent(event->type) && !InputOpen() ? True : False;
+  }
+}
+
+void WindowDisplay::TakeEvents() {
+  XEvent event;
+  while (window_ != 0 && XCheckIfEvent(display_, &event, &WindowDisplay::IsOwnEvent, reinterpret_cast<XPointer>(this))) {
+    switch (event.type) {
+      case Expose: whole_ = true; break;
+      case DestroyNotify:
+        gone_ = true;
+        lost_ = true;
+        break;
+      case ConfigureNotify:
+        if (imageMade_ && (event.xconfigure.width != image_.Width() || event.xconfigure.height != image_.Height()) &&
+            !MakeImage(event.xconfigure.width, event.xconfigure.height))
+          lost_ = true;
+        break;
+      default: break;
+    }
+  }
+}
+
+// Below the saver's loop lie the frame routine, the present of every
+// monitor's frame, the present of one, Display::Present, and this: the put
+// is made here, not further down.
+DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) {
+  if (window_ == 0) return DisplayStatus::Lost;
+  TakeEvents();
+  if (lost_ || !imageMade_ || !entered_) return DisplayStatus::Lost;
+  if (frame.Width != frameWidth_ || frame.Height != frameHeight_ || frame.Format != format_)
+    return DisplayStatus::Failed;
+  if (interval_.count() > 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) std::this_thread::sleep_until(next_);
+    next_ = std::max(now, next_) + interval_;
+  }
+  std::uint8_t* pixels = image_.Bytes();
+  const std::int32_t pitch = image_.Pitch();
+  blank_ = false;
+  const bool whole = whole_ || changed == nullptr;
+  if (whole) {
+    painter_.Paint(frame, painter_.Shown(), pixels, pitch);
+    region_.MarkAll();
+  } else {
+    for (std::size_t i = 0; i < count; ++i) region_.Mark(painter_.AreaOf(changed[i]));
+  }
+  const std::vector<Rect>& rects = region_.Take();
+  if (rects.empty()) return DisplayStatus::Ok;
+  if (!whole)
+    for (const Rect& r : rects) painter_.Paint(frame, r, pixels, pitch);
+
+  // The last frame's requests are answered (it ended in a sync): whatever
+  // fails from here on is this put's.
+  XErrorTrap trap(display_, true);
+  XImage* xi = image_.Image();
+  const GC gc = image_.Context();
+  if (image_.Shared()) {
+    // One put of the rectangles' bounds, clipped to the rectangles: the
+    // server copies only those.
+    Rect bounds = rects.front();
+    std::vector<XRectangle>& clip = image_.Clip();
+    clip.clear();
+    for (const Rect& r : rects) {
+      bounds = Rect{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                    std::max(bounds.bottom, r.bottom)};
+      clip.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                static_cast<unsigned short>(r.right - r.left),
+                                static_cast<unsigned short>(r.bottom - r.top)});
+    }
+    XSetClipRectangles(display_, gc, 0, 0, clip.data(), static_cast<int>(clip.size()), Unsorted);
+    XShmPutImage(display_, window_, gc, xi, bounds.left, bounds.top, bounds.left, bounds.top,
+                 static_cast<unsigned>(bounds.right - bounds.left), static_cast<unsigned>(bounds.bottom - bounds.top),
+                 False);
+  } else {
+    XSetClipMask(display_, gc, None);
+    for (const Rect& r : rects)
+      XPutImage(display_, window_, gc, xi, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                static_cast<unsigned>(r.bottom - r.top));
+  }
+  // The server has read the image before the next frame is painted into it.
+  XSync(display_, False);
+  if (trap.Failed()) {
+    lost_ = true;
+    return DisplayStatus::Lost;
+  }
+  whole_ = false;
+  return DisplayStatus::Ok;
+}
+
+DisplayStatus WindowDisplay::RestoreShowing() {
+  if (window_ == 0 || gone_ || display_ == nullptr) return DisplayStatus::Lost;
+  XErrorTrap trap(display_);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window_, &attributes) || trap.Failed()) return DisplayStatus::Lost;
+  if (!MakeImage(attributes.width, attributes.height)) return DisplayStatus::Lost;
+  lost_ = false;
+  whole_ = true;
+  return DisplayStatus::Ok;
+}
+
+}  // namespace nupe::platform_detail

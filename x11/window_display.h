@@ -1,0 +1,78 @@
+#pragma once
+// Internal to platform/x11: a display whose frames are shown in an X window
+// on the process's one connection, sending the server only what changed.
+//
+// The back buffer is painted (scaled with its aspect kept, between black
+// bars, nearest pixel, converted to the window's pixels) into an image that
+// mirrors the window, shared with the server where it can be, and only the
+// rectangles that changed are painted and put. An expose, a new mode, a new
+// window size or a restore sends the whole frame once. The window may be
+// ours (a full-screen display's) or another client's (a screen-saver
+// manager's); its size is followed. Presents are paced to a refresh rate
+// when one is given, as a flip at vsync is.
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/memory_display.h"
+#include "platform/present_pixels.h"
+#include "platform/present_region.h"
+#include "x11/window_image.h"
+
+namespace nupe::platform_detail {
+
+class WindowDisplay : public MemoryDisplay {
+ public:
+  ~WindowDisplay() override;
+
+ protected:
+  // `framesPerSecond`: at most that many presents a second (0: no limit).
+  WindowDisplay(DisplaySetting desktop, std::vector<DisplaySetting> modes, double framesPerSecond);
+
+  // Shows frames in `window` from now on, at whatever size it has; `events`
+  // are selected on it (at least ExposureMask | StructureNotifyMask). False
+  // when it cannot: no such window, or pixels frames cannot be painted into.
+  bool ShowIn(::Window window, long events);
+  // Stops showing: the image goes; the window is left as it is.
+  void StopShowing();
+  ::Window ShownWindow() const { return window_; }
+  // Whether the window was destroyed (by whoever) since ShowIn.
+  bool WindowGone() const { return gone_; }
+
+  // A new place of the frame in the window: a new mode or a new window
+  // size. `shown` is in window coordinates.
+  virtual void Placed(std::int32_t frameWidth, std::int32_t frameHeight, const Rect& shown);
+
+  // MemoryDisplay. ShowMode needs ShowIn first; it turns the window black.
+  DisplayStatus ShowMode(std::int32_t width, std::int32_t height, TPixelFormat format) override;
+  DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) final;
+  bool ShowsFrames() const override { return true; }
+  bool ShowingLost() const override { return lost_; }
+  DisplayStatus RestoreShowing() override;
+
+ private:
+  bool MakeImage(std::int32_t width, std::int32_t height);
+  void TakeEvents();
+  bool FillBlack();
+  static Bool IsOwnEvent(::Display* display, XEvent* event, XPointer self);
+
+  ::Display* display_ = nullptr;
+  ::Window window_ = 0;
+  bool gone_ = false;
+  bool lost_ = false;
+  bool entered_ = false;
+  bool whole_ = true;   // the next present sends everything
+  bool blank_ = true;   // the image is all black
+  std::int32_t frameWidth_ = 0, frameHeight_ = 0;
+  TPixelFormat format_ = pf32bit;
+  WindowImage image_;
+  bool imageMade_ = false;
+  FramePainter painter_;
+  ChangeRegion region_;
+  std::chrono::steady_clock::duration interval_{};
+  std::chrono::steady_clock::time_point next_{};
+};
+
+}  // namespace nupe::platform_detail

@@ -1,0 +1,68 @@
+#include "x11/x11_connection.h"
+
+#include <cstdlib>
+
+namespace nupe::platform_detail {
+
+namespace {
+
+::Display* g_display = nullptr;
+XErrorTrap* g_trap = nullptr;  // the innermost trap set
+
+// Waits for the server to have handled every request made so far; no round
+// trip when it has.
+void Settle(::Display* display) {
+  if (NextRequest(display) - 1 != LastKnownRequestProcessed(display)) XSync(display, False);
+}
+
+}  // namespace
+
+std::string NoDisplayText(const char* display) {
+  if (display == nullptr || *display == '\0') return "nupe needs an X11 display, but DISPLAY is not set.";
+  return std::string("nupe needs an X11 display, but cannot open ") + display + ".";
+}
+
+::Display* XConnection(std::string* error) {
+  if (g_display == nullptr) {
+    const char* name = std::getenv("DISPLAY");
+    if (name != nullptr && *name != '\0') g_display = XOpenDisplay(name);
+    if (g_display == nullptr) {
+      if (error) *error = NoDisplayText(name);
+      return nullptr;
+    }
+  }
+  return g_display;
+}
+
+XErrorTrap::XErrorTrap(::Display* display, bool earlierToo) : display_(display), outer_(g_trap) {
+  if (!earlierToo) Settle(display_);  // earlier errors belong to whoever made them
+  previous_ = XSetErrorHandler(&XErrorTrap::Count);
+  g_trap = this;
+}
+
+XErrorTrap::~XErrorTrap() {
+  Settle(display_);
+  g_trap = outer_;
+  XSetErrorHandler(previous_);
+}
+
+bool XErrorTrap::Failed() {
+  Settle(display_);
+  return errors_ != 0;
+}
+
+int XErrorTrap::Count(::Display* display, XErrorEvent* event) {
+  for (XErrorTrap* t = g_trap; t != nullptr; t = t->outer_) {
+    if (t->display_ == display) {
+      ++t->errors_;
+      return 0;
+    }
+  }
+  // Not ours: whoever handled errors before the outermost trap.
+  XErrorTrap* outermost = g_trap;
+  while (outermost != nullptr && outermost->outer_ != nullptr) outermost = outermost->outer_;
+  if (outermost != nullptr && outermost->previous_ != nullptr) return outermost->previous_(display, event);
+  return 0;
+}
+
+}  // namespace nupe::platform_detail
