@@ -12,6 +12,12 @@
 namespace nupe::test {
 namespace {
 
+InputEvent Event(InputEvent::Kind kind) {
+  InputEvent e;
+  e.What = kind;
+  return e;
+}
+
 // The saver's input, scripted: each event is handed out once the saver's
 // FrameCount has reached its frame; once the script is spent and the count
 // has reached `QuitAt`, a quit request ends the run.
@@ -34,7 +40,7 @@ class ScriptedInput final : public Input {
       return true;
     }
     if (now < script_.QuitAt) return false;
-    event = InputEvent{InputEvent::Kind::Quit};
+    event = Event(InputEvent::Kind::Quit);
     return true;
   }
   void Wait(std::uint32_t) override { ++script_.Waits; }
@@ -71,9 +77,13 @@ struct Harness {
   }
 };
 
-InputEvent Key() { return InputEvent{InputEvent::Kind::Key, 'A'}; }
+InputEvent Key() {
+  InputEvent e = Event(InputEvent::Kind::Key);
+  e.Key = 'A';
+  return e;
+}
 InputEvent Click(MouseButton button) {
-  InputEvent e{InputEvent::Kind::Button};
+  InputEvent e = Event(InputEvent::Kind::Button);
   e.Button = button;
   return e;
 }
@@ -122,7 +132,7 @@ TEST(SaverWindow, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
                                    std::pair{InputEvent::Kind::Close, true}, std::pair{InputEvent::Kind::Quit, true}}) {
     Harness h;
     h.form->State.FrameCount = 100;
-    h.form->OnInput(InputEvent{kind});
+    h.form->OnInput(Event(kind));
     EXPECT_EQ(h.form->Ended(), ends) << static_cast<int>(kind);
   }
 }
@@ -130,7 +140,7 @@ TEST(SaverWindow, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
 TEST(SaverWindow, AQuitBeforeTheFirstFrameEndsTheRunAndEverythingGoesBackOnce) {
   Harness h;
   ASSERT_TRUE(h.form->Create());
-  h.script.Events.push_back({0, InputEvent{InputEvent::Kind::Quit}});
+  h.script.Events.push_back({0, Event(InputEvent::Kind::Quit)});
   h.form->Run();
   EXPECT_EQ(h.form->State.FrameCount, 0) << "no frame after the quit";
   h.form->Close();
