@@ -63,7 +63,6 @@ void BM_KeyedCells1000(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedCells1000);
 
-
 // The same cells taken off again, back to a still picture of the frame's
 // size: what a frame built on its buffer does instead of two full copies.
 void BM_UndoKeyedCells1000(benchmark::State& state) {

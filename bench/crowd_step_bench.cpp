@@ -44,8 +44,7 @@ void BM_CrowdStep(benchmark::State& state) {
   Warm warm;
   std::int64_t glyphs = 0;
   for (auto _ : state) {
-    StepCrowd(warm.crowd, kParams, FrameInput{}, warm.rng,
-              [&glyphs](const Figure& f) { glyphs += f.Snore > 0; });
+    StepCrowd(warm.crowd, kParams, FrameInput{}, warm.rng, [&glyphs](const Figure& f) { glyphs += f.Snore > 0; });
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(glyphs);

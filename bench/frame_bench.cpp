@@ -70,8 +70,15 @@ TBitmap DesktopPicture(std::int32_t w, std::int32_t h) {
 void DozingCrowd(Crowd& crowd, std::int32_t w = kW, std::int32_t h = kH) {
   for (std::int32_t i = 0; i < kCrowdSize; ++i) {
     Figure& f = crowd[i];
-    f = Figure{(i * 397) % w, i * (h + 16) / kCrowdSize - 16, 1, i % 2 ? StandRight : StandLeft, 2, EvNone,
-               40 + i % 60, 0, 2.0};
+    f = Figure{(i * 397) % w,
+               i * (h + 16) / kCrowdSize - 16,
+               1,
+               i % 2 ? StandRight : StandLeft,
+               2,
+               EvNone,
+               40 + i % 60,
+               0,
+               2.0};
   }
 }
 void DozingCrowd(SaverState& s) { DozingCrowd(s.Figures); }
@@ -253,8 +260,8 @@ class XServer {
     if (pid_ == 0) {
       close(fds[0]);
       std::freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

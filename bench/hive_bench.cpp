@@ -44,8 +44,7 @@ std::string ManyValues(std::int64_t values) {
 }
 
 void Report(benchmark::State& state, const std::string& text) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
   state.SetComplexityN(static_cast<std::int64_t>(text.size()));
 }
 
@@ -84,17 +83,16 @@ void BM_ManyValues(benchmark::State& state) { ParseEditPrint(state, ManyValues(s
 // What the dialog's OK does with the settings file: a store is opened (the
 // file read) and the sixteen values saved, each with a new text.
 void BM_DialogSave(benchmark::State& state, const char* base) {
-  const std::filesystem::path folder =
-      std::filesystem::path(base) / ("nupe-hive-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path folder = std::filesystem::path(base) / ("nupe-hive-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string hive = (folder / "registry.reg").string();
   const char* saved = std::getenv("NUPE_REGISTRY");
   const std::string before = saved ? saved : "";
   ::setenv("NUPE_REGISTRY", hive.c_str(), 1);
   std::ofstream(hive) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n";
-  static const char* const kNames[] = {"Count",     "Speed",     "Houkou",  "Jishin",  "Korobu",  "NupeColor",
-                                       "IbikiColor", "Fuchi",     "FuchiColor", "BackColor", "ModeIndex",
-                                       "Desktop",   "NowMode",   "D_Width", "D_Height", "D_Bit"};
+  static const char* const kNames[] = {"Count",      "Speed",   "Houkou",     "Jishin",    "Korobu",    "NupeColor",
+                                       "IbikiColor", "Fuchi",   "FuchiColor", "BackColor", "ModeIndex", "Desktop",
+                                       "NowMode",    "D_Width", "D_Height",   "D_Bit"};
   std::int32_t round = 0;
   for (auto _ : state) {
     SettingsStore store;

@@ -122,10 +122,10 @@ void Lie(Figure& f, bool doze, std::int32_t landedPose) {
 // The two falls differ in their pace, where they lie, how their poses lag
 // the phase and which way they slide.
 struct FallShape {
-  double PhaseStep;          // phase added per frame
-  std::int32_t LyingPhase;   // the whole phase at which the figure lies
-  std::int32_t PoseLag;      // poses run this far behind the phase (never below 0)
-  bool SlidesWithFacing;     // a forward fall slides the way it faces, a back fall against it
+  double PhaseStep;         // phase added per frame
+  std::int32_t LyingPhase;  // the whole phase at which the figure lies
+  std::int32_t PoseLag;     // poses run this far behind the phase (never below 0)
+  bool SlidesWithFacing;    // a forward fall slides the way it faces, a back fall against it
 };
 constexpr FallShape kForwardFall{0.2, 8, 0, true};
 constexpr FallShape kBackFall{0.3, 10, 1, false};
@@ -208,8 +208,8 @@ void StartCrowd(Crowd& crowd, const CrowdParams& params, RandomGenerator& rng) {
   }
 }
 
-void UpdateFigure(Figure& f, std::int32_t quake, bool fallButton, bool riseButton,
-                  const CrowdParams& params, RandomGenerator& rng) {
+void UpdateFigure(Figure& f, std::int32_t quake, bool fallButton, bool riseButton, const CrowdParams& params,
+                  RandomGenerator& rng) {
   const std::int32_t startState = f.State;
 
   const bool doze = rng.Random(300) < 2;
@@ -242,9 +242,7 @@ void UpdateFigure(Figure& f, std::int32_t quake, bool fallButton, bool riseButto
       f.Phase = 0.0;
       break;
     case EvDisturb:
-    case EvPush:
-      f.ReactTime = 1;
-      break;
+    case EvPush: f.ReactTime = 1; break;
     default:
       if (f.State == WalkRight || f.State == WalkLeft) {
         if (rng.Random(3000) < 2) {
@@ -260,27 +258,16 @@ void UpdateFigure(Figure& f, std::int32_t quake, bool fallButton, bool riseButto
 
   switch (f.State) {
     case WalkRight:
-    case WalkLeft:
-      Walk(f, params, rng);
-      break;
+    case WalkLeft: Walk(f, params, rng); break;
     case StandRight:
-    case StandLeft:
-      Stand(f, doze, rise, params, rng);
-      break;
+    case StandLeft: Stand(f, doze, rise, params, rng); break;
     case FallForwardRight:
-    case FallForwardLeft:
-      Fall(f, f.State == FallForwardLeft, kForwardFall, doze, rise, params, rng);
-      break;
+    case FallForwardLeft: Fall(f, f.State == FallForwardLeft, kForwardFall, doze, rise, params, rng); break;
     case FallBackRight:
-    case FallBackLeft:
-      Fall(f, f.State == FallBackLeft, kBackFall, doze, rise, params, rng);
-      break;
+    case FallBackLeft: Fall(f, f.State == FallBackLeft, kBackFall, doze, rise, params, rng); break;
     case HandspringRight:
-    case HandspringLeft:
-      Handspring(f);
-      break;
-    default:
-      break;
+    case HandspringLeft: Handspring(f); break;
+    default: break;
   }
 
   if (f.Snore > 0) {

@@ -35,8 +35,8 @@ std::int32_t PickDirection(RandomGenerator& rng, std::int32_t direction);
 void StartCrowd(Crowd& crowd, const CrowdParams& params, RandomGenerator& rng);
 
 // Advances one figure by one frame.
-void UpdateFigure(Figure& figure, std::int32_t quake, bool fallButton, bool riseButton,
-                  const CrowdParams& params, RandomGenerator& rng);
+void UpdateFigure(Figure& figure, std::int32_t quake, bool fallButton, bool riseButton, const CrowdParams& params,
+                  RandomGenerator& rng);
 
 // Hands out the frame's events (and Step hand-overs) to the first `count`
 // records. Expects every live Event cleared.
@@ -50,8 +50,8 @@ void SortCrowd(Crowd& crowd, std::int32_t count);
 // every live figure in array order calling `afterUpdate(figure)` right after
 // each update (the saver draws the snore glyph there), then sort.
 template <typename AfterUpdate>
-void StepCrowd(Crowd& crowd, const CrowdParams& params, const FrameInput& input,
-               RandomGenerator& rng, AfterUpdate&& afterUpdate) {
+void StepCrowd(Crowd& crowd, const CrowdParams& params, const FrameInput& input, RandomGenerator& rng,
+               AfterUpdate&& afterUpdate) {
   const std::int32_t count = params.Count;
   for (std::int32_t i = 0; i < count; ++i) crowd[i].Event = EvNone;
   ResolveEncounters(crowd, count, rng);
@@ -62,8 +62,7 @@ void StepCrowd(Crowd& crowd, const CrowdParams& params, const FrameInput& input,
   SortCrowd(crowd, count);
 }
 
-inline void StepCrowd(Crowd& crowd, const CrowdParams& params, const FrameInput& input,
-                      RandomGenerator& rng) {
+inline void StepCrowd(Crowd& crowd, const CrowdParams& params, const FrameInput& input, RandomGenerator& rng) {
   StepCrowd(crowd, params, input, rng, [](const Figure&) {});
 }
 

@@ -294,8 +294,7 @@ void SortCrowd(Crowd& crowd, std::int32_t count) {
   LowestAfter lowest(crowd, count);
   for (std::int32_t i = 0; i + 1 < count; ++i) {
     if (crowd[i].Y == target[i]) continue;
-    for (std::int32_t j = lowest.FirstBelow(i + 1, crowd[i].Y); j >= 0;
-         j = lowest.FirstBelow(j + 1, crowd[i].Y)) {
+    for (std::int32_t j = lowest.FirstBelow(i + 1, crowd[i].Y); j >= 0; j = lowest.FirstBelow(j + 1, crowd[i].Y)) {
       std::swap(crowd[i], crowd[j]);
       lowest.Set(j, crowd[j].Y);
     }

@@ -8,9 +8,7 @@ namespace nupe {
 class RandomGenerator {
  public:
   // Low 32 bits of the state ← seed × 0x015A4E35 + 1, high 32 bits ← 0.
-  void SeedRandom(std::uint32_t seed) {
-    S = static_cast<std::uint32_t>(seed * 0x015A4E35u + 1u);
-  }
+  void SeedRandom(std::uint32_t seed) { S = static_cast<std::uint32_t>(seed * 0x015A4E35u + 1u); }
 
   // One raw draw: S ← S × 0x0000015A00004E35 + 1; (S >> 32) AND 0x7FFFFFFF.
   std::int32_t Raw() {

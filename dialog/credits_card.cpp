@@ -47,17 +47,16 @@ CreditsCard::CreditsCard(QWidget* owner, UrlOpener opener)
     label->adjustSize();
   }
 
-  for (QWidget* closer : {static_cast<QWidget*>(CreditsPanel), static_cast<QWidget*>(TitleImage),
-                          static_cast<QWidget*>(VersionLabel), static_cast<QWidget*>(CopyrightLabel),
-                          static_cast<QWidget*>(MailLabel), static_cast<QWidget*>(AddressLabel)})
+  for (QWidget* closer :
+       {static_cast<QWidget*>(CreditsPanel), static_cast<QWidget*>(TitleImage), static_cast<QWidget*>(VersionLabel),
+        static_cast<QWidget*>(CopyrightLabel), static_cast<QWidget*>(MailLabel), static_cast<QWidget*>(AddressLabel)})
     closer->installEventFilter(this);
 
   // Centred on the desktop the owner is on.
   QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen) {
     const QRect desktop = screen->geometry();
-    move(desktop.x() + (desktop.width() - width()) / 2,
-         desktop.y() + (desktop.height() - height()) / 2);
+    move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
   }
 }
 
@@ -67,9 +66,7 @@ void CreditsCard::Label4MouseDown() { logic_.Label4MouseDown(); }
 
 void CreditsCard::CloseCard() { done(QDialog::Rejected); }
 
-void CreditsCard::OpenAddress(const std::string& address) {
-  opener_(QUrl(QString::fromStdString(address)));
-}
+void CreditsCard::OpenAddress(const std::string& address) { opener_(QUrl(QString::fromStdString(address))); }
 
 bool CreditsCard::eventFilter(QObject* watched, QEvent* event) {
   // Widgets get the second press of a quick pair as a double-click event

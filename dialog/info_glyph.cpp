@@ -13,10 +13,10 @@ void DrawGlyph(QPainter& p, const QColor& disc, const QColor& letter, int offset
   p.setBrush(disc);
   p.drawEllipse(QRect(1 + offset, 1 + offset, 14, 14));
   p.setBrush(letter);
-  p.drawRect(7 + offset, 3 + offset, 2, 2);    // the dot
-  p.drawRect(7 + offset, 6 + offset, 2, 6);    // the stem
-  p.drawRect(6 + offset, 6 + offset, 1, 1);    // the serif
-  p.drawRect(6 + offset, 12 + offset, 4, 1);   // the foot
+  p.drawRect(7 + offset, 3 + offset, 2, 2);   // the dot
+  p.drawRect(7 + offset, 6 + offset, 2, 6);   // the stem
+  p.drawRect(6 + offset, 6 + offset, 1, 1);   // the serif
+  p.drawRect(6 + offset, 12 + offset, 4, 1);  // the foot
 }
 
 }  // namespace

@@ -6,8 +6,8 @@ namespace nupe {
 
 std::string FormatModeLine(std::int32_t width, std::int32_t height, std::int32_t depth) {
   char text[64];
-  std::snprintf(text, sizeof text, "%4d x %4d  %2dbit", static_cast<int>(width),
-                static_cast<int>(height), static_cast<int>(depth));
+  std::snprintf(text, sizeof text, "%4d x %4d  %2dbit", static_cast<int>(width), static_cast<int>(height),
+                static_cast<int>(depth));
   return text;
 }
 
@@ -19,8 +19,7 @@ std::string ModeLineColumns(std::string_view line, std::size_t first, std::size_
 namespace {
 
 bool FitsColumns(const DisplaySetting& mode) {
-  return mode.Width >= 0 && mode.Width <= 9999 && mode.Height >= 0 && mode.Height <= 9999 &&
-         mode.BitsPerPixel <= 99;
+  return mode.Width >= 0 && mode.Width <= 9999 && mode.Height >= 0 && mode.Height <= 9999 && mode.BitsPerPixel <= 99;
 }
 
 }  // namespace

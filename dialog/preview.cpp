@@ -17,8 +17,7 @@ constexpr int kSampleHeight = 40;
 TBitmap LoadSamplePicture() {
   const auto bytes = FindResource("BmpB");
   TBitmap picture;
-  if (!bytes || !picture.LoadFromBytes(*bytes))
-    throw Exception("リソース BmpB が見つかりません");
+  if (!bytes || !picture.LoadFromBytes(*bytes)) throw Exception("リソース BmpB が見つかりません");
   return picture;
 }
 

@@ -30,8 +30,9 @@ QImage ToQImage(const TBitmap& picture) {
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x) {
       const COLORREF c = picture.Canvas().Pixel(x, y);
-      image.setPixel(x, y, qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                static_cast<int>((c >> 16) & 0xFF)));
+      image.setPixel(
+          x, y,
+          qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)));
     }
   return image;
 }
@@ -52,8 +53,7 @@ void SetRadioChecked(QRadioButton* button, bool checked) {
 }  // namespace
 
 SettingsDialog::SettingsDialog(DialogServices services, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      services_(std::move(services)),
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), services_(std::move(services)),
       logic_(*this, services_) {
   setupUi(this);
   setFixedSize(498, 314);
@@ -67,8 +67,7 @@ SettingsDialog::SettingsDialog(DialogServices services, QWidget* parent)
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->geometry();
-    move(desktop.x() + (desktop.width() - width()) / 2,
-         desktop.y() + (desktop.height() - height()) / 2);
+    move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
   }
 
   logic_.FormCreate();
@@ -134,9 +133,7 @@ void SettingsDialog::SetValue(DialogControl control, int value) {
     case DialogControl::OtherModeRadio: {
       const QSignalBlocker quietNow(KeepModeRadio);
       const QSignalBlocker quietAnother(OtherModeRadio);
-      SetRadioChecked(control == DialogControl::KeepModeRadio ? KeepModeRadio
-                                                                  : OtherModeRadio,
-                      value != 0);
+      SetRadioChecked(control == DialogControl::KeepModeRadio ? KeepModeRadio : OtherModeRadio, value != 0);
       return;
     }
     case DialogControl::OutlineCheck: {
@@ -155,9 +152,7 @@ void SettingsDialog::SetEnabled(DialogControl control, bool enabled) {
   if (QWidget* widget = ControlWidget(control)) widget->setEnabled(enabled);
 }
 
-void SettingsDialog::AddModeLine(const std::string& line) {
-  ModeCombo->addItem(QString::fromStdString(line));
-}
+void SettingsDialog::AddModeLine(const std::string& line) { ModeCombo->addItem(QString::fromStdString(line)); }
 
 void SettingsDialog::SetCountCaption(const std::string& caption) {
   CountGroup->setTitle(QString::fromStdString(caption));
@@ -166,8 +161,8 @@ void SettingsDialog::SetCountCaption(const std::string& caption) {
 void SettingsDialog::ShowPreview(const TBitmap& picture) {
   picture_ = ToQImage(picture);
   // Each sample pixel becomes a block of the picture control's size / 30.
-  SamplePicture->setPixmap(QPixmap::fromImage(
-      picture_.scaled(SamplePicture->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+  SamplePicture->setPixmap(
+      QPixmap::fromImage(picture_.scaled(SamplePicture->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 bool SettingsDialog::RunColorDialog(TColor& color) {

@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <QImage>
 
-#include "dialog/settings_dialog_logic.h"
 #include "dialog/credits_card.h"
+#include "dialog/settings_dialog_logic.h"
 #include "settings/color.h"
 #include "ui_SettingsDialog.h"
 

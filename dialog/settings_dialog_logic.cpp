@@ -50,15 +50,15 @@ bool IsModeValue(SettingId id) {
 
 SettingsDialogLogic::SettingsDialogLogic(SettingsDialogView& view, SettingsDialogServices services)
     : view_(view), services_(std::move(services)) {
-  if (!services_.ListModes) services_.ListModes = [] {
-    const std::unique_ptr<Video> video = OpenVideo(nullptr);
-    return video ? video->Modes() : std::vector<DisplaySetting>{};
-  };
+  if (!services_.ListModes)
+    services_.ListModes = [] {
+      const std::unique_ptr<Video> video = OpenVideo(nullptr);
+      return video ? video->Modes() : std::vector<DisplaySetting>{};
+    };
   if (!services_.LoadSample) services_.LoadSample = &LoadSamplePicture;
   if (!services_.ShowError) services_.ShowError = &ShowExceptionMessage;
   for (const SettingRow& row : kSettingsTable)
-    if (const auto color = WorkingColor(row.Id))
-      this->*color = static_cast<TColor>(row.Dialog.Value);
+    if (const auto color = WorkingColor(row.Id)) this->*color = static_cast<TColor>(row.Dialog.Value);
 }
 
 template <class Step>
@@ -80,8 +80,7 @@ void SettingsDialogLogic::FormCreate() {
     RedrawPreview();
     // Checking the button raises the enabling rule, for the list and the
     // desktop check box alike.
-    view_.SetValue(DialogControl::OtherModeRadio,
-                   !Checked(DialogControl::KeepModeRadio));
+    view_.SetValue(DialogControl::OtherModeRadio, !Checked(DialogControl::KeepModeRadio));
     OnKeepModeClick();
     view_.SetEnabled(DialogControl::ModeCombo, Checked(DialogControl::OtherModeRadio));
     ChooseMode();
@@ -109,17 +108,14 @@ void SettingsDialogLogic::LoadOptions() {
 void SettingsDialogLogic::Show(SettingId id, SettingValue value) {
   switch (id) {
     case SettingId::Count:
-      view_.SetValue(DialogControl::CountSlider,
-                     static_cast<int>(std::clamp(value, kFewestFigures, kMostFigures)));
+      view_.SetValue(DialogControl::CountSlider, static_cast<int>(std::clamp(value, kFewestFigures, kMostFigures)));
       OnCountChange();
       return;
     case SettingId::Speed:
-      view_.SetValue(DialogControl::SpeedSlider,
-                     static_cast<int>(std::clamp(value, kFastest, kSlowest)));
+      view_.SetValue(DialogControl::SpeedSlider, static_cast<int>(std::clamp(value, kFastest, kSlowest)));
       return;
     case SettingId::Direction:
-      view_.SetValue(DialogControl::DirectionGroup,
-                     static_cast<int>(std::clamp(value, kNoDirection, kLastDirection)));
+      view_.SetValue(DialogControl::DirectionGroup, static_cast<int>(std::clamp(value, kNoDirection, kLastDirection)));
       return;
     case SettingId::Outline:
       view_.SetValue(DialogControl::OutlineCheck, value != 0);
@@ -215,7 +211,9 @@ void SettingsDialogLogic::OnBackgroundColorClick() {
   Guarded([this] { ChooseColorFor(SettingId::BackgroundColor); });
 }
 
-void SettingsDialogLogic::OnOutlineClick() { Guarded([this] { RedrawPreview(); }); }
+void SettingsDialogLogic::OnOutlineClick() {
+  Guarded([this] { RedrawPreview(); });
+}
 
 std::string SettingsDialogLogic::ChosenLine() const {
   const int index = view_.Value(DialogControl::ModeCombo);
@@ -272,6 +270,8 @@ void SettingsDialogLogic::OnOk() {
 
 void SettingsDialogLogic::OnCancel() { view_.CloseDialog(false); }
 
-void SettingsDialogLogic::OnInfo() { Guarded([this] { view_.ShowCredits(); }); }
+void SettingsDialogLogic::OnInfo() {
+  Guarded([this] { view_.ShowCredits(); });
+}
 
 }  // namespace nupe

@@ -1,8 +1,8 @@
 #include "display/atlas.h"
 
 #include <algorithm>
-#include <utility>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "resources/resources.h"

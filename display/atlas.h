@@ -17,9 +17,9 @@ constexpr std::int32_t kGlyphRowRight = 11;
 constexpr std::int32_t kGlyphRowLeft = 12;
 constexpr std::int32_t kAtlasColumns = 20;
 constexpr std::int32_t kAtlasRows = 12;
-constexpr std::int32_t kAtlasWidth = kCellWidth * kAtlasColumns;   // 1000
-constexpr std::int32_t kAtlasHeight = kCellHeight * kAtlasRows;    // 408
-constexpr std::int32_t kGlyphTop = kCellHeight * 10;               // 340: rows 11 and 12 below
+constexpr std::int32_t kAtlasWidth = kCellWidth * kAtlasColumns;  // 1000
+constexpr std::int32_t kAtlasHeight = kCellHeight * kAtlasRows;   // 408
+constexpr std::int32_t kGlyphTop = kCellHeight * 10;              // 340: rows 11 and 12 below
 
 // Where each cell of the coloured atlas has pixels that a keyed copy writes
 // (those not 0), in the cell's own coordinates: a keyed copy of a cell

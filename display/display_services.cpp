@@ -35,8 +35,8 @@ ScreenDisplays DefaultScreenDisplays(Video& video, const DisplayOptions& options
   PixelFormatOfDepth(video.DesktopDepth(), black);
   // The desktop's picture is read once, when the first set-up asks for it;
   // a desktop that cannot be read gives black pictures of each monitor's size.
-  const auto screen = std::make_shared<ScreenPicture>([&video](TBitmap& picture) { return video.CaptureDesktop(picture); },
-                                                      black, monitors.size());
+  const auto screen = std::make_shared<ScreenPicture>(
+      [&video](TBitmap& picture) { return video.CaptureDesktop(picture); }, black, monitors.size());
   ScreenDisplays displays;
   displays.Primary = MonitorServices(video, monitors.front(), screen, options);
   displays.PrimaryWidth = monitors.front().Width;

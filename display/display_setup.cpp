@@ -49,8 +49,7 @@ TPixelFormat SettleDepth(DisplayMode& mode, const DisplayServices& services) {
 // The picture for the desktop surface: the desktop as it is now, scaled to
 // the mode, in `format`. Without the desktop in the frame the screen is not
 // read: one pixel in `format` is all the colour probe needs.
-TBitmap TakeDesktopCopy(const DisplayMode& mode, TPixelFormat format, bool desktop,
-                        const DisplayServices& services) {
+TBitmap TakeDesktopCopy(const DisplayMode& mode, TPixelFormat format, bool desktop, const DisplayServices& services) {
   if (!desktop) return TBitmap(1, 1, format);
   if (!services.CaptureScreen)
     return PlausibleSize(mode.W, mode.H) ? TBitmap(mode.W, mode.H, format) : TBitmap(1, 1, format);
@@ -61,8 +60,8 @@ TBitmap TakeDesktopCopy(const DisplayMode& mode, TPixelFormat format, bool deskt
   }
   TBitmap copy = PlausibleSize(mode.W, mode.H) ? TBitmap(mode.W, mode.H, screen.PixelFormat())
                                                : TBitmap(1, 1, screen.PixelFormat());
-  StretchBlt(copy.Canvas().Handle(), 0, 0, copy.Width(), copy.Height(), screen.Canvas().Handle(), 0, 0,
-             screen.Width(), screen.Height(), SRCCOPY);
+  StretchBlt(copy.Canvas().Handle(), 0, 0, copy.Width(), copy.Height(), screen.Canvas().Handle(), 0, 0, screen.Width(),
+             screen.Height(), SRCCOPY);
   copy.SetPixelFormat(format);
   return copy;
 }
@@ -97,8 +96,7 @@ bool CreateSurfaces(const DisplayMode& mode, const TBitmap& atlasPicture, Displa
 
 }  // namespace
 
-bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces,
-                  const DisplayServices& services) {
+bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces, const DisplayServices& services) {
   const Steps steps(surfaces, services);
   const TPixelFormat format = SettleDepth(mode, services);
   TBitmap desktopCopy = TakeDesktopCopy(mode, format, settings.DesktopBackground, services);

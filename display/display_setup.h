@@ -49,8 +49,7 @@ struct MonitorDisplay {
 // shows the failure box and ends the set-up at once, leaving whatever was
 // made in `surfaces` for ReleaseDisplay; false then. True once everything is
 // made.
-bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces,
-                  const DisplayServices& services);
+bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces, const DisplayServices& services);
 
 inline constexpr const char* kDisplayFailureText = "DirectDrawの初期化に失敗しました。";
 inline constexpr const char* kDisplayFailureCaption = "ERROR";

@@ -27,8 +27,7 @@ void Run(const std::vector<std::string>& parameters) {
     return;
   }
 
-  RunGuarded([&] { Dispatch(ParseRunMode(parameters), parameters, ProgramModes()); },
-             ShowExceptionMessage);
+  RunGuarded([&] { Dispatch(ParseRunMode(parameters), parameters, ProgramModes()); }, ShowExceptionMessage);
   EndQtApplication();
 }
 

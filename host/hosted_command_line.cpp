@@ -74,9 +74,7 @@ std::optional<SettingValue> ReadValue(const OptionRow& row, const std::string& t
         if (text == kDirections[i]) return static_cast<SettingValue>(i);
       complaint = std::string(row.Name) + " takes both, right or left, not " + quoted;
       return std::nullopt;
-    case ValueKind::Color:
-      try {
-        return TextToColor(text);
+    case ValueKind::Color: try { return TextToColor(text);
       } catch (const ConvertError&) {
         complaint = std::string(row.Name) + " takes a colour name such as clWhite or a number 0x00BBGGRR, not " +
                     quoted;

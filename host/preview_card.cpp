@@ -14,7 +14,7 @@ WindowId ParentHandle = 0;
 
 namespace {
 
-constexpr int kFirstTick = 500;   // ms after creation
+constexpr int kFirstTick = 500;  // ms after creation
 constexpr int kLaterTicks = 2000;
 
 }  // namespace

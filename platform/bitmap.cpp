@@ -63,8 +63,8 @@ class ValueMapper {
 // destination pixel (x + i, y + j) takes source pixel
 // (sx + i × sw / w, sy + j × sh / h), converted through the colours, combined
 // by `rop`; pixels outside either picture are left alone.
-void Blit(PixelBuffer& dest, int x, int y, int w, int h, const PixelBuffer& source, int sx, int sy,
-          int sw, int sh, std::uint32_t rop, const std::optional<Replacement>& replace = std::nullopt) {
+void Blit(PixelBuffer& dest, int x, int y, int w, int h, const PixelBuffer& source, int sx, int sy, int sw, int sh,
+          std::uint32_t rop, const std::optional<Replacement>& replace = std::nullopt) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
   const bool scaled = sw != w || sh != h;
   // A copy of the same picture onto itself reads from a snapshot.
@@ -172,8 +172,8 @@ struct BmpLayout {
   std::size_t DataOffset = 0;
   std::size_t RowBytes = 0;
   std::size_t PaletteAt = 0;
-  std::size_t EntryBytes = 4;  // 3 in the core form
-  std::size_t Entries = 0;     // colour table entries, up to 8 bits
+  std::size_t EntryBytes = 4;          // 3 in the core form
+  std::size_t Entries = 0;             // colour table entries, up to 8 bits
   std::uint32_t Masks[3] = {0, 0, 0};  // red, green, blue, 16 and 32 bits
 };
 
@@ -234,9 +234,13 @@ bool ParseBmp(std::span<const std::uint8_t> bytes, BmpLayout& out, std::string* 
     l.Entries = colorsUsed == 0 ? maxEntries : std::min<std::size_t>(colorsUsed, maxEntries);
     if (l.PaletteAt + l.Entries * l.EntryBytes > l.DataOffset) return Fail(error, "truncated BMP colour table");
   } else if (h.Compression == 0 && bits == 16) {
-    l.Masks[0] = 0x7C00; l.Masks[1] = 0x03E0; l.Masks[2] = 0x001F;
+    l.Masks[0] = 0x7C00;
+    l.Masks[1] = 0x03E0;
+    l.Masks[2] = 0x001F;
   } else if (h.Compression == 0) {
-    l.Masks[0] = 0xFF0000; l.Masks[1] = 0x00FF00; l.Masks[2] = 0x0000FF;
+    l.Masks[0] = 0xFF0000;
+    l.Masks[1] = 0x00FF00;
+    l.Masks[2] = 0x0000FF;
   }
   out = l;
   return true;
@@ -344,15 +348,15 @@ void TCanvas::SetPixel(std::int32_t x, std::int32_t y, COLORREF color) { nupe::S
 void TCanvas::FillRect(const Rect& rect) { Fill(*context_.Pixels, rect, Brush.Color); }
 
 void TCanvas::CopyRect(const Rect& dest, const TCanvas& source, const Rect& sourceRect) {
-  Blit(*context_.Pixels, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
-       *source.context_.Pixels, sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left,
-       sourceRect.bottom - sourceRect.top, CopyMode);
+  Blit(*context_.Pixels, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, *source.context_.Pixels,
+       sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
+       CopyMode);
 }
 
 void TCanvas::BrushCopy(const Rect& dest, const TBitmap& source, const Rect& sourceRect, COLORREF color) {
   Blit(*context_.Pixels, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, source.Pixels(),
-       sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top,
-       SRCCOPY, Replacement{color, Brush.Color});
+       sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top, SRCCOPY,
+       Replacement{color, Brush.Color});
 }
 
 // ---- TBitmap ----
@@ -360,8 +364,7 @@ void TCanvas::BrushCopy(const Rect& dest, const TBitmap& source, const Rect& sou
 TBitmap::TBitmap() : TBitmap(0, 0, pf32bit) {}
 
 TBitmap::TBitmap(std::int32_t width, std::int32_t height, TPixelFormat format)
-    : pixels_(std::make_unique<PixelBuffer>(width, height, format)),
-      canvas_(std::make_unique<TCanvas>(*pixels_)) {}
+    : pixels_(std::make_unique<PixelBuffer>(width, height, format)), canvas_(std::make_unique<TCanvas>(*pixels_)) {}
 
 TBitmap::TBitmap(const TBitmap& other)
     : pixels_(std::make_unique<PixelBuffer>(*other.pixels_)), canvas_(std::make_unique<TCanvas>(*pixels_)) {
@@ -497,15 +500,14 @@ bool Writable(HDC dc) {
 
 }  // namespace
 
-int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-           std::uint32_t rop) {
+int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, std::uint32_t rop) {
   if (!dest || !dest->Pixels || !source || !source->Pixels || !Writable(dest)) return 0;
   Blit(*dest->Pixels, x, y, width, height, *source->Pixels, sourceX, sourceY, width, height, rop);
   return 1;
 }
 
-int StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-               int sourceWidth, int sourceHeight, std::uint32_t rop) {
+int StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+               int sourceHeight, std::uint32_t rop) {
   if (!dest || !dest->Pixels || !source || !source->Pixels || !Writable(dest)) return 0;
   Blit(*dest->Pixels, x, y, width, height, *source->Pixels, sourceX, sourceY, sourceWidth, sourceHeight, rop);
   return 1;

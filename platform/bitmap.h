@@ -153,10 +153,9 @@ struct BmpHeader {
 bool ReadBmpHeader(std::span<const std::uint8_t> bytes, BmpHeader& header, std::string* error = nullptr);
 
 // GDI on device contexts. Results follow GDI: nonzero for success.
-int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-           std::uint32_t rop);
-int StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-               int sourceWidth, int sourceHeight, std::uint32_t rop);
+int BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, std::uint32_t rop);
+int StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+               int sourceHeight, std::uint32_t rop);
 HBRUSH CreateSolidBrush(COLORREF color);
 int DeleteObject(HBRUSH brush);
 int FillRect(HDC dc, const Rect* rect, HBRUSH brush);

@@ -21,8 +21,8 @@ enum class DisplayStatus : std::uint8_t {
   Failed,           // the system refused, for no reason it tells
   UnsupportedMode,  // a size the display does not list, or a depth it cannot make
   OutOfMemory,
-  Lost,             // the display went away (a reset device, a window destroyed); Restore may bring it back
-  Unsupported,      // the backend cannot do this at all
+  Lost,         // the display went away (a reset device, a window destroyed); Restore may bring it back
+  Unsupported,  // the backend cannot do this at all
 };
 
 // A mode: pixels, and bits per pixel (32 for 4-byte pixels).

@@ -43,9 +43,8 @@ void KeyedRuns::CopyByRuns(const PixelBuffer& source, const Rect& r, PixelBuffer
 }
 
 void KeyedRuns::UndoByRuns(const Rect& r, PixelBuffer& dest, const PixelBuffer& base, int dx, int dy) const {
-  MoveRuns(r, dest, dx, dy, [&](int y) {
-    return base.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_;
-  });
+  MoveRuns(r, dest, dx, dy,
+           [&](int y) { return base.Row(dy + y - r.top) + static_cast<std::ptrdiff_t>(dx - r.left) * bytes_; });
 }
 
 template <typename FromRow>
@@ -64,8 +63,8 @@ void KeyedRuns::MoveRuns(const Rect& r, PixelBuffer& dest, int dx, int dy, FromR
 }
 
 const KeyedRuns::Span* KeyedRuns::FirstSpan(int y, int x) const {
-  const Span* s =
-      spans_.data() + rowStart_[y] + blockFirst_[static_cast<std::size_t>(y) * blocks_ + (x >> kBlockShift)];
+  const Span* s = spans_.data() + rowStart_[y] +
+                  blockFirst_[static_cast<std::size_t>(y) * blocks_ + (x >> kBlockShift)];
   const Span* end = spans_.data() + rowStart_[y + 1];
   while (s < end && s->end <= x) ++s;
   return s;

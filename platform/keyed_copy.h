@@ -19,8 +19,8 @@ namespace nupe::platform_detail {
 // destination, the landing point moving with the rectangle's top-left
 // corner. False when nothing is left (and nothing is changed). `r` must not
 // be inverted.
-bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destWidth,
-              std::int32_t destHeight, Rect& r, int& dx, int& dy);
+bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destWidth, std::int32_t destHeight,
+              Rect& r, int& dx, int& dy);
 
 // The non-key pixels of a colour-keyed picture as runs per row, so that keyed
 // copies move only the pixels that show: the figures are thin lines and most
@@ -128,8 +128,8 @@ class KeyedRuns {
   // A run of `length` bytes: pieces of two 16-byte moves 32 bytes apart, the
   // last of them closing up on the run's end; short runs take one piece of
   // the largest size that fits twice or once.
-  static void AddRun(std::vector<Pending>& out, std::uint32_t sourceOffset, std::uint32_t row,
-                     std::uint32_t byteX, std::uint32_t length);
+  static void AddRun(std::vector<Pending>& out, std::uint32_t sourceOffset, std::uint32_t row, std::uint32_t byteX,
+                     std::uint32_t length);
 
   // The list of the rectangle's runs, made now if there is room for it.
   Program* ProgramFor(const PixelBuffer& source, const Rect& r);
@@ -154,12 +154,24 @@ inline bool ClipCopy(std::int32_t sourceWidth, std::int32_t sourceHeight, std::i
   // In 64 bits: a landing point far off either surface may be anywhere in
   // the 32-bit range.
   std::int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom, x = dx, y = dy;
-  if (left < 0) { x -= left; left = 0; }
-  if (top < 0) { y -= top; top = 0; }
+  if (left < 0) {
+    x -= left;
+    left = 0;
+  }
+  if (top < 0) {
+    y -= top;
+    top = 0;
+  }
   right = std::min<std::int64_t>(right, sourceWidth);
   bottom = std::min<std::int64_t>(bottom, sourceHeight);
-  if (x < 0) { left -= x; x = 0; }
-  if (y < 0) { top -= y; y = 0; }
+  if (x < 0) {
+    left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    top -= y;
+    y = 0;
+  }
   right = std::min(right, left + destWidth - x);
   bottom = std::min(bottom, top + destHeight - y);
   if (left >= right || top >= bottom) return false;
@@ -186,8 +198,7 @@ inline KeyedRuns::Program* KeyedRuns::ProgramFor(const PixelBuffer& source, cons
       if (!chosen) chosen = &q;
       continue;
     }
-    if (q.rect.left == r.left && q.rect.top == r.top && q.rect.right == r.right && q.rect.bottom == r.bottom)
-      return &q;
+    if (q.rect.left == r.left && q.rect.top == r.top && q.rect.right == r.right && q.rect.bottom == r.bottom) return &q;
   }
   return Make(source, r, chosen);
 }

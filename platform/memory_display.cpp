@@ -56,15 +56,13 @@ DisplayStatus MemorySurface::UndoKeyedCopy(Point at, Surface& baseSurface, Surfa
   MemorySurface* base = Ours(baseSurface);
   MemorySurface* shape = Ours(shapeSurface);
   if (base == nullptr || shape == nullptr) return DisplayStatus::Unsupported;
-  if (base == this || shape == this || base->pixels_.Width != pixels_.Width ||
-      base->pixels_.Height != pixels_.Height || base->pixels_.Format != pixels_.Format ||
-      shape->pixels_.Format != pixels_.Format)
+  if (base == this || shape == this || base->pixels_.Width != pixels_.Width || base->pixels_.Height != pixels_.Height ||
+      base->pixels_.Format != pixels_.Format || shape->pixels_.Format != pixels_.Format)
     return DisplayStatus::Failed;
   if (part.right < part.left || part.bottom < part.top) return DisplayStatus::Failed;
   Rect r = part;
   int dx = at.x, dy = at.y;
-  if (!platform_detail::ClipCopy(shape->pixels_.Width, shape->pixels_.Height, pixels_.Width, pixels_.Height, r, dx,
-                                 dy))
+  if (!platform_detail::ClipCopy(shape->pixels_.Width, shape->pixels_.Height, pixels_.Width, pixels_.Height, r, dx, dy))
     return DisplayStatus::Ok;
   if (!EveryRow()) return DisplayStatus::OutOfMemory;
   spansStale_ = true;
@@ -248,11 +246,9 @@ void MemoryDisplay::ReleaseFrameBuffers() {
   front_.reset();
 }
 
-DisplayStatus MemoryDisplay::MakeSurface(std::int32_t width, std::int32_t height,
-                                         std::unique_ptr<Surface>& surface) {
+DisplayStatus MemoryDisplay::MakeSurface(std::int32_t width, std::int32_t height, std::unique_ptr<Surface>& surface) {
   surface.reset();
-  if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
-    return DisplayStatus::Failed;
+  if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return DisplayStatus::Failed;
   TPixelFormat format = format_;
   if (!entered_ && !PixelFormatOfDepth(desktop_.BitsPerPixel, format)) format = pf32bit;
   try {
@@ -266,8 +262,7 @@ DisplayStatus MemoryDisplay::MakeSurface(std::int32_t width, std::int32_t height
 DisplayStatus MemoryDisplay::Present(const Rect* changed, std::size_t count) {
   if (!back_ || lost_ || ShowingLost()) return DisplayStatus::Lost;
   // A later mode change leaves this pair of the old mode behind.
-  if (back_->Width() != width_ || back_->Height() != height_ || back_->Format() != format_)
-    return DisplayStatus::Lost;
+  if (back_->Width() != width_ || back_->Height() != height_ || back_->Format() != format_) return DisplayStatus::Lost;
   const DisplayStatus shown = Show(back_->Pixels(), changed, count);
   if (shown != DisplayStatus::Ok) return shown;
   // The shown frame is the front buffer's now; the old one is the new back buffer.

@@ -77,7 +77,8 @@ template <TPixelFormat F>
 void Put(std::uint8_t* row, std::int32_t x, std::uint32_t value) {
   if constexpr (F == pf1bit) {
     const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (x & 7));
-    if (value & 1u) row[x >> 3] |= bit; else row[x >> 3] &= static_cast<std::uint8_t>(~bit);
+    if (value & 1u) row[x >> 3] |= bit;
+    else row[x >> 3] &= static_cast<std::uint8_t>(~bit);
   } else if constexpr (F == pf4bit) {
     std::uint8_t& b = row[x >> 1];
     if (x & 1) b = static_cast<std::uint8_t>((b & 0xF0u) | (value & 0x0Fu));
@@ -167,15 +168,11 @@ std::uint32_t PixelBuffer::ValueOf(COLORREF color) const {
 
 COLORREF PixelBuffer::ColorOf(std::uint32_t value) const {
   switch (Format) {
-    case pf15bit:
-      return Rgb(Widen((value >> 10) & 0x1Fu, 5), Widen((value >> 5) & 0x1Fu, 5), Widen(value & 0x1Fu, 5));
-    case pf16bit:
-      return Rgb(Widen((value >> 11) & 0x1Fu, 5), Widen((value >> 5) & 0x3Fu, 6), Widen(value & 0x1Fu, 5));
+    case pf15bit: return Rgb(Widen((value >> 10) & 0x1Fu, 5), Widen((value >> 5) & 0x1Fu, 5), Widen(value & 0x1Fu, 5));
+    case pf16bit: return Rgb(Widen((value >> 11) & 0x1Fu, 5), Widen((value >> 5) & 0x3Fu, 6), Widen(value & 0x1Fu, 5));
     case pf24bit:
-    case pf32bit:
-      return Rgb((value >> 16) & 0xFFu, (value >> 8) & 0xFFu, value & 0xFFu);
-    default:
-      return value < static_cast<std::uint32_t>(PaletteSize) ? Palette[value] & 0x00FFFFFFu : 0;
+    case pf32bit: return Rgb((value >> 16) & 0xFFu, (value >> 8) & 0xFFu, value & 0xFFu);
+    default: return value < static_cast<std::uint32_t>(PaletteSize) ? Palette[value] & 0x00FFFFFFu : 0;
   }
 }
 
@@ -187,9 +184,9 @@ void SetDefaultPalette(PixelBuffer& buffer) {
       buffer.Palette[1] = 0x00FFFFFFu;
       break;
     case pf4bit: {
-      static constexpr COLORREF kStandard[16] = {
-          0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-          0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+      static constexpr COLORREF kStandard[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                                 0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                                 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
       buffer.PaletteSize = 16;
       std::copy(std::begin(kStandard), std::end(kStandard), buffer.Palette.begin());
       break;
@@ -201,9 +198,7 @@ void SetDefaultPalette(PixelBuffer& buffer) {
         buffer.Palette[i] = Rgb(r * 255 / 7, g * 255 / 7, b * 255 / 3);
       }
       break;
-    default:
-      buffer.PaletteSize = 0;
-      break;
+    default: buffer.PaletteSize = 0; break;
   }
 }
 

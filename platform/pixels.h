@@ -32,7 +32,7 @@ struct PixelBuffer {
   std::int32_t Height = 0;
   TPixelFormat Format = pf32bit;
   std::int32_t Pitch = 0;  // bytes per row, rows 4-byte aligned
-  PixelBytes Bytes;  // new ones all 0
+  PixelBytes Bytes;        // new ones all 0
   // The colour table of the formats up to 8 bits (COLORREF entries).
   std::array<COLORREF, 256> Palette{};
   std::int32_t PaletteSize = 0;
@@ -59,9 +59,7 @@ struct PixelBuffer {
   std::uint32_t ValueOf(COLORREF color) const;
   COLORREF ColorOf(std::uint32_t value) const;
 
-  bool Contains(std::int32_t x, std::int32_t y) const {
-    return x >= 0 && y >= 0 && x < Width && y < Height;
-  }
+  bool Contains(std::int32_t x, std::int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 };
 
 // The default colour table of a format: black and white; the 16 standard

@@ -52,7 +52,8 @@ void PaintPixels(const PixelBuffer& frame, const Rect& r, const Rect& shown, con
                  const std::int32_t* rowOf, std::uint8_t* image, std::int32_t pitch, Convert convert) {
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     const std::uint8_t* from = frame.Row(rowOf[y - shown.top]);
-    std::uint8_t* to = image + static_cast<std::ptrdiff_t>(y) * pitch + static_cast<std::ptrdiff_t>(r.left) * WindowBytes;
+    std::uint8_t* to = image + static_cast<std::ptrdiff_t>(y) * pitch +
+                       static_cast<std::ptrdiff_t>(r.left) * WindowBytes;
     const std::int32_t* column = columnOf + (r.left - shown.left);
     for (std::int32_t x = r.left; x < r.right; ++x, to += WindowBytes)
       Store<WindowBytes>(to, convert(Load<SourceBytes>(from + static_cast<std::ptrdiff_t>(*column++) * SourceBytes)));
@@ -87,8 +88,7 @@ void FramePainter::Configure(std::int32_t frameWidth, std::int32_t frameHeight, 
     std::int32_t w = areaWidth_, h = areaHeight_;
     if (static_cast<std::int64_t>(areaWidth_) * frameHeight_ <= static_cast<std::int64_t>(areaHeight_) * frameWidth_)
       h = static_cast<std::int32_t>(static_cast<std::int64_t>(frameHeight_) * areaWidth_ / frameWidth_);
-    else
-      w = static_cast<std::int32_t>(static_cast<std::int64_t>(frameWidth_) * areaHeight_ / frameHeight_);
+    else w = static_cast<std::int32_t>(static_cast<std::int64_t>(frameWidth_) * areaHeight_ / frameHeight_);
     shown_.left = (areaWidth_ - w) / 2;
     shown_.top = (areaHeight_ - h) / 2;
     shown_.right = shown_.left + w;
@@ -100,15 +100,17 @@ void FramePainter::Configure(std::int32_t frameWidth, std::int32_t frameHeight, 
   oneToOne_ = shownWidth == frameWidth_ && shownHeight == frameHeight_;
 
   // Each shown pixel takes the frame pixel under its centre.
-  auto map = [](std::int32_t shown, std::int32_t frame, std::vector<std::int32_t>& of, std::vector<std::int32_t>& first) {
+  auto map = [](std::int32_t shown, std::int32_t frame, std::vector<std::int32_t>& of,
+                std::vector<std::int32_t>& first) {
     of.resize(static_cast<std::size_t>(shown));
     for (std::int32_t d = 0; d < shown; ++d)
-      of[static_cast<std::size_t>(d)] =
-          static_cast<std::int32_t>((2 * static_cast<std::int64_t>(d) + 1) * frame / (2 * static_cast<std::int64_t>(shown)));
+      of[static_cast<std::size_t>(d)] = static_cast<std::int32_t>((2 * static_cast<std::int64_t>(d) + 1) * frame /
+                                                                  (2 * static_cast<std::int64_t>(shown)));
     first.assign(static_cast<std::size_t>(frame) + 1, shown);
     for (std::int32_t d = shown - 1; d >= 0; --d) first[static_cast<std::size_t>(of[static_cast<std::size_t>(d)])] = d;
     for (std::int32_t s = frame - 1; s >= 0; --s)
-      first[static_cast<std::size_t>(s)] = std::min(first[static_cast<std::size_t>(s)], first[static_cast<std::size_t>(s) + 1]);
+      first[static_cast<std::size_t>(s)] = std::min(first[static_cast<std::size_t>(s)],
+                                                    first[static_cast<std::size_t>(s) + 1]);
   };
   map(shownWidth, frameWidth_, columnOf_, firstColumn_);
   map(shownHeight, frameHeight_, rowOf_, firstRow_);
@@ -181,15 +183,13 @@ void FramePainter::Paint(const PixelBuffer& frame, const Rect& area, std::uint8_
       if (sameLayout_ || (pixels_.BitsPerPixel == 32 && pixels_.RedMask == 0xFF0000u && pixels_.GreenMask == 0xFF00u &&
                           pixels_.BlueMask == 0xFFu))
         paint(std::integral_constant<int, 3>{}, [](std::uint32_t v) { return v; });
-      else
-        paint(std::integral_constant<int, 3>{}, [this](std::uint32_t v) { return FromRgb(v); });
+      else paint(std::integral_constant<int, 3>{}, [this](std::uint32_t v) { return FromRgb(v); });
       break;
     default:
       if (sameLayout_ || (pixels_.BitsPerPixel == 24 && pixels_.RedMask == 0xFF0000u && pixels_.GreenMask == 0xFF00u &&
                           pixels_.BlueMask == 0xFFu))
         paint(std::integral_constant<int, 4>{}, [](std::uint32_t v) { return v & 0x00FFFFFFu; });
-      else
-        paint(std::integral_constant<int, 4>{}, [this](std::uint32_t v) { return FromRgb(v & 0x00FFFFFFu); });
+      else paint(std::integral_constant<int, 4>{}, [this](std::uint32_t v) { return FromRgb(v & 0x00FFFFFFu); });
       break;
   }
 }

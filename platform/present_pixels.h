@@ -58,10 +58,10 @@ class FramePainter {
   WindowPixels pixels_;
   Rect shown_{};
   bool oneToOne_ = false;
-  bool sameLayout_ = false;  // the frame's bytes are the window's
-  std::vector<std::int32_t> columnOf_, rowOf_;  // shown column/row -> frame column/row
+  bool sameLayout_ = false;                           // the frame's bytes are the window's
+  std::vector<std::int32_t> columnOf_, rowOf_;        // shown column/row -> frame column/row
   std::vector<std::int32_t> firstColumn_, firstRow_;  // frame column/row -> first shown one
-  std::vector<std::uint32_t> wide_;  // 15- and 16-bit values -> window pixels
+  std::vector<std::uint32_t> wide_;                   // 15- and 16-bit values -> window pixels
   struct Channel {
     int shift = 0;  // of the mask's lowest bit
     int bits = 0;

@@ -34,7 +34,7 @@ class ChangeRegion {
  private:
   std::int32_t width_ = 0, height_ = 0;
   std::int32_t columns_ = 0, rows_ = 0;
-  std::vector<std::uint8_t> tiles_;  // rows_ × columns_, 1 = changed
+  std::vector<std::uint8_t> tiles_;         // rows_ × columns_, 1 = changed
   std::vector<std::int32_t> first_, last_;  // per row: the marked columns lie in first .. last - 1
   bool empty_ = true;
   bool all_ = false;

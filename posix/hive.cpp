@@ -188,8 +188,7 @@ void Hive::SetValue(KeyId key, std::string_view name, Type type, Bytes data) {
   item.kind = Item::Kind::Value;
   item.fresh = true;
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
-  PutValue(key, Value{std::string(name), type, std::move(data)}, section,
-           static_cast<std::uint32_t>(at));
+  PutValue(key, Value{std::string(name), type, std::move(data)}, section, static_cast<std::uint32_t>(at));
   changed_ = true;
 }
 

@@ -111,7 +111,7 @@ class Hive {
 
   struct Key {
     KeyId parent = kRoot;
-    std::string name;  // as first written
+    std::string name;                   // as first written
     std::uint32_t lastSection = kNone;  // kNone: the key exists only as a part of a longer path
     std::vector<Value> values;
     std::vector<std::uint32_t> valueSection;  // where each value's winning line is

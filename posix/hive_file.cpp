@@ -173,7 +173,7 @@ class HiveLock {
 };
 
 std::string LockCause(const std::string& lock, int error) {
-  const std::string cause = error == ELOOP   ? "シンボリック リンクなので使えません"
+  const std::string cause = error == ELOOP    ? "シンボリック リンクなので使えません"
                             : error == EINVAL ? std::string(kNotRegularFile)
                                               : CauseText(error);
   return "ロック ファイル '" + lock + "' を使えません: " + cause;
@@ -181,8 +181,8 @@ std::string LockCause(const std::string& lock, int error) {
 
 // The bytes of the regular file `target` and what fstat said of the file
 // they came from, or nothing when there is no file.
-FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& exists,
-                     std::string& bytes, struct stat& st, std::string& why) {
+FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& exists, std::string& bytes,
+                     struct stat& st, std::string& why) {
   exists = false;
   bytes.clear();
   if (::stat(target.c_str(), &st) != 0) {
@@ -234,8 +234,8 @@ FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& 
   return FileStatus::Ok;
 }
 
-FileStatus ReadHive(const std::string& shown, const std::string& target, Hive& hive, bool& exists,
-                    struct stat& st, std::string& why) {
+FileStatus ReadHive(const std::string& shown, const std::string& target, Hive& hive, bool& exists, struct stat& st,
+                    std::string& why) {
   std::string bytes;
   if (FileStatus status = ReadBytes(shown, target, exists, bytes, st, why); status != FileStatus::Ok) {
     return status;
@@ -275,8 +275,7 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
   ::closedir(dir);
 }
 
-FileStatus WriteHive(const std::string& shown, const std::string& target, const Hive& hive,
-                     std::string& why) {
+FileStatus WriteHive(const std::string& shown, const std::string& target, const Hive& hive, std::string& why) {
   const std::string folder = FolderOf(target);
   const std::string text = hive.Print();
   auto failed = [&](int error) {

@@ -17,10 +17,10 @@ namespace nupe::hive {
 
 enum class FileStatus {
   Ok,
-  Unreadable,   // not there to be read, not a regular file, an I/O error...
-  Unparsable,   // read, but it is not a hive
-  Unwritable,   // the change could not be written; the file is as it was
-  Refused,      // the change itself failed; nothing was written
+  Unreadable,  // not there to be read, not a regular file, an I/O error...
+  Unparsable,  // read, but it is not a hive
+  Unwritable,  // the change could not be written; the file is as it was
+  Refused,     // the change itself failed; nothing was written
 };
 
 // $NUPE_REGISTRY if set, else $XDG_CONFIG_HOME/nupe/registry.reg

@@ -13,9 +13,7 @@ namespace nupe {
 
 namespace {
 
-std::string Explain(const std::string& what, int error) {
-  return what + ": " + std::strerror(error);
-}
+std::string Explain(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 // Opens the marker folder, making it if needed. It must be a real folder
 // (not a symlink) owned by us, closed to everybody else: in /tmp anybody

@@ -78,11 +78,17 @@ std::size_t Utf8Length(std::string_view s) {
   std::uint32_t code;
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2; min = 0x80; code = lead & 0x1F;
+    length = 2;
+    min = 0x80;
+    code = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3; min = 0x800; code = lead & 0x0F;
+    length = 3;
+    min = 0x800;
+    code = lead & 0x0F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4; min = 0x10000; code = lead & 0x07;
+    length = 4;
+    min = 0x10000;
+    code = lead & 0x07;
   } else {
     return 0;
   }
@@ -126,8 +132,7 @@ void AppendUtf8(std::uint32_t code, std::string& out) {
 // left over ends the decoding (false, with `stop` at the unit); otherwise
 // a lone surrogate becomes U+FFFD and a byte left over is dropped, as a
 // conversion to the A functions' text does.
-bool DecodeUtf16(std::string_view bytes, bool bigEndian, bool strict, std::string& out,
-                 std::size_t& stop) {
+bool DecodeUtf16(std::string_view bytes, bool bigEndian, bool strict, std::string& out, std::size_t& stop) {
   auto unit = [&](std::size_t i) -> std::uint32_t {
     const auto a = static_cast<unsigned char>(bytes[i]);
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
@@ -137,8 +142,7 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, bool strict, std::strin
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
     std::uint32_t code = unit(i);
-    if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
-        unit(i + 2) <= 0xDFFF) {
+    if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
       code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
       i += 2;
     } else if (code >= 0xD800 && code <= 0xDFFF) {
@@ -276,8 +280,8 @@ std::optional<ValueData> ParseData(std::string_view rest, Lines& lines, std::str
     value.type = kBinary;
     if (!rest.empty() && rest.front() == '(') {
       std::size_t close = rest.find(')');
-      std::optional<std::uint32_t> type =
-          close == std::string_view::npos ? std::nullopt : ParseHex32(rest.substr(1, close - 1));
+      std::optional<std::uint32_t> type = close == std::string_view::npos ? std::nullopt
+                                                                          : ParseHex32(rest.substr(1, close - 1));
       if (!type) {
         what = "hex(N) の N は 1～8 桁の 16 進数でなければなりません";
         return std::nullopt;
@@ -321,8 +325,7 @@ std::optional<ValueData> ParseData(std::string_view rest, Lines& lines, std::str
     value.hexText = value.type == kSz || value.type == kExpandSz || value.type == kMultiSz;
     return value;
   }
-  what = rest == "-" ? "値の削除 (=-) は書けません"
-                     : "値のデータが \"テキスト\"、dword:、hex: のどれでもありません";
+  what = rest == "-" ? "値の削除 (=-) は書けません" : "値のデータが \"テキスト\"、dword:、hex: のどれでもありません";
   return std::nullopt;
 }
 
@@ -360,8 +363,7 @@ void PrintValue(const Value& value, std::string_view newline, std::string_view e
   line += '=';
   if (WritesAsText(value)) {
     out += line;
-    out += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()),
-                                  value.data.size() - 1));
+    out += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
     out += ending;
     return;
   }
@@ -471,8 +473,8 @@ std::optional<std::string> ReadValueLine(std::string_view line, Lines& lines, bo
   if (fresh) {
     std::string decoded;
     std::size_t unused = 0;
-    DecodeUtf16(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()), false,
-                false, decoded, unused);
+    DecodeUtf16(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()), false, false,
+                decoded, unused);
     value.data.assign(decoded.begin(), decoded.end());
   }
   return std::nullopt;
@@ -604,7 +606,7 @@ std::string Hive::Print() const {
         std::string_view ending = newline_;
         if (item.length > 0) {
           const std::string_view piece = Slice(item.offset, item.length);
-          ending = piece.ends_with("\r\n") ? piece.substr(piece.size() - 2)
+          ending = piece.ends_with("\r\n")                          ? piece.substr(piece.size() - 2)
                    : piece.ends_with('\n') || piece.ends_with('\r') ? piece.substr(piece.size() - 1)
                                                                     : std::string_view();
         }

@@ -18,9 +18,7 @@ constexpr hive::Type kNumber = 4;
 
 constexpr const char* kNoHome = "設定ファイルの場所が決まりません: ホーム フォルダーがありません";
 
-std::string SectionPath(const ValueStoreKey& key) {
-  return std::string(key.Maker) + "\\" + std::string(key.Section);
-}
+std::string SectionPath(const ValueStoreKey& key) { return std::string(key.Maker) + "\\" + std::string(key.Section); }
 
 StoredValue ToStored(const hive::Value& value) {
   StoredValue stored;
@@ -29,8 +27,7 @@ StoredValue ToStored(const hive::Value& value) {
   if (value.type == kText || value.type == kExpandableText) {
     stored.Kind = StoredKind::Text;
     stored.Text.assign(value.data.begin(), value.data.end());
-    stored.Text.resize(stored.Text.find('\0') == std::string::npos ? stored.Text.size()
-                                                                   : stored.Text.find('\0'));
+    stored.Text.resize(stored.Text.find('\0') == std::string::npos ? stored.Text.size() : stored.Text.find('\0'));
   } else if (value.type == kNumber && value.data.size() == 4) {
     stored.Kind = StoredKind::Number;
     for (int i = 3; i >= 0; --i) stored.Number = stored.Number << 8 | value.data[static_cast<std::size_t>(i)];

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QWindow>
 
 #include <cstdlib>
@@ -91,8 +91,7 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
   // The owner (the saver's full-screen window, say) must not hide the box.
   // It is destroyed after the box, which refers to it.
   std::unique_ptr<QWindow> owner_window;
-  QMessageBox box(IconOf(icon), QString::fromStdString(caption),
-                  ElideLongRuns(QString::fromStdString(text)),
+  QMessageBox box(IconOf(icon), QString::fromStdString(caption), ElideLongRuns(QString::fromStdString(text)),
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   if (owner != 0 && WindowExists(owner)) {
@@ -107,8 +106,6 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
   box.exec();
 }
 
-void ShowExceptionMessage(const std::string& text) {
-  ShowMessage(0, text, kApplicationTitle, MessageIcon::Error);
-}
+void ShowExceptionMessage(const std::string& text) { ShowMessage(0, text, kApplicationTitle, MessageIcon::Error); }
 
 }  // namespace nupe

@@ -10,16 +10,16 @@
 namespace nupe {
 
 enum class ControlKind {
-  Button,       // push button
-  GroupBox,     // a frame with a caption around other controls
-  Label,        // a line of text
-  Picture,      // a picture, stretched to the control (a text-less label)
+  Button,    // push button
+  GroupBox,  // a frame with a caption around other controls
+  Label,     // a line of text
+  Picture,   // a picture, stretched to the control (a text-less label)
   TrackBar,
   RadioButton,
   CheckBox,
-  ComboBox,     // a pick-only drop-down list
-  Panel,        // a filled area with a raised edge that holds other controls
-  Bevel,        // an etched line along the left of its box
+  ComboBox,  // a pick-only drop-down list
+  Panel,     // a filled area with a raised edge that holds other controls
+  Bevel,     // an etched line along the left of its box
 };
 
 // A colour of the layout, 0x00BBGGRR; kSystemColor where the form keeps the
@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kSystemColor = 0xFFFFFFFFu;
 struct ControlLayout {
   const char* Name;  // the designer's name, "CountSlider"
   ControlKind Kind;
-  int Parent;        // index into the form's controls; -1 for the form itself
+  int Parent;  // index into the form's controls; -1 for the form itself
   // Pixels in the parent's client area.
   int Left;
   int Top;
@@ -40,29 +40,29 @@ struct ControlLayout {
   bool Enabled;
   bool Visible;
   bool Checked;
-  bool Default;         // the button Enter presses
+  bool Default;  // the button Enter presses
   // Track bars: range, page step, a tick every TickInterval values.
   int Minimum;
   int Maximum;
   int PageStep;
   int TickInterval;
   bool TicksOnTop;
-  bool PointingHand;    // the mouse pointer becomes a pointing hand over it
+  bool PointingHand;  // the mouse pointer becomes a pointing hand over it
   // Colours that hold for the control and what it holds.
-  std::uint32_t Face;   // its filled background
+  std::uint32_t Face;  // its filled background
   std::uint32_t Text;
   std::uint32_t Light;  // the lit side of its edge
   std::uint32_t Dark;   // the shaded side
 };
 
 struct FormLayout {
-  const char* Name;         // "SettingsDialog"
-  const char* Caption;      // the window's caption
-  int Width;                // client size in pixels
+  const char* Name;     // "SettingsDialog"
+  const char* Caption;  // the window's caption
+  int Width;            // client size in pixels
   int Height;
-  const char* FontFamily;   // "" for the system's
-  int FontPointSize;        // 0 for the system's
-  std::uint32_t Face;       // the form's background
+  const char* FontFamily;                   // "" for the system's
+  int FontPointSize;                        // 0 for the system's
+  std::uint32_t Face;                       // the form's background
   std::span<const ControlLayout> Controls;  // a parent comes before its children
   std::span<const int> TabOrder;            // indices into Controls, first to last
 };

@@ -3,7 +3,11 @@
 #include <cstddef>
 
 namespace nupe::embedded {
-struct Entry { const char* name; const std::uint8_t* data; std::size_t size; };
+struct Entry {
+  const char* name;
+  const std::uint8_t* data;
+  std::size_t size;
+};
 extern const Entry entries[];
 extern const std::size_t entry_count;
 }  // namespace nupe::embedded

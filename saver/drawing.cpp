@@ -44,13 +44,12 @@ inline ClippedCell Clip(std::int32_t x, std::int32_t y, std::int32_t row, std::i
 
 }  // namespace
 
-ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column,
-                     std::int32_t W, std::int32_t H) {
+ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column, std::int32_t W,
+                     std::int32_t H) {
   return Clip(x, y, row, column, W, H);
 }
 
-bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row,
-              std::int32_t column) {
+bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column) {
   ClippedCell cell = Clip(x, y, row, column, target.W, target.H);
   if (!cell.Drawn || !target.DisplayExists) return true;
   if (target.Drawn) {

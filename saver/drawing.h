@@ -5,8 +5,8 @@
 
 #include "crowd/figure.h"
 #include "display/atlas.h"
-#include "saver/frame_history.h"
 #include "platform/display.h"
+#include "saver/frame_history.h"
 
 namespace nupe {
 
@@ -32,15 +32,14 @@ struct ClippedCell {
   std::int32_t X = 0;
   std::int32_t Y = 0;
 };
-ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column,
-                     std::int32_t W, std::int32_t H);
+ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column, std::int32_t W,
+                     std::int32_t H);
 
 // Copies cell (row, column) with its top-left pixel at (x − 1, y − 1),
 // skipping the atlas's transparent colour. False when the copy failed (the
 // caller then asks the program to end and goes on with the frame); a cell
 // off the screen, or no display, is no failure.
-bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row,
-              std::int32_t column);
+bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column);
 
 // The glyph's position, row and column for a snoring figure in states 3..8,
 // shifted by the frame's shake; false when the figure shows none.

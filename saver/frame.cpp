@@ -7,8 +7,8 @@ namespace nupe {
 
 namespace {
 
-constexpr std::int32_t kFirstDrawnFrame = 3;    // frames are drawn while FrameCount > 2
-constexpr std::int32_t kStillMovement = 2;      // a Quake up to this never ends the saver
+constexpr std::int32_t kFirstDrawnFrame = 3;  // frames are drawn while FrameCount > 2
+constexpr std::int32_t kStillMovement = 2;    // a Quake up to this never ends the saver
 
 // The pointer as the host reads it; one that cannot be read has not moved.
 PointerState ReadPointer(const SaverState& s, FrameHost& host) {
@@ -147,8 +147,7 @@ bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rn
   // A buffer that holds this frame's still picture under the last frame's
   // cells needs only those cells taken off, where the surfaces can take a
   // keyed copy back; the result is the same.
-  if (base == FrameBase::Unknown || back.Base != base || !m.Display.Screen->CanUndoKeyedCopy() ||
-      !UndoCells(m, back)) {
+  if (base == FrameBase::Unknown || back.Base != base || !m.Display.Screen->CanUndoKeyedCopy() || !UndoCells(m, back)) {
     ok = CopyBackground(o, m, shake);
     if (!CopyDesktop(o, m, shake)) ok = false;
   }
@@ -158,10 +157,9 @@ bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rn
   const CrowdParams params = m.Params(o);
   // The crowd's step draws each figure's snore glyph as it goes; the figures
   // follow in the order the step leaves them.
-  StepCrowd(m.Figures, params, input, rng,
-            [&](const Figure& figure) {
-              if (!DrawSnore(target, figure, shake.ShakeX, shake.ShakeY)) ok = false;
-            });
+  StepCrowd(m.Figures, params, input, rng, [&](const Figure& figure) {
+    if (!DrawSnore(target, figure, shake.ShakeX, shake.ShakeY)) ok = false;
+  });
   if (!DrawFigures(target, m.Figures, params.Count)) ok = false;
   if (!ok) back.Start(FrameBase::Unknown, false);
   return ok;

@@ -37,7 +37,7 @@ class FrameHost {
 struct MouseShake {
   std::int32_t ShakeX = 0;  // dx / 2, toward zero
   std::int32_t ShakeY = 0;
-  std::int32_t Quake = 0;   // |dx| + |dy|
+  std::int32_t Quake = 0;  // |dx| + |dy|
 };
 MouseShake ShakeOf(Point now, Point pin);
 
@@ -48,8 +48,8 @@ MouseShake ShakeOf(Point now, Point pin);
 bool ComposeFrame(SaverState& state, const MouseShake& shake, const FrameInput& input);
 
 // The same for one monitor's crowd, under `options`, drawing from `rng`.
-bool ComposeMonitorFrame(const Settings& options, MonitorCrowd& crowd, RandomGenerator& rng,
-                         const MouseShake& shake, const FrameInput& input);
+bool ComposeMonitorFrame(const Settings& options, MonitorCrowd& crowd, RandomGenerator& rng, const MouseShake& shake,
+                         const FrameInput& input);
 
 // Every monitor's frame under the same input: the primary's, then each of
 // Others in order, all from the state's generator. False when a copy failed

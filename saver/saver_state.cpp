@@ -1,6 +1,5 @@
 #include "saver/saver_state.h"
 
-
 namespace nupe {
 
 CrowdParams MonitorCrowd::Params(const Settings& options) const {

@@ -25,10 +25,10 @@ constexpr std::int32_t kSteadyFrameCount = 100;
 
 // One monitor's crowd: its display mode, figures, surfaces and frame history.
 struct MonitorCrowd {
-  DisplayMode Mode;          // W, H, Depth of the display mode in use
-  Crowd Figures{};           // the first Options.Count are live
+  DisplayMode Mode;  // W, H, Depth of the display mode in use
+  Crowd Figures{};   // the first Options.Count are live
   DisplaySurfaces Display;
-  FrameHistory Frames;       // what the primary surface's two buffers hold
+  FrameHistory Frames;  // what the primary surface's two buffers hold
 
   CrowdParams Params(const Settings& options) const;
   DrawTarget Target() const;
@@ -39,7 +39,7 @@ struct MonitorCrowd {
 // same generator: each start and each frame draws for the primary first,
 // then for Others in their order.
 struct SaverState : MonitorCrowd {
-  Settings Options;          // as LoadSaverSettings read them (colours made key-safe)
+  Settings Options;  // as LoadSaverSettings read them (colours made key-safe)
   RandomGenerator Rng;
   std::int32_t FrameCount = 0;  // 0..50, then 100
   bool Active = false;          // every display is set up and frames may be drawn

@@ -55,12 +55,9 @@ void SaverWindow::OnInput(const InputEvent& event) {
       if (!State.Options.Topple && State.FrameCount >= kFirstEndingFrame) End();
       break;
     case InputEvent::Kind::Close:
-    case InputEvent::Kind::Quit:
-      End();
-      break;
+    case InputEvent::Kind::Quit: End(); break;
     case InputEvent::Kind::Wheel:
-    case InputEvent::Kind::Motion:
-      break;  // the pointer is read once a frame
+    case InputEvent::Kind::Motion: break;  // the pointer is read once a frame
   }
 }
 

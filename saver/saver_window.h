@@ -23,8 +23,8 @@ class SaverWindow final : private FrameHost {
   // `services` are the primary monitor's display set-up's ways out,
   // `others` those of each further monitor, which gets a crowd of its own;
   // `screenWidth` × `screenHeight` is the primary monitor's size.
-  SaverWindow(InputOpener openInput, DisplayServices services, std::int32_t screenWidth,
-              std::int32_t screenHeight, std::vector<MonitorDisplay> others = {});
+  SaverWindow(InputOpener openInput, DisplayServices services, std::int32_t screenWidth, std::int32_t screenHeight,
+              std::vector<MonitorDisplay> others = {});
   ~SaverWindow();
   SaverWindow(const SaverWindow&) = delete;
   SaverWindow& operator=(const SaverWindow&) = delete;

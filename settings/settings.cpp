@@ -18,8 +18,7 @@ Settings LoadSaverSettings(std::int32_t screenWidth, std::int32_t screenHeight, 
     const SettingsStore store;
     for (const SettingId id : kSaverReadOrder) {
       const SettingRow& row = SettingRowOf(id);
-      SetSetting(settings, row,
-                 ReadSetting(store, row, DefaultValue(row.Saver, screenWidth, screenHeight)));
+      SetSetting(settings, row, ReadSetting(store, row, DefaultValue(row.Saver, screenWidth, screenHeight)));
     }
   }
   if (settings.KeepMode) {

@@ -4,8 +4,7 @@
 
 namespace nupe {
 
-SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth,
-                          std::int32_t screenHeight) {
+SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth, std::int32_t screenHeight) {
   switch (source.From) {
     case SettingDefault::ScreenWidth: return screenWidth;
     case SettingDefault::ScreenHeight: return screenHeight;
@@ -17,8 +16,7 @@ SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth
 
 SettingValue ReadSetting(const SettingsStore& store, const SettingRow& row, SettingValue defaultValue) {
   switch (row.Form) {
-    case SettingForm::Integer:
-      return store.ReadInt(row.Name, static_cast<std::int32_t>(defaultValue));
+    case SettingForm::Integer: return store.ReadInt(row.Name, static_cast<std::int32_t>(defaultValue));
     case SettingForm::Flag: return store.ReadFlag(row.Name, defaultValue != 0) ? 1 : 0;
     case SettingForm::Color:
       // The default goes through the colour rule as its stored text would.
@@ -49,9 +47,7 @@ struct FieldWriter {
   Settings& settings;
   SettingValue value;
   void operator()(std::monostate) const {}
-  void operator()(std::int32_t Settings::*field) const {
-    settings.*field = static_cast<std::int32_t>(value);
-  }
+  void operator()(std::int32_t Settings::*field) const { settings.*field = static_cast<std::int32_t>(value); }
   void operator()(bool Settings::*field) const { settings.*field = value != 0; }
   void operator()(TColor Settings::*field) const { settings.*field = static_cast<TColor>(value); }
 };

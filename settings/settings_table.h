@@ -58,8 +58,7 @@ inline constexpr SettingDefault kNotRead{SettingDefault::NotRead, 0};
 // The field of the saver's record that holds a value: an Integer row's is a
 // 32-bit number, a Flag row's a bool, a Color row's a TColor; none for a
 // value the saver does not keep.
-using SettingField =
-    std::variant<std::monostate, std::int32_t Settings::*, bool Settings::*, TColor Settings::*>;
+using SettingField = std::variant<std::monostate, std::int32_t Settings::*, bool Settings::*, TColor Settings::*>;
 
 struct SettingRow {
   SettingId Id;
@@ -97,29 +96,25 @@ inline constexpr std::array<SettingRow, kSettingCount> kSettingsTable = {{
     {SettingId::ModeIndex, "ModeIndex", SettingForm::Integer, kNotRead, kNotRead, {}},
     {SettingId::DesktopBackground, "Desktop", SettingForm::Flag, Default(0), Default(0), &Settings::DesktopBackground},
     {SettingId::KeepMode, "NowMode", SettingForm::Flag, Default(1), Default(1), &Settings::KeepMode},
-    {SettingId::ModeWidth, "D_Width", SettingForm::Integer, kScreenWidth, Default(0),
-     &Settings::ModeWidth},
-    {SettingId::ModeHeight, "D_Height", SettingForm::Integer, kScreenHeight, Default(0),
-     &Settings::ModeHeight},
+    {SettingId::ModeWidth, "D_Width", SettingForm::Integer, kScreenWidth, Default(0), &Settings::ModeWidth},
+    {SettingId::ModeHeight, "D_Height", SettingForm::Integer, kScreenHeight, Default(0), &Settings::ModeHeight},
     {SettingId::ModeDepth, "D_Bit", SettingForm::Integer, Default(0), Default(0), &Settings::ModeDepth},
 }};
 
-constexpr const SettingRow& SettingRowOf(SettingId id) {
-  return kSettingsTable[static_cast<std::size_t>(id)];
-}
+constexpr const SettingRow& SettingRowOf(SettingId id) { return kSettingsTable[static_cast<std::size_t>(id)]; }
 
 // The order each reader reads in: the saver reads Desktop right after
 // Direction, the dialog reads it last; neither reads ModeIndex.
 inline constexpr std::array<SettingId, kSettingCount - 1> kSaverReadOrder = {
-    SettingId::Count,     SettingId::Speed,      SettingId::Direction,     SettingId::DesktopBackground,
-    SettingId::Earthquake,    SettingId::Topple,     SettingId::FigureColor,  SettingId::SnoreColor,
-    SettingId::Outline,     SettingId::OutlineColor, SettingId::BackgroundColor,  SettingId::KeepMode,
-    SettingId::ModeWidth,   SettingId::ModeHeight,   SettingId::ModeDepth};
+    SettingId::Count,      SettingId::Speed,        SettingId::Direction,       SettingId::DesktopBackground,
+    SettingId::Earthquake, SettingId::Topple,       SettingId::FigureColor,     SettingId::SnoreColor,
+    SettingId::Outline,    SettingId::OutlineColor, SettingId::BackgroundColor, SettingId::KeepMode,
+    SettingId::ModeWidth,  SettingId::ModeHeight,   SettingId::ModeDepth};
 inline constexpr std::array<SettingId, kSettingCount - 1> kDialogReadOrder = {
-    SettingId::Count,     SettingId::Speed,      SettingId::Direction,    SettingId::Earthquake,
-    SettingId::Topple,    SettingId::FigureColor,  SettingId::SnoreColor, SettingId::Outline,
-    SettingId::OutlineColor, SettingId::BackgroundColor, SettingId::KeepMode,   SettingId::ModeWidth,
-    SettingId::ModeHeight,  SettingId::ModeDepth,      SettingId::DesktopBackground};
+    SettingId::Count,        SettingId::Speed,           SettingId::Direction,        SettingId::Earthquake,
+    SettingId::Topple,       SettingId::FigureColor,     SettingId::SnoreColor,       SettingId::Outline,
+    SettingId::OutlineColor, SettingId::BackgroundColor, SettingId::KeepMode,         SettingId::ModeWidth,
+    SettingId::ModeHeight,   SettingId::ModeDepth,       SettingId::DesktopBackground};
 
 namespace settings_table_checks {
 
@@ -137,8 +132,7 @@ constexpr bool RowsInIdOrderWithFieldsOfTheirForm() {
 
 // `order` names each row that `reader` reads, once.
 template <class Reader>
-constexpr bool ReadsEveryReadRowOnce(const std::array<SettingId, kSettingCount - 1>& order,
-                                     Reader reader) {
+constexpr bool ReadsEveryReadRowOnce(const std::array<SettingId, kSettingCount - 1>& order, Reader reader) {
   std::array<int, kSettingCount> seen{};
   for (SettingId id : order) ++seen[static_cast<std::size_t>(id)];
   for (const SettingRow& row : kSettingsTable) {
@@ -150,14 +144,12 @@ constexpr bool ReadsEveryReadRowOnce(const std::array<SettingId, kSettingCount -
 
 static_assert(RowsInIdOrderWithFieldsOfTheirForm());
 static_assert(ReadsEveryReadRowOnce(kSaverReadOrder, [](const SettingRow& r) { return r.Saver; }));
-static_assert(ReadsEveryReadRowOnce(kDialogReadOrder,
-                                    [](const SettingRow& r) { return r.Dialog; }));
+static_assert(ReadsEveryReadRowOnce(kDialogReadOrder, [](const SettingRow& r) { return r.Dialog; }));
 
 }  // namespace settings_table_checks
 
 // A reader's default: the fixed value, or the primary screen's width or height.
-SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth,
-                          std::int32_t screenHeight);
+SettingValue DefaultValue(const SettingDefault& source, std::int32_t screenWidth, std::int32_t screenHeight);
 
 // Reads one value by its form (ReadInt / ReadFlag / ReadColor), or collects
 // its write for the store's Save; reading throws as the store does.

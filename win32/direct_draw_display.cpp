@@ -32,8 +32,8 @@ DisplayStatus DirectDrawDisplay::Enter(std::int32_t width, std::int32_t height, 
   DisplayStatus status = StatusOf(system->SetCooperativeLevel(window.Handle(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
   if (status != DisplayStatus::Ok) return status;
   cooperative_ = true;
-  status = StatusOf(system->SetDisplayMode(static_cast<::DWORD>(width), static_cast<::DWORD>(height),
-                                           static_cast<::DWORD>(depth)));
+  status = StatusOf(
+      system->SetDisplayMode(static_cast<::DWORD>(width), static_cast<::DWORD>(height), static_cast<::DWORD>(depth)));
   if (status != DisplayStatus::Ok) return status;
   window.Cover(width, height);
   return DisplayStatus::Ok;

@@ -67,8 +67,8 @@ DisplayStatus DirectDrawSurface::Copy(Point at, Surface& source, const Rect& par
   if (!from || from->owner_ != owner_) return DisplayStatus::Failed;
   ::RECT rect{part.left, part.top, part.right, part.bottom};
   const ::DWORD flags = DDBLTFAST_WAIT | (keyed && from->keyed_ ? DDBLTFAST_SRCCOLORKEY : 0);
-  return StatusOf(surface_->BltFast(static_cast<::DWORD>(at.x), static_cast<::DWORD>(at.y), from->surface_, &rect,
-                                    flags));
+  return StatusOf(
+      surface_->BltFast(static_cast<::DWORD>(at.x), static_cast<::DWORD>(at.y), from->surface_, &rect, flags));
 }
 
 DisplayStatus DirectDrawSurface::Fill(TBitmap picture) {

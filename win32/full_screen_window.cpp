@@ -98,10 +98,8 @@ bool FullScreenWindow::TakeEvent(InputEvent& event) {
       event.What = InputEvent::Kind::Motion;
       event.At = ScreenPoint(lParam);
       // Only where the pointer is now counts: a motion still waiting is moved on.
-      if (!events_.empty() && events_.back().What == InputEvent::Kind::Motion)
-        events_.back().At = event.At;
-      else
-        Queue(event);
+      if (!events_.empty() && events_.back().What == InputEvent::Kind::Motion) events_.back().At = event.At;
+      else Queue(event);
       return 0;
     case WM_CLOSE:
       // The window stays until the saver has given the display back.
@@ -123,10 +121,8 @@ bool FullScreenWindow::TakeEvent(InputEvent& event) {
         return TRUE;
       }
       break;
-    case WM_ERASEBKGND:
-      return 1;  // DirectDraw paints it all
-    default:
-      break;
+    case WM_ERASEBKGND: return 1;  // DirectDraw paints it all
+    default: break;
   }
   return ::DefWindowProcW(handle_, message, wParam, lParam);
 }

@@ -70,8 +70,8 @@ bool ReadDeviceContext(::HDC dc, int x, int y, PixelBuffer& into) {
 bool WriteDeviceContext(::HDC dc, const PixelBuffer& from) {
   if (from.Width == 0 || from.Height == 0) return true;
   DibHeader dib = HeaderOf(from);
-  const int lines = ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(from.Width), static_cast<DWORD>(from.Height), 0,
-                                        0, 0, static_cast<UINT>(from.Height), from.Bytes.data(),
+  const int lines = ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(from.Width), static_cast<DWORD>(from.Height), 0, 0,
+                                        0, static_cast<UINT>(from.Height), from.Bytes.data(),
                                         reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS);
   return lines == from.Height;
 }

@@ -15,8 +15,6 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
   ::MessageBoxW(reinterpret_cast<::HWND>(owner), wideText.c_str(), wideCaption.c_str(), flags);
 }
 
-void ShowExceptionMessage(const std::string& text) {
-  ShowMessage(0, text, kApplicationTitle, MessageIcon::Error);
-}
+void ShowExceptionMessage(const std::string& text) { ShowMessage(0, text, kApplicationTitle, MessageIcon::Error); }
 
 }  // namespace nupe

@@ -15,8 +15,8 @@ namespace {
 
 // What a failed call says: the call, the key or value, the system's text.
 std::string Cause(const char* call, std::string_view name, ::LONG status) {
-  return std::string(call) + " '" + std::string(name) + "': " +
-         platform_detail::SystemErrorText(static_cast<::DWORD>(status));
+  return std::string(call) + " '" + std::string(name) +
+         "': " + platform_detail::SystemErrorText(static_cast<::DWORD>(status));
 }
 
 class Key {
@@ -110,8 +110,8 @@ StoredValues LoadStoredValues(const ValueStoreKey& key) {
     // A mere load leaves the maker's key behind; one that cannot be made
     // (no rights to the user's registry) is no error here.
     Key maker;
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, platform_detail::Utf16(key.Maker).c_str(), 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, maker.Out(), nullptr);
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, platform_detail::Utf16(key.Maker).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, maker.Out(), nullptr);
   }
   Key section;
   const ::LONG status = ::RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(key).c_str(), 0, KEY_READ, section.Out());

@@ -17,8 +17,7 @@ namespace nupe::platform_detail {
 namespace {
 
 // The window's own events, and the saver's input from it.
-constexpr long kWindowEvents =
-    ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | PointerMotionMask;
+constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | PointerMotionMask;
 constexpr unsigned kPointerEvents = ButtonPressMask | PointerMotionMask;
 
 // What the window is called, for people and for tools that look for it.
@@ -97,8 +96,8 @@ bool Patiently(Grab grab) {
 
 }  // namespace
 
-FullScreenDisplay::FullScreenDisplay(const Monitor& monitor, DisplaySetting desktop,
-                                     std::vector<DisplaySetting> modes, double framesPerSecond)
+FullScreenDisplay::FullScreenDisplay(const Monitor& monitor, DisplaySetting desktop, std::vector<DisplaySetting> modes,
+                                     double framesPerSecond)
     : WindowDisplay(desktop, std::move(modes), framesPerSecond), display_(XConnection()), monitor_(monitor) {}
 
 FullScreenDisplay::~FullScreenDisplay() { DestroyWindow(); }

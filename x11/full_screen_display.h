@@ -53,7 +53,7 @@ class FullScreenDisplay final : public WindowDisplay {
   ::Display* display_ = nullptr;
   Monitor monitor_;
   ::Window window_ = 0;
-  bool shown_ = false;    // mapped, as far as we know
+  bool shown_ = false;       // mapped, as far as we know
   bool holding_ = false;     // the keyboard and the pointer are ours
   bool focusTaken_ = false;  // the focus is to be given back to focusBefore_
   ::Window focusBefore_ = None;

@@ -41,8 +41,7 @@ void AddFullScreenWindow(::Window window, bool primary) {
 
 void RemoveFullScreenWindow(::Window window) {
   auto& list = All().list;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const Listed& l) { return l.window == window; }),
-             list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const Listed& l) { return l.window == window; }), list.end());
 }
 
 void PlaceFullScreenWindow(::Window window, const ModeViewport& viewport) {

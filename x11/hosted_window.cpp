@@ -84,8 +84,8 @@ bool GetSavedDesktopPicture(WindowId handle, TBitmap& picture) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   Pixmap pixmap = None;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after, &data) ==
+          Success &&
       type == XA_PIXMAP && format == 32 && count == 1 && data != nullptr)
     pixmap = static_cast<Pixmap>(reinterpret_cast<const unsigned long*>(data)[0]);
   if (data) XFree(data);
@@ -105,9 +105,8 @@ bool GetSavedDesktopPicture(WindowId handle, TBitmap& picture) {
   int left = 0, top = 0;
   Window child = 0;
   if ((static_cast<int>(width) != attributes.width || static_cast<int>(height) != attributes.height) &&
-      XTranslateCoordinates(display, window, attributes.root, 0, 0, &left, &top, &child) && left >= 0 &&
-      top >= 0 && left + attributes.width <= static_cast<int>(width) &&
-      top + attributes.height <= static_cast<int>(height))
+      XTranslateCoordinates(display, window, attributes.root, 0, 0, &left, &top, &child) && left >= 0 && top >= 0 &&
+      left + attributes.width <= static_cast<int>(width) && top + attributes.height <= static_cast<int>(height))
     area = Rect{left, top, left + attributes.width, top + attributes.height};
   TBitmap read;
   if (!platform_detail::ReadDrawablePicture(display, pixmap, attributes.visual, attributes.colormap, area, read) ||

@@ -13,8 +13,8 @@ namespace {
 // RandR 1.5 (the whole screen then stands for the one monitor).
 std::vector<Monitor> ListedMonitors(::Display* display, Window root) {
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
-      major < 1 || (major == 1 && minor < 5))
+  if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) || major < 1 ||
+      (major == 1 && minor < 5))
     return {};
   platform_detail::XErrorTrap trap(display);
   int count = 0;

@@ -87,10 +87,8 @@ Bool SaverInput::IsInputEvent(::Display*, XEvent* event, XPointer self) {
     case FocusOut:
     case KeymapNotify:
     case MappingNotify:
-    case ClientMessage:
-      return True;
-    default:
-      return input->saverEvents_ >= 0 && event->type == input->saverEvents_ + ScreenSaverNotify ? True : False;
+    case ClientMessage: return True;
+    default: return input->saverEvents_ >= 0 && event->type == input->saverEvents_ + ScreenSaverNotify ? True : False;
   }
 }
 
@@ -210,7 +208,8 @@ Point SaverInput::TrackedModeOf(Point desktop, const ModeViewport& v) const {
   if (!v.set) return desktop;
   if (OneToOne(v) || !pointer_.known || !SameViewport(pointer_.viewport, v))
     return DesktopToMode(desktop, v.modeWidth, v.modeHeight, v.viewport);
-  const Point moved{pointer_.mode.x + (desktop.x - pointer_.desktop.x), pointer_.mode.y + (desktop.y - pointer_.desktop.y)};
+  const Point moved{pointer_.mode.x + (desktop.x - pointer_.desktop.x),
+                    pointer_.mode.y + (desktop.y - pointer_.desktop.y)};
   // A pointer on the mode's picture stays on it; one off it (beyond the
   // bars, or on another monitor) moves freely, so that left still it reads
   // still.

@@ -90,7 +90,8 @@ bool ReadDrawablePicture(::Display* d, Drawable drawable, const Visual* visual, 
   TPixelFormat format = pf32bit;
   if (trueColor && img->bits_per_pixel == 16) {
     if (visual->red_mask == 0xF800 && visual->green_mask == 0x07E0 && visual->blue_mask == 0x001F) format = pf16bit;
-    else if (visual->red_mask == 0x7C00 && visual->green_mask == 0x03E0 && visual->blue_mask == 0x001F) format = pf15bit;
+    else if (visual->red_mask == 0x7C00 && visual->green_mask == 0x03E0 && visual->blue_mask == 0x001F)
+      format = pf15bit;
   }
   TBitmap out(w, h, format);
   PixelBuffer& pixels = out.Pixels();
@@ -112,7 +113,8 @@ bool ReadDrawablePicture(::Display* d, Drawable drawable, const Visual* visual, 
                       visual->red_mask == 0xFF0000 && visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
   const bool fast16 = format != pf32bit && img->byte_order == LSBFirst;
   for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint8_t*>(img->data) + static_cast<std::size_t>(y) * img->bytes_per_line;
+    const auto* row = reinterpret_cast<const std::uint8_t*>(img->data) +
+                      static_cast<std::size_t>(y) * img->bytes_per_line;
     if (fast32) {
       auto* dest = reinterpret_cast<std::uint32_t*>(pixels.Row(y));
       const auto* src = reinterpret_cast<const std::uint32_t*>(row);

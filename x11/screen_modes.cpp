@@ -86,7 +86,8 @@ std::int32_t DesktopBitsPerPixel(::Display* display) {
 std::vector<DisplaySetting> PrimaryOutputModes(::Display* display, std::int32_t bitsPerPixel) {
   const int screen = DefaultScreen(display);
   const ::Window root = RootWindow(display, screen);
-  const std::vector<DisplaySetting> whole{{DisplayWidth(display, screen), DisplayHeight(display, screen), bitsPerPixel}};
+  const std::vector<DisplaySetting> whole{
+      {DisplayWidth(display, screen), DisplayHeight(display, screen), bitsPerPixel}};
   if (!HasRandr13(display)) return whole;
   XErrorTrap trap(display);
   Resources res = CurrentResources(display, root);

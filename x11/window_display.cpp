@@ -114,16 +114,15 @@ Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
     case UnmapNotify:
     case ReparentNotify:
     case GravityNotify:
-    case CirculateNotify:
-      return True;
-    default:
-      return IsKeyOrPointerEvent(event->type) && !InputOpen() ? True : False;
+    case CirculateNotify: return True;
+    default: return IsKeyOrPointerEvent(event->type) && !InputOpen() ? True : False;
   }
 }
 
 void WindowDisplay::TakeEvents() {
   XEvent event;
-  while (window_ != 0 && XCheckIfEvent(display_, &event, &WindowDisplay::IsOwnEvent, reinterpret_cast<XPointer>(this))) {
+  while (window_ != 0 &&
+         XCheckIfEvent(display_, &event, &WindowDisplay::IsOwnEvent, reinterpret_cast<XPointer>(this))) {
     switch (event.type) {
       case Expose: whole_ = true; break;
       case DestroyNotify:

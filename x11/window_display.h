@@ -63,8 +63,8 @@ class WindowDisplay : public MemoryDisplay {
   bool gone_ = false;
   bool lost_ = false;
   bool entered_ = false;
-  bool whole_ = true;   // the next present sends everything
-  bool blank_ = true;   // the image is all black
+  bool whole_ = true;  // the next present sends everything
+  bool blank_ = true;  // the image is all black
   std::int32_t frameWidth_ = 0, frameHeight_ = 0;
   TPixelFormat format_ = pf32bit;
   WindowImage image_;

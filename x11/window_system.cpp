@@ -1,8 +1,8 @@
 #include "platform/window_system.h"
 
 // Qt first: Xlib's macros (None, Bool, Status...) break Qt's headers.
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -85,8 +85,8 @@ bool HasProperty(::Display* display, Window window, const char* name) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, window, atom, 0, 0, False, AnyPropertyType, &type,
-                                        &format, &count, &after, &data);
+  const int status = XGetWindowProperty(display, window, atom, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                        &after, &data);
   if (data != nullptr) XFree(data);
   return status == Success && type != 0;
 }
@@ -99,8 +99,8 @@ std::string TextProperty(::Display* display, Window window, const char* name) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::string text;
-  if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
       data != nullptr && format == 8) {
     text.assign(reinterpret_cast<const char*>(data), count);
   }
@@ -114,8 +114,7 @@ std::string Title(::Display* display, Window window) {
 }
 
 // Whether `window` carries a WM_CLASS (`labelled`) and matches.
-bool Matches(::Display* display, Window window, const char* class_name, const char* window_name,
-             bool* labelled) {
+bool Matches(::Display* display, Window window, const char* class_name, const char* window_name, bool* labelled) {
   XClassHint hint{};
   *labelled = XGetClassHint(display, window, &hint) != 0;
   bool match = *labelled && hint.res_class != nullptr && std::strcmp(hint.res_class, class_name) == 0;
@@ -127,8 +126,7 @@ bool Matches(::Display* display, Window window, const char* class_name, const ch
 
 // A child of the root is a top-level window if it is labelled; otherwise it
 // may be a window manager's frame, and the client is found inside it.
-Window Search(::Display* display, Window window, const char* class_name, const char* window_name,
-              int depth) {
+Window Search(::Display* display, Window window, const char* class_name, const char* window_name, int depth) {
   bool labelled = false;
   if (Matches(display, window, class_name, window_name, &labelled)) return window;
   if (labelled || depth == 0 || HasProperty(display, window, "WM_STATE")) return 0;
@@ -144,8 +142,7 @@ Window Search(::Display* display, Window window, const char* class_name, const c
   return found;
 }
 
-Window SearchClientList(::Display* display, Window root, const char* class_name,
-                        const char* window_name) {
+Window SearchClientList(::Display* display, Window root, const char* class_name, const char* window_name) {
   const Atom atom = XInternAtom(display, "_NET_CLIENT_LIST", True);
   if (atom == 0) return 0;
   Atom type = 0;
@@ -153,8 +150,8 @@ Window SearchClientList(::Display* display, Window root, const char* class_name,
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   Window found = 0;
-  if (XGetWindowProperty(display, root, atom, 0, 65536, False, XA_WINDOW, &type, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(display, root, atom, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+          Success &&
       data != nullptr && format == 32) {
     const auto* windows = reinterpret_cast<const Window*>(data);  // longs, as Xlib hands them out
     for (unsigned long i = 0; i < count && found == 0; ++i) {
@@ -203,8 +200,7 @@ const char* VisualClassName(int visual_class) {
 // The pixel layouts Qt's xcb plugin paints into: 15- and 16-bit colour in
 // 16-bit pixels, 24- and 30-bit colour in 32-bit pixels, red and blue either
 // way round. (Its 8-bit grey crashes as surely as 8-bit colour.)
-bool QtPaintsInto(int depth, int bits_per_pixel, int visual_class, unsigned long red,
-                  unsigned long blue) {
+bool QtPaintsInto(int depth, int bits_per_pixel, int visual_class, unsigned long red, unsigned long blue) {
   if (visual_class != TrueColor && visual_class != DirectColor) return false;
   const auto masks = [&](unsigned long r, unsigned long b) {
     return (red == r && blue == b) || (red == b && blue == r);

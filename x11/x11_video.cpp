@@ -30,9 +30,7 @@ class X11Video final : public Video {
 
   std::int32_t DesktopDepth() override { return platform_detail::DesktopBitsPerPixel(display_); }
 
-  std::vector<DisplaySetting> Modes() override {
-    return platform_detail::PrimaryOutputModes(display_, DesktopDepth());
-  }
+  std::vector<DisplaySetting> Modes() override { return platform_detail::PrimaryOutputModes(display_, DesktopDepth()); }
 
   bool CaptureDesktop(TBitmap& picture) override { return CaptureScreen(picture); }
 
@@ -56,9 +54,7 @@ class X11Video final : public Video {
     return std::make_unique<platform_detail::FullScreenDisplay>(monitor, desktop, std::move(modes), rate);
   }
 
-  std::unique_ptr<Input> OpenSaverInput() override {
-    return std::make_unique<platform_detail::SaverInput>(display_);
-  }
+  std::unique_ptr<Input> OpenSaverInput() override { return std::make_unique<platform_detail::SaverInput>(display_); }
 
  private:
   ::Display* display_;

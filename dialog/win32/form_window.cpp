@@ -153,8 +153,7 @@ LRESULT CALLBACK OwnControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 void RegisterClassOnce(const WNDCLASSEXW& wc) {
-  if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    ThrowSystemError("RegisterClassExW");
+  if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ThrowSystemError("RegisterClassExW");
 }
 
 void RegisterOwnControls() {
@@ -216,8 +215,7 @@ Picture::Picture(const TBitmap& bitmap) : width_(bitmap.Width()), height_(bitmap
 Picture LoadPicture(const char* name) {
   const auto bytes = FindResource(name);
   TBitmap picture;
-  if (!bytes || !picture.LoadFromBytes(*bytes))
-    throw Exception(std::string("リソース ") + name + " が見つかりません");
+  if (!bytes || !picture.LoadFromBytes(*bytes)) throw Exception(std::string("リソース ") + name + " が見つかりません");
   return Picture(picture);
 }
 
@@ -231,8 +229,8 @@ void Picture::Draw(HDC dc, const RECT& target) const {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   const int oldMode = ::SetStretchBltMode(dc, COLORONCOLOR);
-  ::StretchDIBits(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0,
-                  width_, height_, pixels_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  ::StretchDIBits(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0, width_,
+                  height_, pixels_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   ::SetStretchBltMode(dc, oldMode);
 }
 
@@ -275,7 +273,8 @@ void FormControls::Create(HWND form, const FormLayout& layout,
   std::vector<int> first = tab;
   for (std::size_t i = count; i-- > 0;) {
     const int parent = layout.Controls[i].Parent;
-    if (parent >= 0) first[static_cast<std::size_t>(parent)] = std::min(first[static_cast<std::size_t>(parent)], first[i]);
+    if (parent >= 0)
+      first[static_cast<std::size_t>(parent)] = std::min(first[static_cast<std::size_t>(parent)], first[i]);
   }
   order_.clear();
   std::function<void(int)> visit = [&](int parent) {
@@ -286,8 +285,7 @@ void FormControls::Create(HWND form, const FormLayout& layout,
       if (first[i] != INT_MAX) key = first[i];
       children.emplace_back(key, i);
     }
-    std::stable_sort(children.begin(), children.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& child : children) {
       order_.push_back(child.second);
       visit(static_cast<int>(child.second));
@@ -402,8 +400,8 @@ void FormControls::CreateControl(std::size_t index, const std::vector<std::pair<
 
 void FormControls::AddHints() {
   tips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form_, nullptr,
-                            Instance(), nullptr);
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form_, nullptr, Instance(),
+                            nullptr);
   if (!tips_) return;  // the form works without its hints
   if (font_) ::SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   for (const Control& c : controls_) {

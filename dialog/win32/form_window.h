@@ -88,8 +88,7 @@ class FormControls {
   // the layout's. A group box's controls are the form's (the system's group
   // box holds none), a panel's are its own. `ids` gives controls a command
   // id of their choice (IDOK, IDCANCEL); the others get ids from 100 on.
-  void Create(HWND form, const FormLayout& layout,
-              std::initializer_list<std::pair<std::string_view, int>> ids = {});
+  void Create(HWND form, const FormLayout& layout, std::initializer_list<std::pair<std::string_view, int>> ids = {});
 
   const FormLayout& Layout() const { return *layout_; }
   HFONT Font() const { return font_; }
@@ -129,7 +128,7 @@ class FormControls {
   HWND form_ = nullptr;
   HFONT font_ = nullptr;
   HWND tips_ = nullptr;
-  std::deque<Control> controls_;  // by layout index; stable addresses
+  std::deque<Control> controls_;    // by layout index; stable addresses
   std::vector<std::size_t> order_;  // creation order
 };
 

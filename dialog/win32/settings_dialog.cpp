@@ -11,7 +11,7 @@ namespace nupe::forms {
 namespace {
 
 constexpr const wchar_t* kClassName = L"TForm2";
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION;  // a thin caption, no buttons on it
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION;                 // a thin caption, no buttons on it
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW;  // with a taskbar entry
 constexpr int kThumbLength = 15;
 constexpr int kModeLineHeight = 12;
@@ -48,8 +48,8 @@ SettingsDialog::SettingsDialog(DialogServices services) : services_(std::move(se
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   const int x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  ::CreateWindowExW(kExStyle, kClassName, Wide(layout->Caption).c_str(), kStyle, x, y, width, height, nullptr,
-                    nullptr, ::GetModuleHandleW(nullptr), this);
+  ::CreateWindowExW(kExStyle, kClassName, Wide(layout->Caption).c_str(), kStyle, x, y, width, height, nullptr, nullptr,
+                    ::GetModuleHandleW(nullptr), this);
   if (!window_) throw Exception("CreateWindowExW TForm2: " + platform_detail::SystemErrorText(::GetLastError()));
 
   try {
@@ -205,7 +205,9 @@ void SettingsDialog::SetValue(DialogControl control, int value) {
       if (value != 0) Check(now ? "OtherModeRadio" : "KeepModeRadio", false);
       return;
     }
-    case DialogControl::ModeCombo: ::SendMessageW(Control(control), CB_SETCURSEL, static_cast<WPARAM>(value), 0); return;
+    case DialogControl::ModeCombo:
+      ::SendMessageW(Control(control), CB_SETCURSEL, static_cast<WPARAM>(value), 0);
+      return;
     case DialogControl::OutlineColorButton: return;
     default: Check(NameOf(control), value != 0); return;
   }

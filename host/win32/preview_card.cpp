@@ -36,8 +36,7 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
   ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style, 0, 0, layout->Width,
                     layout->Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) {
-    throw Exception("プレビューのウィンドウを作れません: " +
-                    platform_detail::SystemErrorText(::GetLastError()));
+    throw Exception("プレビューのウィンドウを作れません: " + platform_detail::SystemErrorText(::GetLastError()));
   }
   try {
     controls_.Create(window_, *layout);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "host/win32/preview_card.h"
 #include "host/preview_mode.h"
+#include "host/win32/preview_card.h"
 #include "settings/integer_text.h"
 
 namespace nupe {

@@ -34,9 +34,7 @@ class Atlas : public ::testing::Test {
 
   static bool Lit(int x, int y) { return file_->colours.at(x, y) == picture::Rgb{255, 255, 255}; }
   // A pixel of cell (row 1-12, column 0-19), in cell coordinates.
-  static bool Lit(int row, int column, int x, int y) {
-    return Lit(kCellW * column + x, kCellH * (row - 1) + y);
-  }
+  static bool Lit(int row, int column, int x, int y) { return Lit(kCellW * column + x, kCellH * (row - 1) + y); }
   static std::set<std::pair<int, int>> Pixels(int row, int column) {
     std::set<std::pair<int, int>> out;
     for (int y = 0; y < kCellH; ++y)
@@ -73,9 +71,8 @@ TEST_F(Atlas, IsAnUncompressedTwoColourBitmapOf1000By408) {
   EXPECT_EQ(file_->bits_per_pixel, 1);
   EXPECT_EQ(file_->compression, 0u);
   ASSERT_EQ(file_->palette.size(), 2u);
-  const std::set<std::vector<int>> colours = {
-      {file_->palette[0].r, file_->palette[0].g, file_->palette[0].b},
-      {file_->palette[1].r, file_->palette[1].g, file_->palette[1].b}};
+  const std::set<std::vector<int>> colours = {{file_->palette[0].r, file_->palette[0].g, file_->palette[0].b},
+                                              {file_->palette[1].r, file_->palette[1].g, file_->palette[1].b}};
   EXPECT_EQ(colours, (std::set<std::vector<int>>{{0, 0, 0}, {255, 255, 255}}));
 }
 
@@ -108,14 +105,14 @@ TEST_F(Atlas, LeftFacingRowsMirrorTheRightFacingOnes) {
 
 TEST_F(Atlas, UprightFiguresHaveTheHeadTopOnLine2Or3AndTheFeetOnLine32) {
   const std::pair<int, int> upright[] = {
-      {3, 1}, {4, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9},
-      {2, 0}, {2, 4}, {2, 7}, {5, 16}, {7, 17},
+      {3, 1}, {4, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4},  {1, 5},  {1, 6},
+      {1, 7}, {1, 8}, {1, 9}, {2, 0}, {2, 4}, {2, 7}, {5, 16}, {7, 17},
   };
   for (const auto& [row, column] : upright) {
     const auto lines = LitLines(row, column);
     ASSERT_TRUE(lines) << "row " << row << " column " << column;
-    EXPECT_TRUE(lines->first == 2 || lines->first == 3) << "row " << row << " column " << column << ": top "
-                                                        << lines->first;
+    EXPECT_TRUE(lines->first == 2 || lines->first == 3)
+        << "row " << row << " column " << column << ": top " << lines->first;
     EXPECT_EQ(lines->second, 32) << "row " << row << " column " << column;
   }
 }

@@ -13,9 +13,7 @@
 
 namespace nupe::picture_test {
 
-inline std::string ResourcePath(const std::string& file) {
-  return std::string(NUPE_SOURCE_DIR) + "/resources/" + file;
-}
+inline std::string ResourcePath(const std::string& file) { return std::string(NUPE_SOURCE_DIR) + "/resources/" + file; }
 
 // A fresh folder of this test's own, inside the test sandbox when there is one.
 inline std::filesystem::path ScratchFolder(const std::string& name) {

@@ -37,7 +37,7 @@ RgbRaster RandomPicture(int w, int h, int kind, std::mt19937& random) {
     for (int x = 0; x < w; ++x) {
       const auto r = [&] { return static_cast<std::uint8_t>(random()); };
       switch (kind) {
-        case 0: p.at(x, y) = {r(), r(), r()}; break;                      // noise
+        case 0: p.at(x, y) = {r(), r(), r()}; break;  // noise
         case 1: p.at(x, y) = {std::uint8_t(x * 3 + y), std::uint8_t(y * 5), std::uint8_t(x ^ y)}; break;
         default: p.at(x, y) = random() % 9 ? Rgb{10, 20, 30} : Rgb{255, 255, 255}; break;  // thin figures
       }
@@ -60,8 +60,8 @@ TEST(Png, PicturesComeBackAsTheyWereWrittenAndQtReadsThemAlike) {
       for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) wrong += !(back.at(x, y) == Opaque(picture.at(x, y)));
       EXPECT_EQ(wrong, 0);
-      QImage qt = QImage::fromData(QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size())),
-                                   "PNG");
+      QImage qt = QImage::fromData(
+          QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size())), "PNG");
       ASSERT_FALSE(qt.isNull());
       int differing = 0;
       for (int y = 0; y < picture.height; ++y)
@@ -82,8 +82,8 @@ TEST(Png, PicturesWithOpacityComeBackAsTheyWereWrittenAndQtReadsThemAlike) {
       p = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
     const std::vector<std::uint8_t> file = picture::EncodePng(picture);
     EXPECT_TRUE(picture::DecodePng(file).pixels == picture.pixels);
-    const QImage qt = QImage::fromData(QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size())),
-                                       "PNG")
+    const QImage qt = QImage::fromData(
+                          QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size())), "PNG")
                           .convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(qt.isNull());
     int differing = 0;
@@ -127,7 +127,7 @@ std::vector<std::uint8_t> Header(int w, int h, int depth, int type, int interlac
 struct PngParts {
   std::vector<std::uint8_t> ihdr;
   std::vector<std::uint8_t> plte;
-  std::vector<std::uint8_t> raw;   // filter bytes and rows
+  std::vector<std::uint8_t> raw;        // filter bytes and rows
   std::vector<std::uint8_t> trns = {};  // written when not empty
 };
 std::vector<std::uint8_t> Assemble(const PngParts& p) {
@@ -239,7 +239,9 @@ TEST(Png, EveryKindTheReaderTakesGivesItsColours) {
 
 TEST(Png, FilesTheReaderCannotTakeAreRefusedWithTheirReason) {
   const int w = 4, h = 3;
-  auto rgb = [&] { return PngParts{Header(w, h, 8, 2), {}, Rows(w, h, 3, 8, [](int x, int y, int c) { return x + y + c; })}; };
+  auto rgb = [&] {
+    return PngParts{Header(w, h, 8, 2), {}, Rows(w, h, 3, 8, [](int x, int y, int c) { return x + y + c; })};
+  };
   const std::vector<std::uint8_t> good = Assemble(rgb());
   ASSERT_NO_THROW(picture::DecodePng(good));
 
@@ -266,11 +268,13 @@ TEST(Png, FilesTheReaderCannotTakeAreRefusedWithTheirReason) {
     p.ihdr[8] = 4;  // RGB of 4 bits
     cases.push_back({"bad depth", Assemble(p), "cannot have 4-bit samples"});
   }
-  cases.push_back({"palette without table", Assemble(PngParts{Header(w, h, 8, 3), {}, Rows(w, h, 1, 8, [](int, int, int) { return 0; })}),
+  cases.push_back({"palette without table",
+                   Assemble(PngParts{Header(w, h, 8, 3), {}, Rows(w, h, 1, 8, [](int, int, int) { return 0; })}),
                    "colour table missing"});
-  cases.push_back({"index outside the table",
-                   Assemble(PngParts{Header(w, h, 8, 3), {1, 2, 3, 4, 5, 6}, Rows(w, h, 1, 8, [](int x, int, int) { return x; })}),
-                   "outside the colour table"});
+  cases.push_back(
+      {"index outside the table",
+       Assemble(PngParts{Header(w, h, 8, 3), {1, 2, 3, 4, 5, 6}, Rows(w, h, 1, 8, [](int x, int, int) { return x; })}),
+       "outside the colour table"});
   {
     PngParts p = rgb();
     p.raw.resize(p.raw.size() - 2);

@@ -68,8 +68,7 @@ TEST_F(Preview, WhiteIsExactlyTheGroundTouchingTheFigureOrTheGlyph) {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
-          if (nx >= 0 && ny >= 0 && nx < 30 && ny < 40 && (At(nx, ny) == kRed || At(nx, ny) == kGreen))
-            touches = true;
+          if (nx >= 0 && ny >= 0 && nx < 30 && ny < 40 && (At(nx, ny) == kRed || At(nx, ny) == kGreen)) touches = true;
         }
       EXPECT_EQ(c == kWhite, touches) << x << ", " << y;
       EXPECT_TRUE(c == kWhite || c == kBlack) << x << ", " << y;

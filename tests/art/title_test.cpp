@@ -28,7 +28,8 @@ void ExpectTitleForm(const picture::BmpFile& f, const std::string& what) {
   EXPECT_EQ(f.bits_per_pixel, 8);
   EXPECT_EQ(f.compression, 0u);
   ASSERT_EQ(f.palette.size(), 256u);
-  for (int k = 0; k < 256; ++k) EXPECT_EQ(f.palette[k], (picture::Rgb{std::uint8_t(k), std::uint8_t(k), std::uint8_t(k)}));
+  for (int k = 0; k < 256; ++k)
+    EXPECT_EQ(f.palette[k], (picture::Rgb{std::uint8_t(k), std::uint8_t(k), std::uint8_t(k)}));
   const std::set<int> ramp = UsedRamp();
   std::set<int> used;
   for (std::uint8_t index : f.indices.pixels) used.insert(index);

@@ -15,8 +15,8 @@ namespace {
 
 constexpr CrowdParams kScreen{640, 480, 0, 1};
 
-Figure F(std::int32_t x, std::int32_t y, std::int32_t step, std::int32_t state, std::int32_t pose,
-         std::int32_t event, std::int32_t snore, std::int32_t react, double phase) {
+Figure F(std::int32_t x, std::int32_t y, std::int32_t step, std::int32_t state, std::int32_t pose, std::int32_t event,
+         std::int32_t snore, std::int32_t react, double phase) {
   return Figure{x, y, step, state, pose, event, snore, react, phase};
 }
 
@@ -66,9 +66,8 @@ TEST(UpdateFigure, Walking) {
   const UpdateCase cases[] = {
       {"steps and advances the walk cycle", F(100, 50, 2, WalkRight, 0, EvNone, 0, 0, 1.0),
        Calm() + NoTrigger() + kNoStop, F(102, 50, 2, WalkRight, 1, EvNone, 0, 0, 1.0 + 2 * 0.2)},
-      {"fast walker wraps the cycle and shows the fast poses",
-       F(300, 50, 5, WalkLeft, 0, EvNone, 0, 0, 4.5), Calm() + NoTrigger() + kNoStopNoTrip,
-       F(295, 50, 5, WalkLeft, 10, EvNone, 0, 0, 0.5)},
+      {"fast walker wraps the cycle and shows the fast poses", F(300, 50, 5, WalkLeft, 0, EvNone, 0, 0, 4.5),
+       Calm() + NoTrigger() + kNoStopNoTrip, F(295, 50, 5, WalkLeft, 10, EvNone, 0, 0, 0.5)},
       {"stops: the stopping pose, timers cleared", F(100, 50, 3, WalkRight, 2, EvNone, 0, 4, 1.0),
        Calm() + NoTrigger() + Draws{Below(3000, 2)}, F(100, 50, 3, StandRight, 0, EvNone, 0, 0, 0.2)},
       {"trips forward and slides", F(100, 50, 3, WalkRight, 2, EvNone, 0, 0, 1.0),
@@ -77,16 +76,15 @@ TEST(UpdateFigure, Walking) {
       {"tripping to the left moves 12 left first", F(100, 50, 3, WalkLeft, 2, EvNone, 0, 0, 1.0),
        Calm() + NoTrigger() + Draws{AtLeast(3000, 2), Below(5000, 2)},
        F(85, 50, 3, FallForwardLeft, 0, EvNone, 0, 0, 0.2)},
-      {"Step 2 makes no trip draw", F(100, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.0),
-       Calm() + NoTrigger() + kNoStop, F(102, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.4)},
-      {"at X = W still inside", F(638, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.0),
-       Calm() + NoTrigger() + kNoStop, F(640, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.4)},
-      {"at W + 1 re-enters: row, pace and direction drawn, phase kept",
-       F(639, 50, 2, WalkRight, 3, EvNone, 0, 0, 3.0),
+      {"Step 2 makes no trip draw", F(100, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.0), Calm() + NoTrigger() + kNoStop,
+       F(102, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.4)},
+      {"at X = W still inside", F(638, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.0), Calm() + NoTrigger() + kNoStop,
+       F(640, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.4)},
+      {"at W + 1 re-enters: row, pace and direction drawn, phase kept", F(639, 50, 2, WalkRight, 3, EvNone, 0, 0, 3.0),
        Calm() + NoTrigger() + kNoStop + Draws{Exactly(480, 100), Exactly(5, 0), Exactly(2, 0)},
        F(-32, 84, 1, WalkRight, 3, EvNone, 0, 0, 3.0 + 2 * 0.2)},
-      {"at -32 still inside", F(-30, 50, 2, WalkLeft, 0, EvNone, 0, 0, 0.0),
-       Calm() + NoTrigger() + kNoStop, F(-32, 50, 2, WalkLeft, 0, EvNone, 0, 0, 0.4)},
+      {"at -32 still inside", F(-30, 50, 2, WalkLeft, 0, EvNone, 0, 0, 0.0), Calm() + NoTrigger() + kNoStop,
+       F(-32, 50, 2, WalkLeft, 0, EvNone, 0, 0, 0.4)},
       {"at -33 re-enters at W; the pushing pose carries over in the same direction",
        F(-31, 50, 2, WalkLeft, 0, EvNone, 0, 5, 0.0),
        Calm() + NoTrigger() + kNoStop + Draws{Exactly(480, 0), Exactly(5, 4), Exactly(2, 1)},
@@ -101,10 +99,10 @@ TEST(UpdateFigure, Walking) {
       {"Houkou 2: re-entry goes left from W", F(639, 50, 2, WalkRight, 0, EvNone, 0, 3, 0.0),
        Calm() + NoTrigger() + kNoStop + Draws{Exactly(480, 16), Exactly(5, 2)},
        F(640, 0, 3, WalkLeft, 5, EvNone, 0, 0, 0.4), 0, false, false, left},
-      {"pushing pose, frame 20 of it", F(100, 50, 1, WalkRight, 5, EvNone, 0, 20, 0.0),
-       Calm() + NoTrigger() + kNoStop, F(101, 50, 1, WalkRight, 5, EvNone, 0, 21, 0.2)},
-      {"pushing pose ends after 21", F(100, 50, 1, WalkRight, 5, EvNone, 0, 21, 0.0),
-       Calm() + NoTrigger() + kNoStop, F(101, 50, 1, WalkRight, 5, EvNone, 0, 0, 0.2)},
+      {"pushing pose, frame 20 of it", F(100, 50, 1, WalkRight, 5, EvNone, 0, 20, 0.0), Calm() + NoTrigger() + kNoStop,
+       F(101, 50, 1, WalkRight, 5, EvNone, 0, 21, 0.2)},
+      {"pushing pose ends after 21", F(100, 50, 1, WalkRight, 5, EvNone, 0, 21, 0.0), Calm() + NoTrigger() + kNoStop,
+       F(101, 50, 1, WalkRight, 5, EvNone, 0, 0, 0.2)},
       {"EvPush starts the pushing pose; no stop draw", F(100, 50, 4, WalkRight, 0, EvPush, 0, 0, 0.0),
        Calm() + NoTrigger(), F(104, 50, 4, WalkRight, 15, EvPush, 0, 2, 0.8)},
   };
@@ -115,29 +113,26 @@ TEST(UpdateFigure, EventsAndTheFallTrigger) {
   const UpdateCase cases[] = {
       {"EvFallBack facing right slides back (left)", F(100, 50, 2, WalkRight, 3, EvFallBack, 0, 0, 3.0),
        Calm() + NoTrigger(), F(98, 50, 2, FallBackRight, 0, EvFallBack, 0, 0, 0.3)},
-      {"EvFallBack facing left: 12 left, then slides right",
-       F(100, 50, 2, WalkLeft, 3, EvFallBack, 0, 0, 3.0), Calm() + NoTrigger(),
-       F(89, 50, 2, FallBackLeft, 0, EvFallBack, 0, 0, 0.3)},
+      {"EvFallBack facing left: 12 left, then slides right", F(100, 50, 2, WalkLeft, 3, EvFallBack, 0, 0, 3.0),
+       Calm() + NoTrigger(), F(89, 50, 2, FallBackLeft, 0, EvFallBack, 0, 0, 0.3)},
       {"EvHandspring facing left: 12 left, then springs", F(100, 50, 4, WalkLeft, 0, EvHandspring, 0, 0, 2.0),
        Calm() + NoTrigger(), F(84, 50, 4, HandspringLeft, 0, EvHandspring, 0, 0, 0.0 + 4 * 0.04)},
-      {"EvDisturb on a sleeper: disturbed pose, snore off",
-       F(100, 50, 2, FallForwardRight, 9, EvDisturb, 40, 0, 8.1), Calm(),
-       F(100, 50, 2, FallForwardRight, 10, EvDisturb, 0, 2, 8.1)},
-      {"FallButton: the trigger is drawn anyway, then the kind of fall",
-       F(100, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.0), Calm() + Draws{AtLeast(300, 0), Exactly(2, 0)},
-       F(98, 50, 2, FallBackRight, 0, EvFallBack, 0, 0, 0.3), 0, true},
+      {"EvDisturb on a sleeper: disturbed pose, snore off", F(100, 50, 2, FallForwardRight, 9, EvDisturb, 40, 0, 8.1),
+       Calm(), F(100, 50, 2, FallForwardRight, 10, EvDisturb, 0, 2, 8.1)},
+      {"FallButton: the trigger is drawn anyway, then the kind of fall", F(100, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.0),
+       Calm() + Draws{AtLeast(300, 0), Exactly(2, 0)}, F(98, 50, 2, FallBackRight, 0, EvFallBack, 0, 0, 0.3), 0, true},
       {"FallButton on a stander: Step 1 first, so an even chance and a small slide",
        F(100, 50, 5, StandLeft, 1, EvNone, 30, 0, 2.0), Calm() + Draws{AtLeast(300, 0), Exactly(2, 1)},
        F(87, 50, 1, FallForwardLeft, 0, EvFallForward, 0, 0, 0.2), 0, true},
-      {"quake trigger on a fast walker: one in five a handspring",
-       F(100, 50, 4, WalkRight, 0, EvNone, 0, 0, 1.0), Calm(50) + Draws{Below(300, 50), Exactly(5, 0)},
+      {"quake trigger on a fast walker: one in five a handspring", F(100, 50, 4, WalkRight, 0, EvNone, 0, 0, 1.0),
+       Calm(50) + Draws{Below(300, 50), Exactly(5, 0)},
        F(104, 50, 4, HandspringRight, 0, EvHandspring, 0, 0, 0.0 + 4 * 0.04), 50},
       {"quake trigger on a fast walker: else forward", F(100, 50, 4, WalkRight, 0, EvNone, 0, 0, 1.0),
-       Calm(50) + Draws{Below(300, 50), AtLeast(5, 1)},
-       F(103, 50, 4, FallForwardRight, 0, EvFallForward, 0, 0, 0.2), 50},
+       Calm(50) + Draws{Below(300, 50), AtLeast(5, 1)}, F(103, 50, 4, FallForwardRight, 0, EvFallForward, 0, 0, 0.2),
+       50},
       {"the trigger replaces the encounter's event", F(100, 50, 2, WalkRight, 0, EvPush, 0, 0, 0.0),
-       Calm() + Draws{AtLeast(300, 0), Exactly(2, 1)},
-       F(101, 50, 2, FallForwardRight, 0, EvFallForward, 0, 0, 0.2), 0, true},
+       Calm() + Draws{AtLeast(300, 0), Exactly(2, 1)}, F(101, 50, 2, FallForwardRight, 0, EvFallForward, 0, 0, 0.2), 0,
+       true},
       {"a quake below the draw triggers nothing", F(100, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.0),
        Calm(50) + NoTrigger(50) + kNoStop, F(102, 50, 2, WalkRight, 0, EvNone, 0, 0, 0.4), 50},
       {"a falling figure is not triggered and makes no trigger draw",
@@ -159,17 +154,15 @@ TEST(UpdateFigure, Standing) {
        kDoze + NoRise() + NoTrigger(), F(100, 50, 3, StandLeft, 2, EvNone, 2, 0, 2.1)},
       {"asleep on its feet keeps its pose", F(100, 50, 3, StandLeft, 2, EvNone, 9, 0, 2.1),
        kDoze + NoRise() + NoTrigger(), F(100, 50, 3, StandLeft, 2, EvNone, 10, 0, 2.1)},
-      {"RiseSignal by chance: no quake draw; woken, snore off",
-       F(100, 50, 3, StandRight, 2, EvNone, 50, 0, 2.1), kAwake + kRiseByChance + NoTrigger(),
-       F(100, 50, 3, StandRight, 1, EvNone, 0, 0, 2.1 + 1.1)},
+      {"RiseSignal by chance: no quake draw; woken, snore off", F(100, 50, 3, StandRight, 2, EvNone, 50, 0, 2.1),
+       kAwake + kRiseByChance + NoTrigger(), F(100, 50, 3, StandRight, 1, EvNone, 0, 0, 2.1 + 1.1)},
       {"RiseSignal by quake", F(100, 50, 3, StandRight, 1, EvNone, 0, 0, 2.1),
        kAwake + Draws{AtLeast(500, 2), Below(1000, 10)} + NoTrigger(10),
        F(100, 50, 3, StandRight, 1, EvNone, 0, 0, 2.1 + 1.1), 10},
       {"RiseButton", F(100, 50, 3, StandRight, 1, EvNone, 0, 0, 2.1), Calm() + NoTrigger(),
        F(100, 50, 3, StandRight, 1, EvNone, 0, 0, 2.1 + 1.1), 0, false, true},
       {"walks on at 5: pace, then direction", F(100, 50, 3, StandRight, 1, EvNone, 0, 3, 4.9),
-       Calm() + NoTrigger() + Draws{Exactly(5, 1), Exactly(2, 1)},
-       F(100, 50, 2, WalkLeft, 0, EvNone, 0, 0, 0.0)},
+       Calm() + NoTrigger() + Draws{Exactly(5, 1), Exactly(2, 1)}, F(100, 50, 2, WalkLeft, 0, EvNone, 0, 0, 0.0)},
       {"snore 108 to 109", F(100, 50, 3, StandRight, 2, EvNone, 108, 0, 2.1), Calm() + NoTrigger(),
        F(100, 50, 3, StandRight, 2, EvNone, 109, 0, 2.1)},
       {"snore 109 wraps to 30", F(100, 50, 3, StandRight, 2, EvNone, 109, 0, 2.1), Calm() + NoTrigger(),
@@ -184,9 +177,9 @@ TEST(UpdateFigure, SlideTruncatesTowardZero) {
     std::int32_t state, x, want;
   };
   const Slide slides[] = {
-      {FallForwardRight, 0, 0},  {FallForwardRight, -5, -4}, {FallForwardRight, 5, 5},
-      {FallForwardLeft, 0, 0},   {FallForwardLeft, 5, 4},    {FallForwardLeft, -5, -5},
-      {FallBackRight, 0, 0},     {FallBackRight, 5, 4},      {FallBackLeft, -5, -4},
+      {FallForwardRight, 0, 0}, {FallForwardRight, -5, -4}, {FallForwardRight, 5, 5},
+      {FallForwardLeft, 0, 0},  {FallForwardLeft, 5, 4},    {FallForwardLeft, -5, -5},
+      {FallBackRight, 0, 0},    {FallBackRight, 5, 4},      {FallBackLeft, -5, -4},
   };
   for (const Slide& s : slides) {
     const double phase = s.state <= FallForwardLeft ? 1.0 + 0.2 : 1.0 + 0.3;
@@ -199,9 +192,8 @@ TEST(UpdateFigure, SlideTruncatesTowardZero) {
 
 TEST(UpdateFigure, ForwardFall) {
   const UpdateCase cases[] = {
-      {"the first frame of a right fall at X 0 stays (0.99 px)",
-       F(0, 50, 1, FallForwardRight, 0, EvNone, 0, 0, 0.0), Calm(),
-       F(0, 50, 1, FallForwardRight, 0, EvNone, 0, 0, 0.2)},
+      {"the first frame of a right fall at X 0 stays (0.99 px)", F(0, 50, 1, FallForwardRight, 0, EvNone, 0, 0, 0.0),
+       Calm(), F(0, 50, 1, FallForwardRight, 0, EvNone, 0, 0, 0.2)},
       {"left fall entered at X 0: 12 left, then the slide toward zero",
        F(0, 50, 1, FallForwardLeft, 0, EvNone, 0, 0, 0.0), Calm(),
        F(-12, 50, 1, FallForwardLeft, 0, EvNone, 0, 0, 0.2)},
@@ -212,21 +204,20 @@ TEST(UpdateFigure, ForwardFall) {
        F(5, 50, 5, FallForwardRight, 8, EvNone, 0, 0, 7.8000000000000043 + 0.2)},
       // (4 * (20 - 5.0000000000000018)) * 0.05 is exactly 3 in doubles; held
       // in extended precision it would be just below 3.
-      {"the slide is computed in doubles", F(0, 50, 4, FallForwardRight, 4, EvNone, 0, 0, 4.8000000000000016),
-       Calm(), F(3, 50, 4, FallForwardRight, 5, EvNone, 0, 0, 4.8000000000000016 + 0.2)},
-      {"lands: a disturbance from the fall is dropped", F(100, 50, 2, FallForwardRight, 7, EvNone, 0, 3, 7.9),
-       Calm(), F(101, 50, 2, FallForwardRight, 8, EvNone, 0, 0, 7.9 + 0.2)},
+      {"the slide is computed in doubles", F(0, 50, 4, FallForwardRight, 4, EvNone, 0, 0, 4.8000000000000016), Calm(),
+       F(3, 50, 4, FallForwardRight, 5, EvNone, 0, 0, 4.8000000000000016 + 0.2)},
+      {"lands: a disturbance from the fall is dropped", F(100, 50, 2, FallForwardRight, 7, EvNone, 0, 3, 7.9), Calm(),
+       F(101, 50, 2, FallForwardRight, 8, EvNone, 0, 0, 7.9 + 0.2)},
       {"lies awake without a RiseSignal", F(100, 50, 2, FallForwardRight, 8, EvNone, 0, 0, 8.1), Calm(),
        F(100, 50, 2, FallForwardRight, 8, EvNone, 0, 0, 8.1)},
       {"dozes off lying", F(100, 50, 2, FallForwardLeft, 8, EvNone, 0, 0, 8.1), kDoze + NoRise(),
        F(100, 50, 2, FallForwardLeft, 9, EvNone, 2, 0, 8.1)},
-      {"gets up on a RiseSignal", F(100, 50, 2, FallForwardRight, 9, EvNone, 60, 0, 8.1),
-       kAwake + kRiseByChance, F(100, 50, 2, FallForwardRight, 11, EvNone, 0, 0, 8.1 + 1.1)},
-      {"gets up at once while RiseButton is held", F(100, 50, 2, FallForwardRight, 8, EvNone, 0, 0, 8.1),
-       Calm(), F(100, 50, 2, FallForwardRight, 11, EvNone, 0, 0, 8.1 + 1.1), 0, false, true},
-      {"the disturbed pose's last frame starts getting up",
-       F(100, 50, 2, FallForwardRight, 10, EvNone, 0, 11, 8.1), Calm(),
-       F(100, 50, 2, FallForwardRight, 10, EvNone, 0, 0, 8.1 + 1.1)},
+      {"gets up on a RiseSignal", F(100, 50, 2, FallForwardRight, 9, EvNone, 60, 0, 8.1), kAwake + kRiseByChance,
+       F(100, 50, 2, FallForwardRight, 11, EvNone, 0, 0, 8.1 + 1.1)},
+      {"gets up at once while RiseButton is held", F(100, 50, 2, FallForwardRight, 8, EvNone, 0, 0, 8.1), Calm(),
+       F(100, 50, 2, FallForwardRight, 11, EvNone, 0, 0, 8.1 + 1.1), 0, false, true},
+      {"the disturbed pose's last frame starts getting up", F(100, 50, 2, FallForwardRight, 10, EvNone, 0, 11, 8.1),
+       Calm(), F(100, 50, 2, FallForwardRight, 10, EvNone, 0, 0, 8.1 + 1.1)},
       {"getting up, pose t + 1", F(100, 50, 2, FallForwardRight, 11, EvNone, 0, 0, 10.9), Calm(),
        F(100, 50, 2, FallForwardRight, 12, EvNone, 0, 0, 10.9 + 0.2)},
       {"getting up, pose 16 at 15", F(100, 50, 2, FallForwardRight, 15, EvNone, 0, 0, 14.9), Calm(),
@@ -263,12 +254,10 @@ TEST(UpdateFigure, Handspring) {
   const UpdateCase cases[] = {
       {"below 5: Step * 0.04", F(100, 50, 2, HandspringRight, 4, EvNone, 0, 0, 4.5), Calm(),
        F(102, 50, 2, HandspringRight, 4, EvNone, 0, 0, 4.5 + 2 * 0.04)},
-      {"from 5: Step fifteenths, in extended precision", F(100, 50, 2, HandspringRight, 5, EvNone, 0, 0, 5.0),
-       Calm(),
-       F(102, 50, 2, HandspringRight, 5, EvNone, 0, 0,
-         static_cast<double>(5.0L + 2 * (1.0L / 15)))},
-      {"a right handspring lands running, pose 10", F(100, 50, 3, HandspringRight, 19, EvNone, 0, 2, 19.9),
-       Calm(), F(103, 50, 3, WalkRight, 10, EvNone, 0, 0, 0.0)},
+      {"from 5: Step fifteenths, in extended precision", F(100, 50, 2, HandspringRight, 5, EvNone, 0, 0, 5.0), Calm(),
+       F(102, 50, 2, HandspringRight, 5, EvNone, 0, 0, static_cast<double>(5.0L + 2 * (1.0L / 15)))},
+      {"a right handspring lands running, pose 10", F(100, 50, 3, HandspringRight, 19, EvNone, 0, 2, 19.9), Calm(),
+       F(103, 50, 3, WalkRight, 10, EvNone, 0, 0, 0.0)},
       {"a left one lands 12 right", F(100, 50, 3, HandspringLeft, 19, EvNone, 0, 0, 19.9), Calm(),
        F(109, 50, 3, WalkLeft, 10, EvNone, 0, 0, 0.0)},
   };
@@ -300,8 +289,7 @@ TEST(UpdateFigure, DisturbedPoseLastsElevenFramesAndRestartsOnANewDisturbance) {
   }
   // Disturbed in frames 1 to 16 (the second disturbance in frame 6 restarts
   // the eleven), up from frame 17 on.
-  const std::vector<std::int32_t> want{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10,
-                                       11, 11, 11, 11};
+  const std::vector<std::int32_t> want{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 11, 11, 11, 11};
   EXPECT_EQ(poses, want);
 }
 
@@ -361,18 +349,21 @@ TEST(StartCrowd, PlacesTheFirstCountFigures) {
        {start(229, 428, 5, WalkRight, 2.0), start(163, 220, 2, WalkLeft, 2.0), start(281, 28, 3, WalkLeft, 0.0)},
        13192153075255784753ull},
       {{0, 480, 0, 2}, {start(0, 213, 2, WalkRight, 0.0), start(0, 296, 2, WalkRight, 3.0)}, 4066649989008106798ull},
-      {{640, 0, 0, 2}, {start(229, -16, 2, WalkRight, 0.0), start(312, -16, 2, WalkRight, 3.0)},
+      {{640, 0, 0, 2},
+       {start(229, -16, 2, WalkRight, 0.0), start(312, -16, 2, WalkRight, 3.0)},
        4066649989008106798ull},
-      {{640, 480, 1, 2}, {start(229, 428, 5, WalkRight, 2.0), start(312, -13, 5, WalkRight, 0.0)},
+      {{640, 480, 1, 2},
+       {start(229, 428, 5, WalkRight, 2.0), start(312, -13, 5, WalkRight, 0.0)},
        4066649989008106798ull},
-      {{640, 480, 2, 2}, {start(229, 428, 5, WalkLeft, 2.0), start(312, -13, 5, WalkLeft, 0.0)},
+      {{640, 480, 2, 2},
+       {start(229, 428, 5, WalkLeft, 2.0), start(312, -13, 5, WalkLeft, 0.0)},
        4066649989008106798ull},
-      {{640, 480, 7, 2}, {start(229, 428, 5, WalkLeft, 2.0), start(312, -13, 5, WalkLeft, 0.0)},
+      {{640, 480, 7, 2},
+       {start(229, 428, 5, WalkLeft, 2.0), start(312, -13, 5, WalkLeft, 0.0)},
        4066649989008106798ull},
   };
   for (const Start& s : starts) {
-    SCOPED_TRACE(testing::Message() << "W " << s.params.W << " H " << s.params.H << " Houkou "
-                                    << s.params.Direction);
+    SCOPED_TRACE(testing::Message() << "W " << s.params.W << " H " << s.params.H << " Houkou " << s.params.Direction);
     Crowd crowd{};
     const Figure untouched = F(7, 7, 7, 7, 7, 7, 7, 7, 7.0);
     crowd.fill(untouched);
@@ -402,10 +393,7 @@ TEST(SortCrowd, ExchangesWholeRecordsAndLeavesTiesAsTheProcedureDoes) {
     std::vector<std::int32_t> order;  // starting places, in the order they end
   };
   const SortCase cases[] = {
-      {{2, 2, 1}, {2, 1, 0}},
-      {{1, 2, 3}, {0, 1, 2}},
-      {{3, 1, 2}, {1, 2, 0}},
-      {{5, 5, 5, 1, 1}, {3, 4, 2, 0, 1}},
+      {{2, 2, 1}, {2, 1, 0}},       {{1, 2, 3}, {0, 1, 2}}, {{3, 1, 2}, {1, 2, 0}}, {{5, 5, 5, 1, 1}, {3, 4, 2, 0, 1}},
       {{4, 1, 4, 1}, {1, 3, 2, 0}},
   };
   for (const SortCase& c : cases) {

@@ -15,15 +15,15 @@
 namespace nupe {
 
 inline bool SameFigure(const Figure& a, const Figure& b) {
-  return a.X == b.X && a.Y == b.Y && a.Step == b.Step && a.State == b.State && a.Pose == b.Pose &&
-         a.Event == b.Event && a.Snore == b.Snore && a.ReactTime == b.ReactTime &&
+  return a.X == b.X && a.Y == b.Y && a.Step == b.Step && a.State == b.State && a.Pose == b.Pose && a.Event == b.Event &&
+         a.Snore == b.Snore && a.ReactTime == b.ReactTime &&
          std::bit_cast<std::uint64_t>(a.Phase) == std::bit_cast<std::uint64_t>(b.Phase);
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Figure& f) {
-  return os << "{X " << f.X << " Y " << f.Y << " Step " << f.Step << " State " << f.State
-            << " Pose " << f.Pose << " Event " << f.Event << " Snore " << f.Snore
-            << " ReactTime " << f.ReactTime << " Phase " << f.Phase << "}";
+  return os << "{X " << f.X << " Y " << f.Y << " Step " << f.Step << " State " << f.State << " Pose " << f.Pose
+            << " Event " << f.Event << " Snore " << f.Snore << " ReactTime " << f.ReactTime << " Phase " << f.Phase
+            << "}";
 }
 
 // One draw a test asks for: Random(n) must come out in lo..hi.

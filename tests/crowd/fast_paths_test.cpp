@@ -12,8 +12,7 @@ namespace nupe {
 namespace {
 
 // A crowd of any shape: dense or sparse, ties in Y, every state and pose.
-Crowd RandomCrowd(RandomGenerator& g, std::int32_t count, std::int32_t w, std::int32_t h,
-                  bool someEvents) {
+Crowd RandomCrowd(RandomGenerator& g, std::int32_t count, std::int32_t w, std::int32_t h, bool someEvents) {
   Crowd crowd{};
   for (std::int32_t i = 0; i < count; ++i) {
     Figure& f = crowd[i];
@@ -83,8 +82,7 @@ TEST(FastPaths, CrowdStepMatchesThePlainStepFrameByFrame) {
     CrowdParams params;
     std::uint32_t seed;
   };
-  const Run runs[] = {{{64, 24, 0, 500}, 1}, {{200, 40, 0, 300}, 2}, {{120, 8, 1, 500}, 3},
-                      {{640, 480, 2, 500}, 4}};
+  const Run runs[] = {{{64, 24, 0, 500}, 1}, {{200, 40, 0, 300}, 2}, {{120, 8, 1, 500}, 3}, {{640, 480, 2, 500}, 4}};
   for (const Run& run : runs) {
     Crowd crowd{}, want{};
     RandomGenerator rng, rngWant;

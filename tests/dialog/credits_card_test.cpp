@@ -105,8 +105,7 @@ TEST_F(CardTest, NoKeyAndNoPressOnTheBevelClosesIt) {
 
 TEST_F(CardTest, ItIsCentredOnTheDesktop) {
   const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(card->pos(), QPoint(desktop.x() + (desktop.width() - 352) / 2,
-                                desktop.y() + (desktop.height() - 116) / 2));
+  EXPECT_EQ(card->pos(), QPoint(desktop.x() + (desktop.width() - 352) / 2, desktop.y() + (desktop.height() - 116) / 2));
 }
 
 }  // namespace

@@ -90,8 +90,7 @@ inline std::vector<DisplaySetting> TypicalModes() {
 // 30 × 40 in the sample's four colours: a red figure (a head and a stick),
 // a green "Z", a white one-pixel ring around both on black.
 inline TBitmap SyntheticSample() {
-  constexpr TColor kBlack = 0x00000000, kRed = 0x000000FF, kGreen = 0x0000FF00,
-                   kWhite = 0x00FFFFFF;
+  constexpr TColor kBlack = 0x00000000, kRed = 0x000000FF, kGreen = 0x0000FF00, kWhite = 0x00FFFFFF;
   TBitmap image(30, 40, pf24bit);
   TCanvas& canvas = image.Canvas();
   for (int y = 0; y < 40; ++y)
@@ -112,8 +111,7 @@ inline TBitmap SyntheticSample() {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
-          if (nx >= 0 && nx < 30 && ny >= 0 && ny < 40 && keys.Canvas().Pixel(nx, ny) != kBlack)
-            touches = true;
+          if (nx >= 0 && nx < 30 && ny >= 0 && ny < 40 && keys.Canvas().Pixel(nx, ny) != kBlack) touches = true;
         }
       if (touches) canvas.SetPixel(x, y, kWhite);
     }
@@ -123,8 +121,7 @@ inline TBitmap SyntheticSample() {
 // A pixel as TColor (0x00BBGGRR), of a Qt picture or of one of ours.
 inline TColor PixelColor(const QImage& image, int x, int y) {
   const QRgb p = image.pixel(x, y);
-  return static_cast<TColor>(qRed(p)) | static_cast<TColor>(qGreen(p)) << 8 |
-         static_cast<TColor>(qBlue(p)) << 16;
+  return static_cast<TColor>(qRed(p)) | static_cast<TColor>(qGreen(p)) << 8 | static_cast<TColor>(qBlue(p)) << 16;
 }
 inline TColor PixelColor(const TBitmap& picture, int x, int y) { return picture.Canvas().Pixel(x, y); }
 

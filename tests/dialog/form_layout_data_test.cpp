@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "resources/form_layout.h"
-#include "ui_SettingsDialog.h"
 #include "ui_CreditsCard.h"
+#include "ui_SettingsDialog.h"
 
 namespace nupe::test {
 namespace {
@@ -61,12 +61,10 @@ void ExpectLayoutOf(const FormLayout& layout, QWidget& form) {
       EXPECT_EQ(c.TicksOnTop, slider->tickPosition() == QSlider::TicksAbove);
     }
     if (c.Face != kSystemColor) {
-      EXPECT_EQ(QColor(c.Face & 0xFF, (c.Face >> 8) & 0xFF, c.Face >> 16),
-                w->palette().color(QPalette::Window));
+      EXPECT_EQ(QColor(c.Face & 0xFF, (c.Face >> 8) & 0xFF, c.Face >> 16), w->palette().color(QPalette::Window));
     }
     if (c.Text != kSystemColor) {
-      EXPECT_EQ(QColor(c.Text & 0xFF, (c.Text >> 8) & 0xFF, c.Text >> 16),
-                w->palette().color(QPalette::WindowText));
+      EXPECT_EQ(QColor(c.Text & 0xFF, (c.Text >> 8) & 0xFF, c.Text >> 16), w->palette().color(QPalette::WindowText));
     }
   }
   // Tab moves from each stop to the next, as Qt's focus chain does.
@@ -94,8 +92,7 @@ TEST(FormLayoutData, SettingsDialogIsWhatUicMakesOfIt) {
   // The kinds uic cannot tell apart by class: a text-less label is a picture.
   EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "SamplePicture"))].Kind,
             ControlKind::Picture);
-  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "FastLabel"))].Kind,
-            ControlKind::Label);
+  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "FastLabel"))].Kind, ControlKind::Label);
   EXPECT_TRUE(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "OkButton"))].Default);
 }
 
@@ -110,8 +107,7 @@ TEST(FormLayoutData, CreditsCardIsWhatUicMakesOfIt) {
   EXPECT_EQ(panel.Kind, ControlKind::Panel);
   EXPECT_EQ(panel.Light, 0x00FFFFFFu);
   EXPECT_EQ(panel.Dark, 0x00808080u);
-  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "Divider"))].Kind,
-            ControlKind::Bevel);
+  EXPECT_EQ(layout->Controls[static_cast<std::size_t>(ControlIndex(*layout, "Divider"))].Kind, ControlKind::Bevel);
 }
 
 TEST(FormLayoutData, UnknownNamesFindNothing) {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/settings_dialog.h"
 #include "dialog/preview.h"
+#include "dialog/settings_dialog.h"
 #include "tests/dialog/dialog_support.h"
 
 namespace nupe::test {
@@ -31,8 +31,8 @@ void ExpectRecolored(const Picture& picture, TColor figure, TColor glyph, TColor
         default: expected = back; break;
       }
       if (PixelColor(picture, x, y) != expected && ++wrong <= 5)
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                      << PixelColor(picture, x, y) << ", not " << expected;
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << PixelColor(picture, x, y) << ", not "
+                      << expected;
     }
   EXPECT_EQ(wrong, 0);
 }
@@ -44,20 +44,19 @@ TEST(RecolorSample, KeysTakeTheirColoursAndEachPixelIsReadOnce) {
   };
   const Case cases[] = {
       // The defaults: the ring disappears into the background.
-      {{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000, false},
-       0x00FFFFFF, 0x00FFFF00, 0x00000000, 0x00000000},
+      {{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000, false}, 0x00FFFFFF, 0x00FFFF00, 0x00000000, 0x00000000},
       // Outline on: a grey ring.
-      {{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000, true},
-       0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000},
+      {{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000, true}, 0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000},
       // The figure's colour equal to the background's: only its ring stays.
-      {{0x00000000, 0x00FFFF00, 0x00808080, 0x00000000, true},
-       0x00000000, 0x00FFFF00, 0x00808080, 0x00000000},
+      {{0x00000000, 0x00FFFF00, 0x00808080, 0x00000000, true}, 0x00000000, 0x00FFFF00, 0x00808080, 0x00000000},
       // Colours that are other keys are never replaced again.
-      {{0x0000FF00, 0x000000FF, 0x00000000, 0x00FFFFFF, true},
-       0x0000FF00, 0x000000FF, 0x00000000, 0x00FFFFFF},
+      {{0x0000FF00, 0x000000FF, 0x00000000, 0x00FFFFFF, true}, 0x0000FF00, 0x000000FF, 0x00000000, 0x00FFFFFF},
       // A system colour is drawn as its current RGB value.
       {{0x8000000F, 0x00FFFF00, 0x00808080, 0x00000000, false},
-       ColorToRGB(0x8000000F), 0x00FFFF00, 0x00000000, 0x00000000},
+       ColorToRGB(0x8000000F),
+       0x00FFFF00,
+       0x00000000,
+       0x00000000},
   };
   for (const Case& c : cases)
     ExpectRecolored(RecolorSample(SyntheticSample(), c.colors), c.figure, c.glyph, c.ring, c.back);
@@ -66,8 +65,7 @@ TEST(RecolorSample, KeysTakeTheirColoursAndEachPixelIsReadOnce) {
 TEST(RecolorSample, OtherColoursStay) {
   TBitmap sample = SyntheticSample();
   sample.Canvas().SetPixel(0, 0, 0x00030201);
-  const TBitmap picture =
-      RecolorSample(sample, {0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00123456, false});
+  const TBitmap picture = RecolorSample(sample, {0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00123456, false});
   EXPECT_EQ(PixelColor(picture, 0, 0), 0x00030201u);
   EXPECT_EQ(PixelColor(picture, 1, 0), 0x00123456u);
 }
@@ -104,9 +102,7 @@ class PreviewTest : public ::testing::Test {
     form = std::make_unique<SettingsDialog>(std::move(services));
   }
   QCheckBox* Outline() { return form->findChild<QCheckBox*>(QStringLiteral("OutlineCheck")); }
-  QPushButton* OutlineColour() {
-    return form->findChild<QPushButton*>(QStringLiteral("OutlineColorButton"));
-  }
+  QPushButton* OutlineColour() { return form->findChild<QPushButton*>(QStringLiteral("OutlineColorButton")); }
   std::unique_ptr<SettingsDialog> form;
 };
 
@@ -139,8 +135,7 @@ TEST_F(PreviewTest, ThePictureControlShowsEachPixelAsAThreeByThreeBlock) {
   const QImage shown = image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), QSize(90, 120));
   for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 90; ++x)
-      ASSERT_EQ(shown.pixel(x, y), picture.pixel(x / 3, y / 3)) << x << "," << y;
+    for (int x = 0; x < 90; ++x) ASSERT_EQ(shown.pixel(x, y), picture.pixel(x / 3, y / 3)) << x << "," << y;
 }
 
 }  // namespace

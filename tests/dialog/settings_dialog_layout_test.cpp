@@ -50,8 +50,7 @@ const Control kControls[] = {
     {"SpecialGroup", "SettingsDialog", "特殊操作", ""},
     {"EarthquakeCheck", "SpecialGroup", "マウスの移動で地震を起こす",
      "地震中は転んだり起き上がったりする確率が上昇します"},
-    {"ToppleCheck", "SpecialGroup", "左クリックで転ぶ、右クリックで起きる",
-     "全員が一斉に転んだり起きたりします"},
+    {"ToppleCheck", "SpecialGroup", "左クリックで転ぶ、右クリックで起きる", "全員が一斉に転んだり起きたりします"},
     {"ColorGroup", "SettingsDialog", "色", ""},
     {"SamplePicture", "ColorGroup", nullptr, "これが「ぬぺ」です"},
     {"FigureColorButton", "ColorGroup", "人の色", "人の色の設定です"},
@@ -60,12 +59,9 @@ const Control kControls[] = {
     {"OutlineColorButton", "ColorGroup", "縁の色", ""},
     {"BackgroundColorButton", "ColorGroup", "背景色", ""},
     {"ModeGroup", "SettingsDialog", "画面モード", ""},
-    {"KeepModeRadio", "ModeGroup", "画面モードを変更しないで実行",
-     "画面モードを変更しないで実行します"},
-    {"DesktopCheck", "ModeGroup", "デスクトップを背景にする",
-     "デスクトップ上を人が歩くようになります"},
-    {"OtherModeRadio", "ModeGroup", "実行時に画面モードを変更する",
-     "解像度を変更することで高速化することが可能です"},
+    {"KeepModeRadio", "ModeGroup", "画面モードを変更しないで実行", "画面モードを変更しないで実行します"},
+    {"DesktopCheck", "ModeGroup", "デスクトップを背景にする", "デスクトップ上を人が歩くようになります"},
+    {"OtherModeRadio", "ModeGroup", "実行時に画面モードを変更する", "解像度を変更することで高速化することが可能です"},
     {"ModeCombo", "ModeGroup", nullptr, "現在使用可能な画面モードの一覧です"},
 };
 
@@ -87,9 +83,7 @@ class LayoutTest : public ::testing::Test {
     form = std::make_unique<SettingsDialog>(std::move(services));
   }
 
-  QWidget* Widget(const char* name) const {
-    return form->findChild<QWidget*>(QString::fromLatin1(name));
-  }
+  QWidget* Widget(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
   QRect Place(const char* name) const {
     QWidget* w = Widget(name);
     EXPECT_NE(w, nullptr) << name;
@@ -138,8 +132,8 @@ TEST_F(LayoutTest, TheWindow) {
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
   EXPECT_TRUE(flags & Qt::WindowTitleHint);
-  EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
+  EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowContextHelpButtonHint));
   EXPECT_EQ(form->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
   EXPECT_EQ(form->font().pointSize(), 9);
 }
@@ -177,10 +171,9 @@ TEST_F(LayoutTest, NothingIsCutCoveredOrCrowded) {
 }
 
 TEST_F(LayoutTest, TheGroupsStandInEvenColumnsAndRows) {
-  const QRect count = Place("CountGroup"), speed = Place("SpeedGroup"),
-              direction = Place("DirectionGroup"), special = Place("SpecialGroup"),
-              colours = Place("ColorGroup"), mode = Place("ModeGroup"), info = Place("InfoButton"),
-              ok = Place("OkButton"), cancel = Place("CancelButton");
+  const QRect count = Place("CountGroup"), speed = Place("SpeedGroup"), direction = Place("DirectionGroup"),
+              special = Place("SpecialGroup"), colours = Place("ColorGroup"), mode = Place("ModeGroup"),
+              info = Place("InfoButton"), ok = Place("OkButton"), cancel = Place("CancelButton");
   // One left edge, one right edge, and the window's margin around them.
   for (const QRect& left : {speed, colours}) EXPECT_EQ(left.left(), count.left());
   for (const QRect& right : {special, mode, cancel}) EXPECT_EQ(right.right(), count.right());
@@ -216,8 +209,7 @@ TEST_F(LayoutTest, TheGroupsStandInEvenColumnsAndRows) {
 
 TEST_F(LayoutTest, EachGroupReadsTopDown) {
   // The radio group's items share the area under its caption in equal rows.
-  const QRect items[] = {Place("BothWaysRadio"), Place("LeftToRightRadio"),
-                         Place("RightToLeftRadio")};
+  const QRect items[] = {Place("BothWaysRadio"), Place("LeftToRightRadio"), Place("RightToLeftRadio")};
   for (int i = 1; i < 3; ++i) {
     EXPECT_EQ(items[i].left(), items[0].left());
     EXPECT_EQ(items[i].size(), items[0].size());
@@ -232,8 +224,8 @@ TEST_F(LayoutTest, EachGroupReadsTopDown) {
   }
   // The colour buttons and the outline switch in one column right of the
   // sample, in the order of the preview's roles.
-  const char* column[] = {"FigureColorButton", "SnoreColorButton", "OutlineCheck",
-                          "OutlineColorButton", "BackgroundColorButton"};
+  const char* column[] = {"FigureColorButton", "SnoreColorButton", "OutlineCheck", "OutlineColorButton",
+                          "BackgroundColorButton"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_GT(Place(column[i]).left(), Place("SamplePicture").right()) << column[i];
     EXPECT_EQ(Place(column[i]).left(), Place(column[0]).left()) << column[i];
@@ -244,8 +236,8 @@ TEST_F(LayoutTest, EachGroupReadsTopDown) {
   }
   // The desktop switch indented under the radio button that keeps the mode,
   // the list under the one that changes it.
-  const QRect now = Place("KeepModeRadio"), back = Place("DesktopCheck"),
-              another = Place("OtherModeRadio"), list = Place("ModeCombo");
+  const QRect now = Place("KeepModeRadio"), back = Place("DesktopCheck"), another = Place("OtherModeRadio"),
+              list = Place("ModeCombo");
   EXPECT_GT(back.left(), now.left());
   EXPECT_GE(back.top(), now.bottom());
   EXPECT_LT(back.bottom(), another.top());
@@ -278,13 +270,11 @@ TEST_F(LayoutTest, TheTrackBarsAndTheList) {
 }
 
 TEST_F(LayoutTest, TheTabOrder) {
-  const char* order[] = {"OkButton",          "CancelButton",          "InfoButton",
-                         "CountSlider",        "SpeedSlider",        "BothWaysRadio",
-                         "LeftToRightRadio", "RightToLeftRadio", "EarthquakeCheck",
-                         "ToppleCheck",   "FigureColorButton",  "SnoreColorButton",
-                         "OutlineCheck",    "OutlineColorButton", "BackgroundColorButton",
-                         "KeepModeRadio", "OtherModeRadio", "ModeCombo",
-                         "DesktopCheck"};
+  const char* order[] = {
+      "OkButton",          "CancelButton",     "InfoButton",       "CountSlider",        "SpeedSlider",
+      "BothWaysRadio",     "LeftToRightRadio", "RightToLeftRadio", "EarthquakeCheck",    "ToppleCheck",
+      "FigureColorButton", "SnoreColorButton", "OutlineCheck",     "OutlineColorButton", "BackgroundColorButton",
+      "KeepModeRadio",     "OtherModeRadio",   "ModeCombo",        "DesktopCheck"};
   QStringList chain;
   QWidget* start = form->findChild<QWidget*>(QStringLiteral("OkButton"));
   QWidget* w = start;

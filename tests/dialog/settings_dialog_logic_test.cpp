@@ -26,10 +26,8 @@ class FakeDialogView : public SettingsDialogView {
   void SetValue(DialogControl control, int value) override {
     values[control] = value;
     // The two radio buttons are a pair.
-    if (value != 0 && control == DialogControl::KeepModeRadio)
-      values[DialogControl::OtherModeRadio] = 0;
-    if (value != 0 && control == DialogControl::OtherModeRadio)
-      values[DialogControl::KeepModeRadio] = 0;
+    if (value != 0 && control == DialogControl::KeepModeRadio) values[DialogControl::OtherModeRadio] = 0;
+    if (value != 0 && control == DialogControl::OtherModeRadio) values[DialogControl::KeepModeRadio] = 0;
   }
   void SetEnabled(DialogControl control, bool on) override { enabled[control] = on; }
   void AddModeLine(const std::string& line) override { lines.push_back(line); }
@@ -45,9 +43,8 @@ class FakeDialogView : public SettingsDialogView {
   void CloseDialog(bool accepted) override { closed = accepted; }
 
   // What the designer's form starts with.
-  std::map<DialogControl, int> values = {{DialogControl::CountSlider, 1},
-                                        {DialogControl::DirectionGroup, 0},
-                                        {DialogControl::KeepModeRadio, 1}};
+  std::map<DialogControl, int> values = {
+      {DialogControl::CountSlider, 1}, {DialogControl::DirectionGroup, 0}, {DialogControl::KeepModeRadio, 1}};
   std::map<DialogControl, bool> enabled;
   std::vector<std::string> lines;
   std::string caption;
@@ -84,9 +81,7 @@ class PresenterTest : public ::testing::Test {
 
   SettingsDialogLogic Make() {
     SettingsDialogServices services;
-    services.ListModes = [] {
-      return std::vector<DisplaySetting>{{1024, 768, 32}, {800, 600, 16}, {640, 480, 8}};
-    };
+    services.ListModes = [] { return std::vector<DisplaySetting>{{1024, 768, 32}, {800, 600, 16}, {640, 480, 8}}; };
     services.LoadSample = [] { return FourKeys(); };
     services.ShowError = [this](const std::string& text) { errors.push_back(text); };
     return SettingsDialogLogic(view, std::move(services));
@@ -97,13 +92,13 @@ class PresenterTest : public ::testing::Test {
 };
 
 TEST_F(PresenterTest, LoadingSetsEveryStateThatFollowsFromTheValues) {
-  Store("\"Count\"=\"120\"\n\"Fuchi\"=\"1\"\n\"FuchiColor\"=\"clRed\"\n\"NowMode\"=\"0\"\n"
-        "\"D_Width\"=\"800\"\n\"D_Height\"=\"600\"\n\"D_Bit\"=\"16\"\n");
+  Store(
+      "\"Count\"=\"120\"\n\"Fuchi\"=\"1\"\n\"FuchiColor\"=\"clRed\"\n\"NowMode\"=\"0\"\n"
+      "\"D_Width\"=\"800\"\n\"D_Height\"=\"600\"\n\"D_Bit\"=\"16\"\n");
   SettingsDialogLogic dialog = Make();
   dialog.FormCreate();
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(view.lines, (std::vector<std::string>{"1024 x  768  32bit", " 800 x  600  16bit",
-                                                  " 640 x  480   8bit"}));
+  EXPECT_EQ(view.lines, (std::vector<std::string>{"1024 x  768  32bit", " 800 x  600  16bit", " 640 x  480   8bit"}));
   EXPECT_EQ(view.caption, "人数 [120人]");
   EXPECT_EQ(view.values[DialogControl::OtherModeRadio], 1);
   EXPECT_EQ(view.values[DialogControl::ModeCombo], 1);
@@ -124,13 +119,12 @@ TEST_F(PresenterTest, OkWritesTheSixteenValuesInTheTablesOrderAndCloses) {
   dialog.OnBackgroundColorClick();
   dialog.OnOk();
   EXPECT_EQ(view.closed, std::optional<bool>(true));
-  EXPECT_EQ(Stored(), (std::vector<std::string>{
-                          "\"Count\"=\"50\"", "\"Speed\"=\"7\"", "\"Houkou\"=\"0\"",
-                          "\"Jishin\"=\"0\"", "\"Korobu\"=\"0\"", "\"NupeColor\"=\"clWhite\"",
-                          "\"IbikiColor\"=\"clAqua\"", "\"Fuchi\"=\"0\"",
-                          "\"FuchiColor\"=\"clGray\"", "\"BackColor\"=\"0x000080FF\"",
-                          "\"ModeIndex\"=\"0\"", "\"Desktop\"=\"0\"", "\"NowMode\"=\"1\"",
-                          "\"D_Width\"=\"1024\"", "\"D_Height\"=\"768\"", "\"D_Bit\"=\"32\""}));
+  EXPECT_EQ(Stored(),
+            (std::vector<std::string>{"\"Count\"=\"50\"", "\"Speed\"=\"7\"", "\"Houkou\"=\"0\"", "\"Jishin\"=\"0\"",
+                                      "\"Korobu\"=\"0\"", "\"NupeColor\"=\"clWhite\"", "\"IbikiColor\"=\"clAqua\"",
+                                      "\"Fuchi\"=\"0\"", "\"FuchiColor\"=\"clGray\"", "\"BackColor\"=\"0x000080FF\"",
+                                      "\"ModeIndex\"=\"0\"", "\"Desktop\"=\"0\"", "\"NowMode\"=\"1\"",
+                                      "\"D_Width\"=\"1024\"", "\"D_Height\"=\"768\"", "\"D_Bit\"=\"32\""}));
   EXPECT_TRUE(errors.empty());
 }
 

@@ -141,12 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoredCase{"Count", "0", "人数 [1人]", -2, -2},
                       StoredCase{"Count", "900", "人数 [500人]", -2, -2},
                       StoredCase{"Count", " 42", "人数 [42人]", -2, -2},
-                      StoredCase{"Count", "42 ", "人数 [50人]", -2, -2},
-                      StoredCase{"Speed", "-3", nullptr, 0, -2},
-                      StoredCase{"Speed", "$A", nullptr, 10, -2},
-                      StoredCase{"Houkou", "7", nullptr, -2, 2},
-                      StoredCase{"Houkou", "1", nullptr, -2, 1},
-                      StoredCase{"Houkou", "-1", nullptr, -2, -1},
+                      StoredCase{"Count", "42 ", "人数 [50人]", -2, -2}, StoredCase{"Speed", "-3", nullptr, 0, -2},
+                      StoredCase{"Speed", "$A", nullptr, 10, -2}, StoredCase{"Houkou", "7", nullptr, -2, 2},
+                      StoredCase{"Houkou", "1", nullptr, -2, 1}, StoredCase{"Houkou", "-1", nullptr, -2, -1},
                       StoredCase{"Houkou", "-5", nullptr, -2, -1}));
 
 TEST_F(DialogTest, StoredNowModeOffChoosesTheModeChange) {
@@ -196,29 +193,25 @@ TEST_P(ChosenModeTest, FindsTheLineByItsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChosenModeTest,
-    ::testing::Values(
-        ModeCase{{{"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "16"}}, TypicalModes(), 4},
-        ModeCase{{{"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "24"}}, TypicalModes(), 0},
-        ModeCase{{}, TypicalModes(), 0},
-        // The last equal line wins.
-        ModeCase{{{"D_Width", "640"}, {"D_Height", "480"}, {"D_Bit", "8"}},
-                 {{640, 480, 8}, {800, 600, 8}, {640, 480, 8}},
-                 2},
-        ModeCase{{{"D_Width", "800"}}, {}, -1}));
+    ::testing::Values(ModeCase{{{"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "16"}}, TypicalModes(), 4},
+                      ModeCase{{{"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "24"}}, TypicalModes(), 0},
+                      ModeCase{{}, TypicalModes(), 0},
+                      // The last equal line wins.
+                      ModeCase{{{"D_Width", "640"}, {"D_Height", "480"}, {"D_Bit", "8"}},
+                               {{640, 480, 8}, {800, 600, 8}, {640, 480, 8}},
+                               2},
+                      ModeCase{{{"D_Width", "800"}}, {}, -1}));
 
 TEST_F(DialogTest, TheModeListCollapsesRepeatsAndLeavesOutFourBitModes) {
-  Open({{640, 480, 8}, {640, 480, 8}, {640, 480, 4}, {800, 600, 16}, {800, 600, 4},
-        {800, 600, 16}, {1024, 768, 32}});
-  EXPECT_EQ(ModeLines(), (QStringList{QStringLiteral(" 640 x  480   8bit"),
-                                      QStringLiteral(" 800 x  600  16bit"),
+  Open({{640, 480, 8}, {640, 480, 8}, {640, 480, 4}, {800, 600, 16}, {800, 600, 4}, {800, 600, 16}, {1024, 768, 32}});
+  EXPECT_EQ(ModeLines(), (QStringList{QStringLiteral(" 640 x  480   8bit"), QStringLiteral(" 800 x  600  16bit"),
                                       QStringLiteral("1024 x  768  32bit")}));
 }
 
 const std::vector<std::string> kDefaultsWritten = {
-    "Count=50",           "Speed=2",        "Houkou=0",          "Jishin=0",
-    "Korobu=0",           "NupeColor=clWhite", "IbikiColor=clAqua", "Fuchi=0",
-    "FuchiColor=clGray",  "BackColor=clBlack", "ModeIndex=0",       "Desktop=0",
-    "NowMode=1",          "D_Width=1920",   "D_Height=1080",     "D_Bit=32"};
+    "Count=50",          "Speed=2",      "Houkou=0",          "Jishin=0",          "Korobu=0",    "NupeColor=clWhite",
+    "IbikiColor=clAqua", "Fuchi=0",      "FuchiColor=clGray", "BackColor=clBlack", "ModeIndex=0", "Desktop=0",
+    "NowMode=1",         "D_Width=1920", "D_Height=1080",     "D_Bit=32"};
 
 TEST_F(DialogTest, OkWritesTheSixteenValuesInOrderAndCloses) {
   Open();
@@ -232,8 +225,13 @@ TEST_F(DialogTest, OkWritesTheSixteenValuesInOrderAndCloses) {
 }
 
 TEST_F(DialogTest, OkWritesWhatTheControlsShow) {
-  WriteHive({{"Count", "0"}, {"Houkou", "-5"}, {"NowMode", "0"}, {"Desktop", "1"},
-             {"D_Width", "800"}, {"D_Height", "600"}, {"D_Bit", "16"}});
+  WriteHive({{"Count", "0"},
+             {"Houkou", "-5"},
+             {"NowMode", "0"},
+             {"Desktop", "1"},
+             {"D_Width", "800"},
+             {"D_Height", "600"},
+             {"D_Bit", "16"}});
   Open();
   Control<QSlider>("SpeedSlider")->setValue(7);
   Control<QCheckBox>("EarthquakeCheck")->setChecked(true);
@@ -244,9 +242,8 @@ TEST_F(DialogTest, OkWritesWhatTheControlsShow) {
   Click("OkButton");
   ASSERT_TRUE(Closed());
   EXPECT_THAT(StoredValues(),
-              ElementsAre("Count=1", "Houkou=-1", "NowMode=0", "Desktop=1", "D_Width=800",
-                          "D_Height=600", "D_Bit=16", "Speed=7", "Jishin=1", "Korobu=0",
-                          "NupeColor=0x000080FF", "IbikiColor=clAqua", "Fuchi=1",
+              ElementsAre("Count=1", "Houkou=-1", "NowMode=0", "Desktop=1", "D_Width=800", "D_Height=600", "D_Bit=16",
+                          "Speed=7", "Jishin=1", "Korobu=0", "NupeColor=0x000080FF", "IbikiColor=clAqua", "Fuchi=1",
                           "FuchiColor=clSilver", "BackColor=clBlack", "ModeIndex=4"));
 }
 
@@ -257,8 +254,7 @@ TEST_F(DialogTest, OkWithTheCurrentModeKeptStoresTheGreyedLine) {
   Click("OkButton");
   ASSERT_TRUE(Closed());
   const std::vector<std::string> values = StoredValues();
-  EXPECT_THAT(values, ::testing::IsSupersetOf({"ModeIndex=5", "NowMode=1", "D_Width=640",
-                                               "D_Height=480", "D_Bit=8"}));
+  EXPECT_THAT(values, ::testing::IsSupersetOf({"ModeIndex=5", "NowMode=1", "D_Width=640", "D_Height=480", "D_Bit=8"}));
 }
 
 TEST_F(DialogTest, CancelAndEscapeWriteNothing) {
@@ -286,8 +282,8 @@ TEST_F(DialogTest, EnterIsOkUnlessAnotherButtonHasTheFocus) {
     const char* focus;
     bool written;
   };
-  for (const Case& c : {Case{"EarthquakeCheck", true}, Case{"CountSlider", true},
-                        Case{"OkButton", true}, Case{"CancelButton", false}}) {
+  for (const Case& c : {Case{"EarthquakeCheck", true}, Case{"CountSlider", true}, Case{"OkButton", true},
+                        Case{"CancelButton", false}}) {
     RemoveHive();
     Open();
     QApplication::setActiveWindow(form.get());
@@ -321,8 +317,7 @@ TEST_F(DialogTest, EachColourButtonChangesItsOwnColour) {
   Click("SnoreColorButton");
   Click("OutlineColorButton");
   Click("BackgroundColorButton");
-  EXPECT_EQ(colorDialog.startedFrom,
-            (std::vector<TColor>{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000}));
+  EXPECT_EQ(colorDialog.startedFrom, (std::vector<TColor>{0x00FFFFFF, 0x00FFFF00, 0x00808080, 0x00000000}));
   EXPECT_EQ(form->FigureColor, 1u);
   EXPECT_EQ(form->SnoreColor, 2u);
   EXPECT_EQ(form->OutlineColor, 3u);
@@ -398,9 +393,9 @@ TEST_F(DialogTest, AReadingErrorIsShownAndStopsTheLoading) {
 TEST_F(DialogTest, LoadingReadsEveryValueButModeIndexInItsOrder) {
   // Every value stored as a double word, an error for any reader: each
   // opening names the first value it reads, which is then stored as text.
-  const char* names[] = {"Count",     "Speed",      "Houkou",    "Jishin",  "Korobu",  "NupeColor",
-                         "IbikiColor", "Fuchi",     "FuchiColor", "BackColor", "ModeIndex", "Desktop",
-                         "NowMode",   "D_Width",    "D_Height",  "D_Bit"};
+  const char* names[] = {"Count",      "Speed",   "Houkou",     "Jishin",    "Korobu",    "NupeColor",
+                         "IbikiColor", "Fuchi",   "FuchiColor", "BackColor", "ModeIndex", "Desktop",
+                         "NowMode",    "D_Width", "D_Height",   "D_Bit"};
   std::vector<std::string> lines;
   for (const char* name : names) lines.push_back("\"" + std::string(name) + "\"=dword:00000001");
   std::vector<std::string> read;
@@ -417,19 +412,29 @@ TEST_F(DialogTest, LoadingReadsEveryValueButModeIndexInItsOrder) {
       if (line.starts_with("\"" + name + "\"="))
         line = "\"" + name + "\"=" + (name.ends_with("Color") ? "\"clRed\"" : "\"1\"");
   }
-  EXPECT_EQ(read, (std::vector<std::string>{"Count", "Speed", "Houkou", "Jishin", "Korobu",
-                                            "NupeColor", "IbikiColor", "Fuchi", "FuchiColor",
-                                            "BackColor", "NowMode", "D_Width", "D_Height",
+  EXPECT_EQ(read, (std::vector<std::string>{"Count", "Speed", "Houkou", "Jishin", "Korobu", "NupeColor", "IbikiColor",
+                                            "Fuchi", "FuchiColor", "BackColor", "NowMode", "D_Width", "D_Height",
                                             "D_Bit", "Desktop"}));
 }
 
 // Every value stored, each unlike the dialog's default and the form's own
 // starting state, so that writing one the dialog did not read would show.
-const std::vector<std::pair<std::string, std::string>> kEveryValueStored = {
-    {"Count", "120"},       {"Speed", "7"},       {"Houkou", "1"},          {"Jishin", "1"},
-    {"Korobu", "1"},        {"NupeColor", "clRed"}, {"IbikiColor", "0x00123456"}, {"Fuchi", "1"},
-    {"FuchiColor", "clLime"}, {"BackColor", "clNavy"}, {"ModeIndex", "3"},  {"Desktop", "1"},
-    {"NowMode", "0"},       {"D_Width", "800"},   {"D_Height", "600"},      {"D_Bit", "16"}};
+const std::vector<std::pair<std::string, std::string>> kEveryValueStored = {{"Count", "120"},
+                                                                            {"Speed", "7"},
+                                                                            {"Houkou", "1"},
+                                                                            {"Jishin", "1"},
+                                                                            {"Korobu", "1"},
+                                                                            {"NupeColor", "clRed"},
+                                                                            {"IbikiColor", "0x00123456"},
+                                                                            {"Fuchi", "1"},
+                                                                            {"FuchiColor", "clLime"},
+                                                                            {"BackColor", "clNavy"},
+                                                                            {"ModeIndex", "3"},
+                                                                            {"Desktop", "1"},
+                                                                            {"NowMode", "0"},
+                                                                            {"D_Width", "800"},
+                                                                            {"D_Height", "600"},
+                                                                            {"D_Bit", "16"}};
 
 // One stored value the dialog cannot read, and what it then shows.
 struct ReadingErrorCase {
@@ -463,8 +468,9 @@ TEST_P(ReadingErrorTest, OkKeepsEveryValueTheDialogDidNotReadAsStored) {
   // form), the chosen line's index with them when the stored mode was read;
   // every other value is untouched.
   std::vector<std::string> expected = stored;
-  if (c.modeLine >= 0) std::replace(expected.begin(), expected.end(), std::string("ModeIndex=3"),
-                                    "ModeIndex=" + std::to_string(c.modeLine));
+  if (c.modeLine >= 0)
+    std::replace(expected.begin(), expected.end(), std::string("ModeIndex=3"),
+                 "ModeIndex=" + std::to_string(c.modeLine));
   EXPECT_EQ(StoredValues(), expected);
 }
 
@@ -478,23 +484,21 @@ TEST_F(DialogTest, AfterAReadingErrorOkWritesWhatTheUserChanged) {
   Control<QComboBox>("ModeCombo")->setCurrentIndex(0);
   Click("OkButton");
   ASSERT_TRUE(Closed());
-  EXPECT_THAT(StoredValues(),
-              ElementsAre("Count=120", "\"Speed\"=dword:00000003", "Houkou=2", "Jishin=1",
-                          "Korobu=1", "NupeColor=0x000080FF", "IbikiColor=0x00123456", "Fuchi=1",
-                          "FuchiColor=clLime", "BackColor=clNavy", "ModeIndex=0", "Desktop=1",
-                          "NowMode=0", "D_Width=1920", "D_Height=1080", "D_Bit=32"));
+  EXPECT_THAT(StoredValues(), ElementsAre("Count=120", "\"Speed\"=dword:00000003", "Houkou=2", "Jishin=1", "Korobu=1",
+                                          "NupeColor=0x000080FF", "IbikiColor=0x00123456", "Fuchi=1",
+                                          "FuchiColor=clLime", "BackColor=clNavy", "ModeIndex=0", "Desktop=1",
+                                          "NowMode=0", "D_Width=1920", "D_Height=1080", "D_Bit=32"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadingErrorTest,
-    ::testing::Values(
-        ReadingErrorCase{"Speed", "dword:00000003", "'Speed' のデータ型が不正です", -1},
-        ReadingErrorCase{"NupeColor", "\"pink\"", "'pink' は整数ではありません", -1},
-        ReadingErrorCase{"IbikiColor", "\"\"", "'' は整数ではありません", -1},
-        ReadingErrorCase{"FuchiColor", "hex:01", "'FuchiColor' のデータ型が不正です", -1},
-        ReadingErrorCase{"BackColor", "\"0x100000000\"", "'0x100000000' は整数ではありません", -1},
-        // Read last, after the mode: the list shows the stored line.
-        ReadingErrorCase{"Desktop", "dword:00000001", "'Desktop' のデータ型が不正です", 4}),
+    ::testing::Values(ReadingErrorCase{"Speed", "dword:00000003", "'Speed' のデータ型が不正です", -1},
+                      ReadingErrorCase{"NupeColor", "\"pink\"", "'pink' は整数ではありません", -1},
+                      ReadingErrorCase{"IbikiColor", "\"\"", "'' は整数ではありません", -1},
+                      ReadingErrorCase{"FuchiColor", "hex:01", "'FuchiColor' のデータ型が不正です", -1},
+                      ReadingErrorCase{"BackColor", "\"0x100000000\"", "'0x100000000' は整数ではありません", -1},
+                      // Read last, after the mode: the list shows the stored line.
+                      ReadingErrorCase{"Desktop", "dword:00000001", "'Desktop' のデータ型が不正です", 4}),
     [](const ::testing::TestParamInfo<ReadingErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, TheColourChooserIsQtsOwnSpeakingJapanese) {
@@ -533,8 +537,7 @@ TEST_F(DialogTest, TheInformationButtonShowsAFreshModalCardEachTime) {
       ASSERT_NE(card, nullptr);
       EXPECT_STREQ(card->metaObject()->className(), "nupe::CreditsCard");
       EXPECT_EQ(card->parentWidget(), form.get());
-      QTest::mousePress(card->findChild<QWidget*>(QStringLiteral("CreditsPanel")), Qt::LeftButton,
-                        {}, QPoint(300, 10));
+      QTest::mousePress(card->findChild<QWidget*>(QStringLiteral("CreditsPanel")), Qt::LeftButton, {}, QPoint(300, 10));
     });
     Click("InfoButton");
     ASSERT_EQ(cards.size(), static_cast<std::size_t>(press + 1));

@@ -18,16 +18,12 @@ TEST(KeySafeColor, RaisesOnlyColoursTheFormatStoresAsZero) {
     TColor expected;
   };
   const Case cases[] = {
-      {pf32bit, 0x000000, 0x010101},
-      {pf24bit, 0x000000, 0x010101},
+      {pf32bit, 0x000000, 0x010101}, {pf24bit, 0x000000, 0x010101},
       {pf16bit, 0x070307, 0x080408},  // (7, 3, 7) is 0 in 5-6-5; one step up is not
       {pf16bit, 0x000000, 0x040404},  // green's six bits show first
-      {pf16bit, 0x000100, 0x030403},
-      {pf15bit, 0x000000, 0x080808},
-      {pf32bit, 0x123456, 0x123456},
-      {pf16bit, 0x123456, 0x123456},
-      {pf16bit, 0x0000F8, 0x0000F8},
-      {pf32bit, 0x000001, 0x000001},
+      {pf16bit, 0x000100, 0x030403}, {pf15bit, 0x000000, 0x080808},
+      {pf32bit, 0x123456, 0x123456}, {pf16bit, 0x123456, 0x123456},
+      {pf16bit, 0x0000F8, 0x0000F8}, {pf32bit, 0x000001, 0x000001},
   };
   for (const Case& c : cases) {
     TBitmap probe(4, 3, c.format);
@@ -84,8 +80,8 @@ TEST(PaintAtlas, ColoursFiguresGlyphsAndOutlinesByTheRule) {
       for (int y = 0; y < kAtlasHeight; ++y)
         for (int x = 0; x < kAtlasWidth; ++x)
           if (p.Value(x, y) != Expected(atlas, p, s, x, y) && ++mismatches < 5)
-            ADD_FAILURE() << format << (fuchi ? " outline" : "") << " at " << x << "," << y << ": "
-                          << std::hex << p.Value(x, y) << " not " << Expected(atlas, p, s, x, y);
+            ADD_FAILURE() << format << (fuchi ? " outline" : "") << " at " << x << "," << y << ": " << std::hex
+                          << p.Value(x, y) << " not " << Expected(atlas, p, s, x, y);
       EXPECT_EQ(mismatches, 0);
     }
   }
@@ -175,8 +171,8 @@ TEST(AtlasInk, IsTheTightBoxOfEachCellsKeyedPixels) {
         for (int y = 0; y < kCellHeight; ++y)
           for (int x = 0; x < kCellWidth; ++x)
             if (p.Value(left + x, top + y) != 0)
-              seen = Rect{std::min<std::int32_t>(seen.left, x), std::min<std::int32_t>(seen.top, y), std::max<std::int32_t>(seen.right, x + 1),
-                          std::max<std::int32_t>(seen.bottom, y + 1)};
+              seen = Rect{std::min<std::int32_t>(seen.left, x), std::min<std::int32_t>(seen.top, y),
+                          std::max<std::int32_t>(seen.right, x + 1), std::max<std::int32_t>(seen.bottom, y + 1)};
         if (seen.left >= seen.right) {
           ++blank;
           EXPECT_TRUE(r.left >= r.right || r.top >= r.bottom) << left << "," << top;

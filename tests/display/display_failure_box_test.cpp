@@ -42,9 +42,15 @@ TEST(DisplayFailureBox, ShowsAboveTheFullScreenWindow) {
   // screen, then press its OK button with the keyboard.
   const std::string watcher =
       "( id=$(timeout 30 xdotool search --sync --onlyvisible --name '^ERROR$' | head -n1); "
-      "sleep 0.5; xwininfo -id \"$id\" > " + dir + "/box.txt; "
-      "import -window root " + shots + "/display_failure_box.png; "
-      "import -window root -depth 8 rgb:" + dir + "/shot.rgb; "
+      "sleep 0.5; xwininfo -id \"$id\" > " +
+      dir +
+      "/box.txt; "
+      "import -window root " +
+      shots +
+      "/display_failure_box.png; "
+      "import -window root -depth 8 rgb:" +
+      dir +
+      "/shot.rgb; "
       // A key that arrives before the box takes input is lost: press again
       // until the box is gone.
       "for i in $(seq 40); do xdotool windowactivate --sync \"$id\" 2>/dev/null; "

@@ -42,9 +42,11 @@ std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >
 // red to blue downwards, green across, and a fine checkerboard.
 void PutPictureOnRoot() {
   const std::string picture = Sandbox() + "/root.png";
-  const std::string make = "convert -size 3840x1080 gradient:'#FF0000-#0000FF' \\( -size 1080x3840 "
-                           "gradient:'#000000-#00FF00' -rotate 90 \\) -compose plus -composite \\( -size "
-                           "3840x1080 pattern:checkerboard \\) -compose multiply -composite " + picture;
+  const std::string make =
+      "convert -size 3840x1080 gradient:'#FF0000-#0000FF' \\( -size 1080x3840 "
+      "gradient:'#000000-#00FF00' -rotate 90 \\) -compose plus -composite \\( -size "
+      "3840x1080 pattern:checkerboard \\) -compose multiply -composite " +
+      picture;
   ASSERT_EQ(std::system(make.c_str()), 0) << make;
   std::system(("display -window root " + picture).c_str());  // status 1 without a window manager
 }

@@ -27,8 +27,8 @@ std::vector<std::uint32_t> Screenshot(const std::string& name) {
   const std::string dir = std::string(NUPE_BINARY_DIR) + "/test-output";
   std::filesystem::create_directories(dir);
   const std::string raw = Sandbox() + "/" + name + ".rgb";
-  const std::string command = "import -window root -depth 8 rgb:" + raw + " && convert -size 800x600 -depth 8 rgb:" +
-                              raw + " " + dir + "/" + name + ".png";
+  const std::string command = "import -window root -depth 8 rgb:" + raw +
+                              " && convert -size 800x600 -depth 8 rgb:" + raw + " " + dir + "/" + name + ".png";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(raw, std::ios::binary);
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -126,8 +126,8 @@ TEST(SetUpDisplayOnScreen, CurrentModeTakesTheDisplayAtItsOwnSizeWithTheDesktopO
   EXPECT_EQ(shot[0], root[0]);
   EXPECT_EQ(shot[599 * 800 + 799], root[599 * 800 + 799]);
   EXPECT_EQ(shot[300 * 800 + 400], root[300 * 800 + 400]);
-  EXPECT_EQ(shot[112 * 800 + 120], 0xFFFFFFu);  // the figure's body at cell (20, 12), drawn at (100, 100)
-  EXPECT_EQ(shot[112 * 800 + 119], 0x808080u);  // its ring
+  EXPECT_EQ(shot[112 * 800 + 120], 0xFFFFFFu);              // the figure's body at cell (20, 12), drawn at (100, 100)
+  EXPECT_EQ(shot[112 * 800 + 119], 0x808080u);              // its ring
   EXPECT_EQ(shot[106 * 800 + 141], 0x808080u | 0x00FFFFu);  // the lone dot: ring OR glyph colour
   EXPECT_EQ(shot[100 * 800 + 100], root[100 * 800 + 100]);  // key pixels leave the desktop
 }

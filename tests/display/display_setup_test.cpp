@@ -38,8 +38,8 @@ struct Harness {
   bool active = false;
 
   DisplayServices Services() {
-    DisplayServices s =
-        HeadlessDisplayServices(DesktopPicture(screenFormat), screenDepth, {{800, 600, 32}, {640, 480, 16}});
+    DisplayServices s = HeadlessDisplayServices(DesktopPicture(screenFormat), screenDepth,
+                                                {{800, 600, 32}, {640, 480, 16}});
     s.OpenDisplay = [this, open = s.OpenDisplay]() -> std::unique_ptr<Display> {
       if (log.Fails("OpenDisplay")) return nullptr;
       std::unique_ptr<Display> inner = open();
@@ -62,9 +62,11 @@ struct Harness {
 };
 
 // What the display sees of a whole set-up with the desktop copy, in order.
-const std::vector<std::string> kSteps = {
-    "OpenDisplay",         "Enter",          "MakeFrameBuffers", "MakeSurface atlas", "MakeSurface desktop",
-    "MakeSurface background", "atlas.Fill", "atlas.KeyOnZero",  "desktop.Fill",      "background.Fill"};
+const std::vector<std::string> kSteps = {"OpenDisplay",         "Enter",
+                                         "MakeFrameBuffers",    "MakeSurface atlas",
+                                         "MakeSurface desktop", "MakeSurface background",
+                                         "atlas.Fill",          "atlas.KeyOnZero",
+                                         "desktop.Fill",        "background.Fill"};
 
 TEST(SetUpDisplay, EachDirectDrawStepFailingEndsTheSetUpWithOneBox) {
   for (int failing = 0; failing < static_cast<int>(kSteps.size()); ++failing) {
@@ -142,9 +144,9 @@ TEST(SetUpDisplay, CurrentModeCopiesTheDesktopOneToOne) {
   DisplayMode mode{kScreenW, kScreenH, 0};
   Settings settings;
   settings.DesktopBackground = true;
-  settings.FigureColor = 0x000000;             // black would vanish under the key
-  settings.SnoreColor = 0x80000000u | 15;    // a system colour, drawn as its RGB
-  settings.BackgroundColor = 0x00000000;           // the background is never keyed
+  settings.FigureColor = 0x000000;         // black would vanish under the key
+  settings.SnoreColor = 0x80000000u | 15;  // a system colour, drawn as its RGB
+  settings.BackgroundColor = 0x00000000;   // the background is never keyed
   h.Run(mode, settings);
   ASSERT_TRUE(h.active);
   EXPECT_EQ(h.boxes, 0);
@@ -162,8 +164,7 @@ TEST(SetUpDisplay, CurrentModeCopiesTheDesktopOneToOne) {
   EXPECT_EQ(picture.Pixels().Bytes, PaintAtlasPicture(test::SyntheticAtlas(), settings, pf32bit).Pixels().Bytes);
   EXPECT_EQ(picture.Canvas().Pixel(20, 12), 0x010101u);
   ReleaseDisplay(h.surfaces);
-  EXPECT_EQ(h.log.Releases,
-            (std::vector<std::string>{"frame buffers", "atlas", "desktop", "background", "display"}));
+  EXPECT_EQ(h.log.Releases, (std::vector<std::string>{"frame buffers", "atlas", "desktop", "background", "display"}));
 }
 
 TEST(SetUpDisplay, OtherModeScalesTheProbeAndLeavesTheDesktopSurfaceUnfilled) {

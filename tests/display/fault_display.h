@@ -11,9 +11,9 @@
 namespace nupe::test {
 
 struct CallLog {
-  std::vector<std::string> Calls;      // every call, in order
-  std::vector<std::string> Releases;   // everything given back, by name
-  int FailAt = -1;                     // the index in Calls that fails
+  std::vector<std::string> Calls;     // every call, in order
+  std::vector<std::string> Releases;  // everything given back, by name
+  int FailAt = -1;                    // the index in Calls that fails
   DisplayStatus Failure = DisplayStatus::Failed;
 
   // Logs a call; true when it is the one to fail.

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "posix/hive.h"
 #include "platform/value_store.h"
+#include "posix/hive.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -44,11 +44,10 @@ std::vector<std::optional<hive::Hive::KeyId>> MapKeys(const hive::Hive& from, co
 // Every value of `expected` is in `actual` with its type and bytes, and
 // every key of one is a key of the other. An edit of `exceptKey` may have
 // added that key and the keys above it, and changed its value `exceptValue`.
-bool SameContent(const hive::Hive& expected, const hive::Hive& actual,
-                 const std::string* exceptKey = nullptr, const std::string* exceptValue = nullptr) {
+bool SameContent(const hive::Hive& expected, const hive::Hive& actual, const std::string* exceptKey = nullptr,
+                 const std::string* exceptValue = nullptr) {
   const auto toActual = MapKeys(expected, actual);
-  const std::optional<hive::Hive::KeyId> edited =
-      exceptKey ? actual.FindKey(*exceptKey) : std::nullopt;
+  const std::optional<hive::Hive::KeyId> edited = exceptKey ? actual.FindKey(*exceptKey) : std::nullopt;
   for (hive::Hive::KeyId key = 0; key < expected.KeyCount(); ++key) {
     if (!toActual[key]) return false;
     for (const hive::Value& value : expected.ValuesOf(key)) {
@@ -60,8 +59,7 @@ bool SameContent(const hive::Hive& expected, const hive::Hive& actual,
   }
   // A key of `actual` that `expected` lacks is the edited key or above it.
   std::vector<bool> mayBeNew(actual.KeyCount(), false);
-  for (std::optional<hive::Hive::KeyId> at = edited; at && *at != hive::Hive::kRoot;
-       at = actual.ParentOf(*at)) {
+  for (std::optional<hive::Hive::KeyId> at = edited; at && *at != hive::Hive::kRoot; at = actual.ParentOf(*at)) {
     mayBeNew[*at] = true;
   }
   const auto toExpected = MapKeys(actual, expected);
@@ -211,8 +209,7 @@ void CheckText(const std::string& input) {
   Require(SameContent(*parsed, *read, &settingsKey), "a new value changed another");
   const std::optional<hive::Hive::KeyId> readKey = read->FindKey(settingsKey);
   const hive::Value* value = readKey ? read->FindValue(*readKey, fresh) : nullptr;
-  Require(value && value->type == 1 && value->data == hive::Bytes{'f', 0},
-          "a new value does not read back");
+  Require(value && value->type == 1 && value->data == hive::Bytes{'f', 0}, "a new value does not read back");
 
   // Saves that change a value: the last of each of the first keys that
   // have values, as text and as a number.
@@ -240,12 +237,23 @@ void CheckText(const std::string& input) {
 constexpr ValueStoreKey kKey{"Software\\Tamvek", "NupeScr"};
 
 // The sixteen values a dialog saves, and one no file holds.
-const std::vector<TextValue> kSave = {
-    {"Count", "50"},        {"Speed", "2"},          {"Houkou", "0"},     {"Jishin", "1"},
-    {"Korobu", "0"},        {"NupeColor", "clWhite"}, {"IbikiColor", "0x000080FF"}, {"Fuchi", "0"},
-    {"FuchiColor", "clGray"}, {"BackColor", "clBlack"}, {"ModeIndex", "-1"}, {"Desktop", "0"},
-    {"NowMode", "1"},       {"D_Width", "800"},      {"D_Height", "600"}, {"D_Bit", "16"},
-    {"FuzzValue", "fuzz"}};
+const std::vector<TextValue> kSave = {{"Count", "50"},
+                                      {"Speed", "2"},
+                                      {"Houkou", "0"},
+                                      {"Jishin", "1"},
+                                      {"Korobu", "0"},
+                                      {"NupeColor", "clWhite"},
+                                      {"IbikiColor", "0x000080FF"},
+                                      {"Fuchi", "0"},
+                                      {"FuchiColor", "clGray"},
+                                      {"BackColor", "clBlack"},
+                                      {"ModeIndex", "-1"},
+                                      {"Desktop", "0"},
+                                      {"NowMode", "1"},
+                                      {"D_Width", "800"},
+                                      {"D_Height", "600"},
+                                      {"D_Bit", "16"},
+                                      {"FuzzValue", "fuzz"}};
 
 bool Saved(const std::string& name) {
   for (const TextValue& value : kSave)

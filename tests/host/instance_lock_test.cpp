@@ -32,7 +32,10 @@ TEST(InstanceMarkerTest, SecondMarkerOfTheSameNameFindsTheFirst) {
 }
 
 TEST(InstanceMarkerTest, ClosingTheMarkerFreesIt) {
-  { InstanceMarker first("Scr"); ASSERT_EQ(first.state(), InstanceMarkerState::Created); }
+  {
+    InstanceMarker first("Scr");
+    ASSERT_EQ(first.state(), InstanceMarkerState::Created);
+  }
   InstanceMarker again("Scr");
   EXPECT_EQ(again.state(), InstanceMarkerState::Created);
 }

@@ -39,8 +39,7 @@ TEST_F(PreviewCardTest, EveryTickCentresThePictureTruncatingTowardZero) {
     int width, height, left, top;
   };
   const Case cases[] = {
-      {152, 112, 11, 6}, {130, 100, 0, 0}, {127, 97, -1, -1},
-      {129, 99, 0, 0},   // (-1) / 2 is 0, not -1
+      {152, 112, 11, 6}, {130, 100, 0, 0}, {127, 97, -1, -1}, {129, 99, 0, 0},  // (-1) / 2 is 0, not -1
       {131, 101, 0, 0},  {146, 108, 8, 4}, {1, 1, -64, -49},
   };
   for (const auto& c : cases) {

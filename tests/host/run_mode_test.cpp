@@ -69,8 +69,8 @@ TEST(RunModeTest, DispatchRunsExactlyTheModesAction) {
   actions.password = [&] { calls.push_back("password"); };
 
   const std::pair<std::vector<std::string>, const char*> cases[] = {
-      {{"/c"}, "dialog"}, {{"/s"}, "saver"}, {{"/p", "77"}, "preview"},
-      {{"/a"}, "password"}, {{}, "dialog"}, {{"-a"}, "dialog"},
+      {{"/c"}, "dialog"},   {{"/s"}, "saver"}, {{"/p", "77"}, "preview"},
+      {{"/a"}, "password"}, {{}, "dialog"},    {{"-a"}, "dialog"},
   };
   for (const auto& [parameters, expected] : cases) {
     calls.clear();

@@ -52,11 +52,10 @@ int main(int argc, char** argv) {
     if (display == nullptr) return 1;
     XSetWindowAttributes attributes{};
     attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
-    const Window window =
-        XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), 0, input_only ? 0 : CopyFromParent,
-                      input_only ? InputOnly : InputOutput, CopyFromParent,
-                      input_only ? 0 : CWBackPixel, &attributes);
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, input_only ? 0 : CopyFromParent,
+                                        input_only ? InputOnly : InputOutput, CopyFromParent,
+                                        input_only ? 0 : CWBackPixel, &attributes);
     if (!hidden) XMapWindow(display, window);
     XSync(display, False);
     std::printf("%lu\n", static_cast<unsigned long>(window));

@@ -20,8 +20,8 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/exception.h"
 #include "platform/message_box.h"
@@ -81,8 +81,7 @@ TEST(X11WindowTest, OnlyWindowsThatShowPixelsAndAreNotTheRootCanHoldAChild) {
   ASSERT_NE(display, nullptr);
   const Window root = DefaultRootWindow(display);
   XSetWindowAttributes attributes{};
-  const Window input_only =
-      XCreateWindow(display, root, 0, 0, 50, 40, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+  const Window input_only = XCreateWindow(display, root, 0, 0, 50, 40, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
   XSync(display, False);
   QWidget widget;
   const struct {
@@ -90,10 +89,8 @@ TEST(X11WindowTest, OnlyWindowsThatShowPixelsAndAreNotTheRootCanHoldAChild) {
     bool holds;
     const char* what;
   } cases[] = {
-      {Id(widget), true, "a window of ours"},
-      {root, false, "the root window"},
-      {input_only, false, "an input-only window"},
-      {0, false, "no handle"},
+      {Id(widget), true, "a window of ours"},      {root, false, "the root window"},
+      {input_only, false, "an input-only window"}, {0, false, "no handle"},
       {0xFFFFFFFFu, false, "a handle of nothing"},
   };
   for (const auto& c : cases) EXPECT_EQ(CanHoldChildWindow(c.window), c.holds) << c.what;
@@ -189,7 +186,8 @@ TEST(MessageBoxTest, StaysAboveItsOwner) {
     QProcess xprop;
     xprop.start("xprop", {"-id", QString::number(box.winId()), "WM_TRANSIENT_FOR"});
     xprop.waitForFinished();
-    EXPECT_TRUE(xprop.readAllStandardOutput().contains(QByteArray("0x") + QByteArray::number(qulonglong(owner_id), 16)));
+    EXPECT_TRUE(
+        xprop.readAllStandardOutput().contains(QByteArray("0x") + QByteArray::number(qulonglong(owner_id), 16)));
     EXPECT_EQ(box.icon(), QMessageBox::Critical);
   });
   ShowMessage(owner_id, "DirectDrawの初期化に失敗しました。", "ERROR", MessageIcon::Error);

@@ -14,12 +14,22 @@ using Params = std::vector<std::string>;
 
 TEST(HostedCommandLineTest, OnlyLongOptionsAndTheTwoManagerSwitchesLeaveTheWindowsRules) {
   const std::pair<Params, bool> cases[] = {
-      {{"--root"}, true},       {{"-root"}, true},         {{"--window-id", "5"}, true},
-      {{"-window-id", "5"}, true}, {{"--help"}, true},      {{"--count", "5", "--root"}, true},
-      {{"--"}, true},           {{}, false},               {{"/s"}, false},
-      {{"-s"}, false},          {{"-c"}, false},           {{"-A"}, false},
+      {{"--root"}, true},
+      {{"-root"}, true},
+      {{"--window-id", "5"}, true},
+      {{"-window-id", "5"}, true},
+      {{"--help"}, true},
+      {{"--count", "5", "--root"}, true},
+      {{"--"}, true},
+      {{}, false},
+      {{"/s"}, false},
+      {{"-s"}, false},
+      {{"-c"}, false},
+      {{"-A"}, false},
       {{"/p", "--root"}, false},  // the Windows switch decides, the rest is its business
-      {{"-Root"}, false},       {{"-r"}, false},           {{"-count", "5"}, false},
+      {{"-Root"}, false},
+      {{"-r"}, false},
+      {{"-count", "5"}, false},
   };
   for (const auto& [params, hosted] : cases) {
     EXPECT_EQ(IsHostedCommandLine(params), hosted) << (params.empty() ? "(none)" : params.front());
@@ -28,12 +38,25 @@ TEST(HostedCommandLineTest, OnlyLongOptionsAndTheTwoManagerSwitchesLeaveTheWindo
 
 TEST(HostedCommandLineTest, WindowIdsAreDecimalOrHexadecimalAndNeverZero) {
   const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
-      {"1234", 1234},        {"0x4a0001e", 0x4a0001e}, {"0X4A0001E", 0x4a0001e},
-      {"4294967295", 0xFFFFFFFFu}, {"0xFFFFFFFF", 0xFFFFFFFFu},
-      {"0", std::nullopt},   {"0x0", std::nullopt},   {"", std::nullopt},      {"0x", std::nullopt},
-      {"abc", std::nullopt}, {"12ab", std::nullopt},  {"-5", std::nullopt},    {"+5", std::nullopt},
-      {" 5", std::nullopt},  {"5 ", std::nullopt},    {"$1F", std::nullopt},   {"4294967296", std::nullopt},
-      {"0x100000000", std::nullopt}, {"00000000000000000001", std::nullopt},
+      {"1234", 1234},
+      {"0x4a0001e", 0x4a0001e},
+      {"0X4A0001E", 0x4a0001e},
+      {"4294967295", 0xFFFFFFFFu},
+      {"0xFFFFFFFF", 0xFFFFFFFFu},
+      {"0", std::nullopt},
+      {"0x0", std::nullopt},
+      {"", std::nullopt},
+      {"0x", std::nullopt},
+      {"abc", std::nullopt},
+      {"12ab", std::nullopt},
+      {"-5", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"$1F", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"00000000000000000001", std::nullopt},
   };
   for (const auto& [text, id] : cases) EXPECT_EQ(ParseWindowId(text), id) << "'" << text << "'";
 }
@@ -103,7 +126,8 @@ TEST(HostedCommandLineTest, BadOptionsAndBadWindowIdsAreOneLineErrors) {
       {{"--root", "--speed", "11"}, 2, "nupe: --speed takes a whole number from 0 to 10, not '11'"},
       {{"--root", "--direction", "up"}, 2, "nupe: --direction takes both, right or left, not 'up'"},
       {{"--root", "--direction", "Right"}, 2, "nupe: --direction takes both, right or left, not 'Right'"},
-      {{"--root", "--background", "#ff0000"}, 2,
+      {{"--root", "--background", "#ff0000"},
+       2,
        "nupe: --background takes a colour name such as clWhite or a number 0x00BBGGRR, not '#ff0000'"},
       {{"--root", "--count"}, 2, "nupe: --count needs a value"},
       {{"--root", "--outline=1"}, 2, "nupe: --outline takes no value"},

@@ -74,8 +74,7 @@ Pixmap PixmapOf(Display* display, Window window, const Picture& picture) {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s WIDTH HEIGHT X Y [--color RRGGBB] [--override] [--screenshot FILE.ppm]\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s WIDTH HEIGHT X Y [--color RRGGBB] [--override] [--screenshot FILE.ppm]\n", argv[0]);
     return 2;
   }
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
@@ -100,9 +99,8 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = color;  // a 24-bit TrueColor screen: the pixel is the colour
   attributes.override_redirect = override ? True : False;
-  const Window window =
-      XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent, InputOutput,
-                    CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+  const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
   XStoreName(display, window, "hosted test window");
   if (screenshot != nullptr) {
     Picture picture;

@@ -48,7 +48,8 @@ TEST(Bitmap, RasterOperationsCombinePixelValues) {
     std::uint32_t rop;
     COLORREF expected;
   };
-  const Case cases[] = {{SRCCOPY, 0x00F00F0F}, {SRCPAINT, 0x00F0FF0F}, {SRCINVERT, 0x00F0F000}, {SRCAND, 0x00F00F0F & 0x0000FF0F}};
+  const Case cases[] = {
+      {SRCCOPY, 0x00F00F0F}, {SRCPAINT, 0x00F0FF0F}, {SRCINVERT, 0x00F0F000}, {SRCAND, 0x00F00F0F & 0x0000FF0F}};
   for (const Case& c : cases) {
     TBitmap dest(4, 4, pf32bit), source(4, 4, pf32bit);
     dest.Canvas().Brush.Color = 0x0000FF0F;
@@ -205,22 +206,27 @@ TEST(Bitmap, RunLengthCodedBmpFilesGiveTheirPixels) {
   };
   const Case cases[] = {
       {"8 bits: runs, a row as it is, rows left short",
-       8, 1, {3, 0x5, 2, 0x7, 0, 0, 0, 3, 0x1, 0x2, 0x3, 0, 0, 0, 1, 0xF, 0, 1},
+       8,
+       1,
+       {3, 0x5, 2, 0x7, 0, 0, 0, 3, 0x1, 0x2, 0x3, 0, 0, 0, 1, 0xF, 0, 1},
        {"F0000", "12300", "55577"}},
       {"8 bits: a move right and up, the end before the last row",
-       8, 1, {2, 0x9, 0, 2, 2, 1, 1, 0xA, 0, 1},
+       8,
+       1,
+       {2, 0x9, 0, 2, 2, 1, 1, 0xA, 0, 1},
        {"00000", "0000A", "99000"}},
       {"4 bits: runs take turns, rows as they are pad to 16 bits",
-       4, 2, {5, 0x12, 0, 0, 0, 3, 0x45, 0x60, 2, 0x77, 0, 0, 0, 5, 0xAB, 0xCD, 0xE0, 0, 0, 1},
+       4,
+       2,
+       {5, 0x12, 0, 0, 0, 3, 0x45, 0x60, 2, 0x77, 0, 0, 0, 5, 0xAB, 0xCD, 0xE0, 0, 0, 1},
        {"ABCDE", "45677", "12121"}},
-      {"8 bits: codes cut short by the end of the file",
-       8, 1, {5, 0x3, 0, 0, 0, 4, 0x1},
-       {"00000", "00000", "33333"}},
+      {"8 bits: codes cut short by the end of the file", 8, 1, {5, 0x3, 0, 0, 0, 4, 0x1}, {"00000", "00000", "33333"}},
   };
   for (const Case& c : cases) {
     TBitmap picture;
     std::string error;
-    ASSERT_TRUE(picture.LoadFromBytes(BmpFileOf(5, 3, c.bits, c.compression, c.data), &error)) << c.what << ": " << error;
+    ASSERT_TRUE(picture.LoadFromBytes(BmpFileOf(5, 3, c.bits, c.compression, c.data), &error))
+        << c.what << ": " << error;
     ASSERT_EQ(picture.PixelFormat(), c.bits == 4 ? pf4bit : pf8bit);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 5; ++x)
@@ -276,8 +282,9 @@ TEST(Bitmap, DeviceContextsAnswerGdiCalls) {
 TEST(PixelStore, RowsReadAndWriteAsPixelsDo) {
   for (const TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
     PixelBuffer byPixel(13, 3, format), byRow(13, 3, format);
-    const std::uint32_t mask = format == pf32bit ? 0xFFFFFFu : format == pf15bit ? 0x7FFFu
-                               : (std::uint32_t{1} << StorageBits(format)) - 1;
+    const std::uint32_t mask = format == pf32bit   ? 0xFFFFFFu
+                               : format == pf15bit ? 0x7FFFu
+                                                   : (std::uint32_t{1} << StorageBits(format)) - 1;
     std::vector<std::uint32_t> values(13), read(13);
     for (std::int32_t y = 0; y < 3; ++y) {
       for (std::int32_t x = 0; x < 13; ++x) {

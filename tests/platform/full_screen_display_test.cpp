@@ -87,9 +87,9 @@ TEST_F(FullScreenDisplay, FramesReachTheScreenExactly) {
     const char* name;
     std::int32_t w, h, depth;
   };
-  for (const Case c : {Case{"one_to_one", 800, 600, 32}, Case{"letterboxed_16", 640, 400, 16},
-                       Case{"pillarboxed", 300, 300, 32}, Case{"scaled_down", 1000, 700, 32},
-                       Case{"one_to_one_15", 800, 600, 15}}) {
+  for (const Case c :
+       {Case{"one_to_one", 800, 600, 32}, Case{"letterboxed_16", 640, 400, 16}, Case{"pillarboxed", 300, 300, 32},
+        Case{"scaled_down", 1000, 700, 32}, Case{"one_to_one_15", 800, 600, 15}}) {
     SCOPED_TRACE(c.name);
     auto d = Primary({{640, 400, 32}, {300, 300, 32}, {1000, 700, 32}});
     ASSERT_NE(d, nullptr);
@@ -299,7 +299,8 @@ TEST_F(FullScreenDisplay, TheScreensDepthPictureAndModes) {
   EXPECT_EQ(text(video->Modes()), "800x600x32 ");
   // Modes added to the server's output: 60.32 Hz and 59.8 Hz are one rate,
   // 75 Hz another; an interlaced mode counts its lines once.
-  Shell("xrandr --newmode m800a 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync && "
+  Shell(
+      "xrandr --newmode m800a 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync && "
       "xrandr --newmode m800b 39.78 800 840 968 1056 600 601 605 630 && "
       "xrandr --newmode m800c 49.50 800 816 896 1056 600 601 604 625 && "
       "xrandr --newmode m640i 12.59 640 656 752 800 480 490 492 525 interlace && "
@@ -388,8 +389,9 @@ TEST_F(FullScreenDisplay, PresentsArePacedOnlyOnThePrimaryWhenAsked) {
   EXPECT_LT(twelvePresents(other, true), milliseconds(50));
 
   // The monitor at 75 Hz.
-  Shell("xrandr --newmode m75 49.50 800 816 896 1056 600 601 604 625 && xrandr --addmode screen m75 && "
-        "xrandr --output screen --mode m75");
+  Shell(
+      "xrandr --newmode m75 49.50 800 816 896 1056 600 601 604 625 && xrandr --addmode screen m75 && "
+      "xrandr --output screen --mode m75");
   const Clock::duration at75 = twelvePresents(primary, true);
   Shell("xrandr --output screen --mode 800x600 && xrandr --delmode screen m75 && xrandr --rmmode m75");
   EXPECT_GE(at75, milliseconds(146)) << "11 / 75 s";

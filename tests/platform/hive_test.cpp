@@ -197,8 +197,7 @@ TEST(HiveTest, AnEditKeepsEveryLineEnd) {
        header + "\r\n\"Speed\"=\"2\"\n\"Count\"=\"50\"\r\n"},
       {"a changed last line without an end", header + "\r\n\"Speed\"=\"1\"", header + "\r\n\"Speed\"=\"2\""},
       {"a changed last line with a lone CR", header + "\r\n\"Speed\"=\"1\"\r", header + "\r\n\"Speed\"=\"2\"\r"},
-      {"a changed list over lines that end in LF",
-       header + "\r\n\"Speed\"=hex:01,\\\n  02\n\"Count\"=\"50\"\r\n",
+      {"a changed list over lines that end in LF", header + "\r\n\"Speed\"=hex:01,\\\n  02\n\"Count\"=\"50\"\r\n",
        header + "\r\n\"Speed\"=\"2\"\n\"Count\"=\"50\"\r\n"},
   };
   for (const Case& c : cases) {
@@ -261,10 +260,8 @@ TEST(HiveTest, BadFilesNameTheirLine) {
   const std::vector<Case> cases = {
       {"512 levels is the most", "REGEDIT4\n[HKEY_CURRENT_USER" + Levels(512) + "]\n[x", 3,
        "キーの行が \"]\" で終わっていません"},
-      {"513 levels", "REGEDIT4\n\n\n[HKEY_CURRENT_USER" + Levels(513) + "]\n", 4,
-       "キーの階層が 512 段を超えています"},
-      {"40,000 levels", "REGEDIT4\n[HKEY_CURRENT_USER" + Levels(40000) + "]\n", 2,
-       "キーの階層が 512 段を超えています"},
+      {"513 levels", "REGEDIT4\n\n\n[HKEY_CURRENT_USER" + Levels(513) + "]\n", 4, "キーの階層が 512 段を超えています"},
+      {"40,000 levels", "REGEDIT4\n[HKEY_CURRENT_USER" + Levels(40000) + "]\n", 2, "キーの階層が 512 段を超えています"},
       {"empty part", "REGEDIT4\n[HKEY_CURRENT_USER\\a\\\\b]\n", 2, "キーの名前に空の部分があります"},
       {"control character", "REGEDIT4\n[HKEY_CURRENT_USER\\a\tb]\n", 2, "キーの名前に制御文字があります"},
       {"UTF-16 without its last byte", std::string("\xFF\xFER\0E\0\n\0X", 9), 2,
@@ -288,10 +285,10 @@ TEST(HiveErrorsTest, CausesAreTheProgramsOwnWords) {
     const char* text;
   };
   const Case cases[] = {
-      {ENOSPC, "ディスクの空きが足りません"},       {EACCES, "アクセスが許可されていません"},
-      {EPERM, "アクセスが許可されていません"},      {EROFS, "読み取り専用のファイル システムです"},
-      {EDQUOT, "ディスク クォータを超えています"},  {EIO, "入出力エラーが起きました"},
-      {EISDIR, "通常のファイルではありません"},     {EXDEV, std::strerror(EXDEV)},
+      {ENOSPC, "ディスクの空きが足りません"},      {EACCES, "アクセスが許可されていません"},
+      {EPERM, "アクセスが許可されていません"},     {EROFS, "読み取り専用のファイル システムです"},
+      {EDQUOT, "ディスク クォータを超えています"}, {EIO, "入出力エラーが起きました"},
+      {EISDIR, "通常のファイルではありません"},    {EXDEV, std::strerror(EXDEV)},
   };
   for (const Case& c : cases) EXPECT_EQ(CauseText(c.error), c.text) << c.error;
   EXPECT_EQ(UnparsableText("/h/r.reg", 4, "なにか"), "'/h/r.reg' の 4 行目を読めません: なにか");

@@ -86,8 +86,8 @@ struct Depth {
 
 TEST(KeyedCopy, RunListsFollowThePixelRuleAtEveryDepth) {
   const Depth depths[] = {
-      {pf32bit, 0, 0},     {pf32bit, 0x000010u, 0x104000u}, {pf24bit, 0, 0}, {pf24bit, 0x7F0000u, 0x7F00FFu},
-      {pf16bit, 0, 0},     {pf16bit, 0x0100u, 0x01FFu},     {pf15bit, 0, 0}, {pf8bit, 0, 0},
+      {pf32bit, 0, 0},        {pf32bit, 0x000010u, 0x104000u}, {pf24bit, 0, 0}, {pf24bit, 0x7F0000u, 0x7F00FFu},
+      {pf16bit, 0, 0},        {pf16bit, 0x0100u, 0x01FFu},     {pf15bit, 0, 0}, {pf8bit, 0, 0},
       {pf8bit, 0x20u, 0x2Fu},
   };
   std::mt19937 random(20240);
@@ -121,15 +121,15 @@ TEST(KeyedCopy, RunListsFollowThePixelRuleAtEveryDepth) {
       int dx = x, dy = y;
       const bool inside = ClipCopy(source.Width, source.Height, dest.Width, dest.Height, clipped, dx, dy);
       if (inside) runs.Copy(source, clipped, dest, dx, dy);
-      ASSERT_EQ(dest.Bytes, expected.Bytes) << "copy, " << d.format << " bits, key " << d.low << ".." << d.high
-                                            << ", trial " << trial << ", rect " << r.left << "," << r.top << "-"
-                                            << r.right << "," << r.bottom << " at " << x << "," << y;
+      ASSERT_EQ(dest.Bytes, expected.Bytes)
+          << "copy, " << d.format << " bits, key " << d.low << ".." << d.high << ", trial " << trial << ", rect "
+          << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " at " << x << "," << y;
 
       ReferenceUndo(expected, x, y, source, r, base, d.low, d.high);
       if (inside) runs.Undo(source, clipped, dest, base, dx, dy);
-      ASSERT_EQ(dest.Bytes, expected.Bytes) << "undo, " << d.format << " bits, key " << d.low << ".." << d.high
-                                            << ", trial " << trial << ", rect " << r.left << "," << r.top << "-"
-                                            << r.right << "," << r.bottom << " at " << x << "," << y;
+      ASSERT_EQ(dest.Bytes, expected.Bytes)
+          << "undo, " << d.format << " bits, key " << d.low << ".." << d.high << ", trial " << trial << ", rect "
+          << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " at " << x << "," << y;
     }
   }
 }

@@ -37,7 +37,7 @@ TEST(MemoryDisplay, ModesAreTheListedSizesAndTheDepthsItCanMake) {
   const Case cases[] = {
       {1024, 768, 32, DisplayStatus::Ok},  // the desktop size, listed or not
       {1024, 768, 16, DisplayStatus::Ok},
-      {800, 600, 24, DisplayStatus::Ok},   // a listed size at a depth made in memory
+      {800, 600, 24, DisplayStatus::Ok},  // a listed size at a depth made in memory
       {640, 480, 15, DisplayStatus::Ok},
       {640, 400, 32, DisplayStatus::UnsupportedMode},
       {1280, 1024, 32, DisplayStatus::UnsupportedMode},

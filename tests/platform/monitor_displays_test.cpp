@@ -37,7 +37,9 @@ Point PointerNow(::Display* x) {
   return Point{rx, ry};
 }
 
-bool Inside(Point p, const Monitor& m) { return p.x >= m.X && p.y >= m.Y && p.x < m.X + m.Width && p.y < m.Y + m.Height; }
+bool Inside(Point p, const Monitor& m) {
+  return p.x >= m.X && p.y >= m.Y && p.x < m.X + m.Width && p.y < m.Y + m.Height;
+}
 
 class MonitorDisplays : public ::testing::TestWithParam<test::MonitorLayout> {
  protected:
@@ -103,7 +105,8 @@ TEST_P(MonitorDisplays, EachMonitorsWindowCoversItAndOnlyThePrimaryTakesTheInput
   EXPECT_EQ(PointerNow(screen.X()).x, primary.X + primary.Width / 2);
   for (std::size_t i = 1; i < monitors.size(); ++i) {
     const Monitor& m = monitors[i];
-    const std::string move = "xdotool mousemove " + std::to_string(m.X + m.Width / 2) + " " + std::to_string(m.Y + m.Height / 2);
+    const std::string move = "xdotool mousemove " + std::to_string(m.X + m.Width / 2) + " " +
+                             std::to_string(m.Y + m.Height / 2);
     ASSERT_EQ(std::system(move.c_str()), 0);
     EXPECT_TRUE(Inside(PointerNow(screen.X()), primary)) << "the pointer stays on the primary monitor";
   }

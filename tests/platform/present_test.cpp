@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/present_pixels.h"
@@ -105,9 +105,8 @@ TEST(FramePainter, PaintsEveryFormatIntoEveryLayoutAsTheModelSays) {
   for (const TPixelFormat format : {pf15bit, pf16bit, pf24bit, pf32bit}) {
     for (const Layout& layout : kLayouts) {
       for (const Size& z : sizes) {
-        SCOPED_TRACE(std::string(layout.name) + " from " + std::to_string(format) + " bits, " +
-                     std::to_string(z.fw) + "x" + std::to_string(z.fh) + " in " + std::to_string(z.aw) + "x" +
-                     std::to_string(z.ah));
+        SCOPED_TRACE(std::string(layout.name) + " from " + std::to_string(format) + " bits, " + std::to_string(z.fw) +
+                     "x" + std::to_string(z.fh) + " in " + std::to_string(z.aw) + "x" + std::to_string(z.ah));
         PixelBuffer frame(z.fw, z.fh, format);
         std::mt19937 random(9);
         for (int y = 0; y < z.fh; ++y)

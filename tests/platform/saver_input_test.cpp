@@ -16,8 +16,8 @@
 
 #include "platform/quit_signals.h"
 #include "platform/video.h"
-#include "x11/x11_connection.h"
 #include "tests/platform/x11_test_screen.h"
+#include "x11/x11_connection.h"
 
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
@@ -78,8 +78,8 @@ TEST_F(InputOnScreen, KeysButtonsWheelAndMovesAreTypedEvents) {
     const char* xdotool;
     std::vector<std::uint32_t> keys;
   };
-  for (const Keys& c : {Keys{"key a", {XK_a}}, Keys{"key shift+a", {XK_Shift_L, XK_a}},
-                        Keys{"key Escape", {XK_Escape}}, Keys{"key F1 Return", {XK_F1, XK_Return}}}) {
+  for (const Keys& c : {Keys{"key a", {XK_a}}, Keys{"key shift+a", {XK_Shift_L, XK_a}}, Keys{"key Escape", {XK_Escape}},
+                        Keys{"key F1 Return", {XK_F1, XK_Return}}}) {
     SCOPED_TRACE(c.xdotool);
     Shell(std::string("xdotool ") + c.xdotool);
     std::vector<std::uint32_t> keys;
@@ -199,8 +199,8 @@ TEST_F(InputOnScreen, PointerInAScaledModeMovesInModePixels) {
     int dx, dy;
     Point want;
   };
-  for (const Move m : {Move{3, 0, {323, 240}}, Move{1, 1, {321, 241}}, Move{-2, 0, {318, 240}},
-                       Move{0, -7, {320, 233}}, Move{500, 0, {639, 240}}}) {
+  for (const Move m : {Move{3, 0, {323, 240}}, Move{1, 1, {321, 241}}, Move{-2, 0, {318, 240}}, Move{0, -7, {320, 233}},
+                       Move{500, 0, {639, 240}}}) {
     input->MovePointer(Point{320, 240});  // the pin
     PointerState p;
     ASSERT_TRUE(input->ReadPointer(p));
@@ -279,7 +279,6 @@ TEST_F(InputOnScreen, WaitSleepsUntilAnEventAQuitOrTheTime) {
   ASSERT_TRUE(input->Poll(event));
   EXPECT_EQ(event.What, InputEvent::Kind::Key);
   EXPECT_EQ(event.Key, static_cast<std::uint32_t>(XK_space));
-
 }
 
 bool XScreenSaverIsOn(::Display* x) {

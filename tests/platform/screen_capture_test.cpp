@@ -19,9 +19,11 @@ std::string Sandbox() { return std::getenv("NUPE_TEST_SANDBOX"); }
 // green, blue and a light grey, with a white pixel in the corner.
 void PaintRoot() {
   const std::string picture = Sandbox() + "/root.png";
-  const std::string make = "convert -size 640x480 xc:'#C8C8C8' -fill '#FF0000' -draw 'rectangle 0,0 319,239' "
-                           "-fill '#00FF00' -draw 'rectangle 320,0 639,239' -fill '#0000FF' -draw "
-                           "'rectangle 0,240 319,479' -fill white -draw 'point 639,479' " + picture;
+  const std::string make =
+      "convert -size 640x480 xc:'#C8C8C8' -fill '#FF0000' -draw 'rectangle 0,0 319,239' "
+      "-fill '#00FF00' -draw 'rectangle 320,0 639,239' -fill '#0000FF' -draw "
+      "'rectangle 0,240 319,479' -fill white -draw 'point 639,479' " +
+      picture;
   ASSERT_EQ(std::system(make.c_str()), 0);
   // display ends with status 1 without a window manager; the picture is on
   // the root all the same.

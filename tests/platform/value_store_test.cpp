@@ -187,15 +187,15 @@ TEST_F(HiveValueStoreTest, ALoadReportsEveryValueWithItsKind) {
 // expandable text as UTF-16 bytes. It loads as stored and is saved back as
 // REGEDIT4 in UTF-8, which carries every value exactly.
 TEST_F(HiveValueStoreTest, ARegistryEditorExportIsLoadedAndSavedAsRegedit4) {
-  const std::string exported =
-      "\xFF\xFE" + Utf16("Windows Registry Editor Version 5.00\r\n"
-                         "\r\n"
-                         "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\r\n"
-                         "\"Count\"=\"42\"\r\n"
-                         "\"Count2\"=hex(2):34,00,32,00,00,00\r\n"
-                         "\"Name\"=\"ぬぺ\"\r\n"
-                         "\"Lines\"=hex(7):61,00,00,00,3d,d8,00,de,00,00,00,00\r\n"
-                         "\"Word\"=dword:0000002a\r\n");
+  const std::string exported = "\xFF\xFE" + Utf16(
+                                                "Windows Registry Editor Version 5.00\r\n"
+                                                "\r\n"
+                                                "[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\r\n"
+                                                "\"Count\"=\"42\"\r\n"
+                                                "\"Count2\"=hex(2):34,00,32,00,00,00\r\n"
+                                                "\"Name\"=\"ぬぺ\"\r\n"
+                                                "\"Lines\"=hex(7):61,00,00,00,3d,d8,00,de,00,00,00,00\r\n"
+                                                "\"Word\"=dword:0000002a\r\n");
   WriteBytes(path_, exported);
   StoredValues loaded = Load();
   ASSERT_EQ(loaded.StoreError, "");
@@ -289,8 +289,7 @@ TEST_F(HiveValueStoreTest, ASaveChangesOnlyTheLinesOfChangedValues) {
 // A save makes the section and the keys above it; they and keys without
 // values stay in the file.
 TEST_F(HiveValueStoreTest, ASaveMakesTheSectionAndStoresText) {
-  ASSERT_EQ(Describe(Save({{"Count", "50"}, {"Text", "a \"quoted\" C:\\path ぬぺ"}, {"Count", "51"}})),
-            "saved");
+  ASSERT_EQ(Describe(Save({{"Count", "50"}, {"Text", "a \"quoted\" C:\\path ぬぺ"}, {"Count", "51"}})), "saved");
   EXPECT_EQ(ReadBytes(path_), std::string(kMakerOnly) + kSection +
                                   "\"Count\"=\"51\"\n"
                                   "\"Text\"=\"a \\\"quoted\\\" C:\\\\path ぬぺ\"\n\n");
@@ -529,8 +528,8 @@ TEST_F(HiveValueStoreTest, AWriterKilledMidwayLeavesAWholeHive) {
 // A key as deep as a hive may hold, with long names: a save adds the new
 // values' lines and nothing else (no line for every key above the deep one).
 TEST_F(HiveValueStoreTest, DeepKeysCostTheirOwnLineOnly) {
-  const std::string before = "REGEDIT4\n\n[HKEY_CURRENT_USER" + Deep(512, std::string(100, 'n')) + "]\n\n" +
-                             kSection + "\"Count\"=\"42\"\n";
+  const std::string before = "REGEDIT4\n\n[HKEY_CURRENT_USER" + Deep(512, std::string(100, 'n')) + "]\n\n" + kSection +
+                             "\"Count\"=\"42\"\n";
   WriteBytes(path_, before);
   ASSERT_EQ(TextOf(Load(), "Count"), "42");
   ASSERT_EQ(Describe(Save({{"Count", "42"}, {"V", "1"}})), "saved");
@@ -543,9 +542,9 @@ TEST_F(HiveValueStoreTest, SavesGoThroughSymbolicLinks) {
   const std::filesystem::path folder = Folder();
   struct Case {
     const char* what;
-    std::string link;     // relative to the folder
-    std::string target;   // as the link holds it
-    std::string real;     // where the bytes are, relative to the folder
+    std::string link;    // relative to the folder
+    std::string target;  // as the link holds it
+    std::string real;    // where the bytes are, relative to the folder
   };
   const std::vector<Case> cases = {
       {"to a file", "to-file.reg", (folder / "real.reg").string(), "real.reg"},
@@ -617,8 +616,7 @@ TEST_F(HiveValueStoreTest, OnlyARegularFileOfSensibleSizeIsRead) {
   ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
   int status = RunInChild([&] {
     ::alarm(10);
-    return Describe(Save({{"Count", "1"}})) ==
-                   "section 0: '" + path_ + "' を読めません: 通常のファイルではありません"
+    return Describe(Save({{"Count", "1"}})) == "section 0: '" + path_ + "' を読めません: 通常のファイルではありません"
                ? 0
                : 1;
   });

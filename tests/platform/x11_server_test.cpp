@@ -70,8 +70,8 @@ pid_t StartServer(bool noSharedMemory = false) {
   DisplayOptions options;
   options.Paced = false;
   auto display = video->OpenDisplay(video->Monitors().front(), options);
-  if (!display || display->Enter(640, 480, 32) != DisplayStatus::Ok || display->MakeFrameBuffers() != DisplayStatus::Ok ||
-      display->Present(nullptr, 0) != DisplayStatus::Ok)
+  if (!display || display->Enter(640, 480, 32) != DisplayStatus::Ok ||
+      display->MakeFrameBuffers() != DisplayStatus::Ok || display->Present(nullptr, 0) != DisplayStatus::Ok)
     _exit(4);
   kill(server, signal);
   waitpid(server, nullptr, 0);

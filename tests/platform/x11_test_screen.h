@@ -117,7 +117,8 @@ inline TBitmap Pattern(std::int32_t w, std::int32_t h, std::uint32_t seed = 1) {
   PixelBuffer& p = picture.Pixels();
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x) {
-      std::uint32_t v = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
+      std::uint32_t v = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u ^
+                        seed * 0xC2B2AE3Du;
       v ^= v >> 15;
       p.SetValue(x, y, v & 0x00FFFFFFu);
     }
@@ -132,8 +133,8 @@ inline std::vector<COLORREF> Colours(Surface& surface) {
   std::vector<COLORREF> out(static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height));
   for (std::int32_t y = 0; y < p.Height; ++y)
     for (std::int32_t x = 0; x < p.Width; ++x)
-      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.Width) + static_cast<std::size_t>(x)] =
-          p.ColorOf(p.Value(x, y));
+      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.Width) + static_cast<std::size_t>(x)] = p.ColorOf(
+          p.Value(x, y));
   return out;
 }
 
@@ -152,9 +153,11 @@ inline std::vector<std::uint32_t> Shown(const TestScreen& screen, const std::vec
   std::vector<std::uint32_t> out(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh), 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const int fx = static_cast<int>((2LL * x + 1) * fw / (2LL * w)), fy = static_cast<int>((2LL * y + 1) * fh / (2LL * h));
+      const int fx = static_cast<int>((2LL * x + 1) * fw / (2LL * w)),
+                fy = static_cast<int>((2LL * y + 1) * fh / (2LL * h));
       out[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(left + x)] =
-          screen.ValueOf(frame[static_cast<std::size_t>(fy) * static_cast<std::size_t>(fw) + static_cast<std::size_t>(fx)]);
+          screen.ValueOf(
+              frame[static_cast<std::size_t>(fy) * static_cast<std::size_t>(fw) + static_cast<std::size_t>(fx)]);
     }
   return out;
 }

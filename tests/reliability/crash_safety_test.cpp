@@ -24,8 +24,8 @@ namespace nupe {
 namespace {
 
 constexpr std::array<const char*, 16> kSaveOrder = {
-    "Count",     "Speed",     "Houkou",  "Jishin",  "Korobu",  "NupeColor", "IbikiColor", "Fuchi",
-    "FuchiColor", "BackColor", "ModeIndex", "Desktop", "NowMode", "D_Width", "D_Height", "D_Bit"};
+    "Count",      "Speed",     "Houkou",    "Jishin",  "Korobu",  "NupeColor", "IbikiColor", "Fuchi",
+    "FuchiColor", "BackColor", "ModeIndex", "Desktop", "NowMode", "D_Width",   "D_Height",   "D_Bit"};
 constexpr int kTrials = 200;
 constexpr int kOtherValues = 400;
 
@@ -132,8 +132,8 @@ TEST(CrashSafety, KilledSavesNeverTearOrLoseValues) {
   const auto start = std::chrono::steady_clock::now();
   Release(timed);
   ::waitpid(timed.pid, &status, 0);
-  double windowMicros = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                                std::chrono::steady_clock::now() - start).count());
+  double windowMicros = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
 
   const pid_t other = Spawn(WriteOthers, 0);
   std::mt19937 random(20261220);

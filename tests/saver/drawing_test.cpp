@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "saver/frame.h"
-#include "saver/drawing.h"
 #include "fake_display.h"
+#include "saver/drawing.h"
+#include "saver/frame.h"
 
 namespace nupe::test {
 namespace {
@@ -37,8 +37,7 @@ void ExpectCellAt(const Screen& s, std::int32_t dx, std::int32_t dy, std::int32_
       const bool inside = cx >= 0 && cx < 50 && cy >= 0 && cy < 34;
       const std::uint32_t want = inside ? AtlasMark(left + cx, top + cy) : 0u;
       if (s.back.Pixel(x, y) != want && wrong++ < 5) {
-        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << s.back.Pixel(x, y) << ", want "
-                      << want;
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << s.back.Pixel(x, y) << ", want " << want;
       }
     }
   }
@@ -60,19 +59,15 @@ TEST_P(DrawCellClipping, ShowsExactlyThePartOnScreen) {
   ExpectCellAt(s, c.dx, c.dy, 5, 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, DrawCellClipping,
-                         ::testing::Values(ClipCase{-49, 10, true},      // its last column at x 0
-                                           ClipCase{-50, 10, false},
-                                           ClipCase{kW - 1, 10, true},   // its first column at x W-1
-                                           ClipCase{kW, 10, false},
-                                           ClipCase{60, -33, true},      // its last row at y 0
-                                           ClipCase{60, -34, false},
-                                           ClipCase{60, kH - 1, true},   // its first row at y H-1
-                                           ClipCase{60, kH, false},
-                                           ClipCase{-49, -33, true},     // one pixel in the corner
-                                           ClipCase{kW - 1, kH - 1, true},
-                                           ClipCase{-1, -1, true},       // a figure at (0, 0)
-                                           ClipCase{20, 30, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, DrawCellClipping,
+    ::testing::Values(ClipCase{-49, 10, true},                                 // its last column at x 0
+                      ClipCase{-50, 10, false}, ClipCase{kW - 1, 10, true},    // its first column at x W-1
+                      ClipCase{kW, 10, false}, ClipCase{60, -33, true},        // its last row at y 0
+                      ClipCase{60, -34, false}, ClipCase{60, kH - 1, true},    // its first row at y H-1
+                      ClipCase{60, kH, false}, ClipCase{-49, -33, true},       // one pixel in the corner
+                      ClipCase{kW - 1, kH - 1, true}, ClipCase{-1, -1, true},  // a figure at (0, 0)
+                      ClipCase{20, 30, true}));
 
 TEST(ClipCell, OnAScreenSmallerThanACellOnlyWhatFitsIsCopied) {
   struct Case {
@@ -80,10 +75,9 @@ TEST(ClipCell, OnAScreenSmallerThanACellOnlyWhatFitsIsCopied) {
     Rect part;                  // the part of the cell (0..50, 0..34) copied to (max(dx, 0), max(dy, 0))
   };
   const Case cases[] = {
-      {-10, -5, 20, 12, {10, 5, 30, 17}},   // clipped at all four edges
+      {-10, -5, 20, 12, {10, 5, 30, 17}},    // clipped at all four edges
       {-45, -30, 20, 12, {45, 30, 50, 34}},  // only the cell's last columns and rows are left
-      {5, 3, 20, 12, {0, 0, 15, 9}},
-      {-10, -5, 1, 1, {10, 5, 11, 6}},       // a one-pixel screen
+      {5, 3, 20, 12, {0, 0, 15, 9}},        {-10, -5, 1, 1, {10, 5, 11, 6}},  // a one-pixel screen
       {-49, -33, 1, 1, {49, 33, 50, 34}},
   };
   for (const Case& c : cases) {
@@ -160,13 +154,11 @@ TEST_P(SnorePlacement, FollowsTheStateAndTheShake) {
   EXPECT_EQ(call.Part.top, 34 * (c.row - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(SixStates, SnorePlacement,
-                         ::testing::Values(GlyphCase{StandRight, 127, 36, 11, true},
-                                           GlyphCase{StandLeft, 95, 36, 12, false},
-                                           GlyphCase{FallForwardRight, 135, 54, 11, true},
-                                           GlyphCase{FallForwardLeft, 103, 54, 12, false},
-                                           GlyphCase{FallBackRight, 99, 54, 12, false},
-                                           GlyphCase{FallBackLeft, 139, 54, 11, true}));
+INSTANTIATE_TEST_SUITE_P(
+    SixStates, SnorePlacement,
+    ::testing::Values(GlyphCase{StandRight, 127, 36, 11, true}, GlyphCase{StandLeft, 95, 36, 12, false},
+                      GlyphCase{FallForwardRight, 135, 54, 11, true}, GlyphCase{FallForwardLeft, 103, 54, 12, false},
+                      GlyphCase{FallBackRight, 99, 54, 12, false}, GlyphCase{FallBackLeft, 139, 54, 11, true}));
 
 TEST(DrawSnore, NoGlyphWithoutSnoreOrWhileWalkingOrInAHandspring) {
   Screen s;
@@ -207,8 +199,10 @@ TEST(DrawingOrder, GlyphsBehindFiguresLowerFiguresOverHigherOnes) {
   // Solid cells: every figure cell has a colour of its own, every glyph the same.
   for (std::int32_t y = 0; y < 408; ++y)
     for (std::int32_t x = 0; x < 1000; ++x)
-      atlas.SetPixel(x, y, y < 340 ? 0x00010000u * static_cast<std::uint32_t>(y / 34 + 1) + static_cast<std::uint32_t>(x / 50 + 1)
-                                   : 0x00FF00FFu);
+      atlas.SetPixel(x, y,
+                     y < 340
+                         ? 0x00010000u * static_cast<std::uint32_t>(y / 34 + 1) + static_cast<std::uint32_t>(x / 50 + 1)
+                         : 0x00FF00FFu);
   atlas.KeyOnZero();
   background.FillWith(0x00202020u);
 
@@ -233,7 +227,8 @@ TEST(DrawingOrder, GlyphsBehindFiguresLowerFiguresOverHigherOnes) {
     for (std::int32_t cy = 0; cy < 34; ++cy)
       for (std::int32_t cx = 0; cx < 50; ++cx) {
         const std::int32_t px = x - 1 + cx, py = y - 1 + cy;
-        if (px >= 0 && py >= 0 && px < kW && py < kH) want[py * kW + px] = atlas.Pixel(50 * column + cx, 34 * (row - 1) + cy);
+        if (px >= 0 && py >= 0 && px < kW && py < kH)
+          want[py * kW + px] = atlas.Pixel(50 * column + cx, 34 * (row - 1) + cy);
       }
   };
   for (std::int32_t i = 0; i < 3; ++i) {

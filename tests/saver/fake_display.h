@@ -128,8 +128,7 @@ struct FakeSurfaces {
   FakeSurface* Desktop = nullptr;
   FakeSurface* Background = nullptr;
 };
-inline FakeSurfaces MakeFakeSurfaces(DisplaySurfaces& surfaces, CallLog& log, std::int32_t width,
-                                     std::int32_t height) {
+inline FakeSurfaces MakeFakeSurfaces(DisplaySurfaces& surfaces, CallLog& log, std::int32_t width, std::int32_t height) {
   FakeSurfaces f;
   auto display = std::make_unique<FakeDisplay>(log, width, height);
   f.Display = display.get();

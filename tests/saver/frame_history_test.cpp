@@ -15,8 +15,8 @@
 
 #include "display/headless_display.h"
 #include "platform/memory_display.h"
-#include "saver/frame.h"
 #include "saver/drawing.h"
+#include "saver/frame.h"
 #include "saver/frame_history.h"
 #include "saver/still_host.h"
 
@@ -44,7 +44,8 @@ TBitmap DesktopPicture() {
   TBitmap desktop(kW, kH, pf32bit);
   for (std::int32_t y = 0; y < kH; ++y)
     for (std::int32_t x = 0; x < kW; ++x)
-      reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] = static_cast<std::uint32_t>(x * 0x10203 + y * 0x30201) & 0xFFFFFFu;
+      reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] = static_cast<std::uint32_t>(x * 0x10203 + y * 0x30201) &
+                                                                 0xFFFFFFu;
   return desktop;
 }
 
@@ -116,15 +117,16 @@ TEST_P(FrameHistoryCase, FramesBuiltOnTheirBufferMatchFramesComposedWhole) {
   ReleaseSaverDisplay(whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, FrameHistoryCase,
-    ::testing::Values(Case{"background, flipped", false, false, true, 32},
-                      Case{"desktop, flipped", true, false, true, 32},
-                      Case{"desktop shaken, flipped", true, true, true, 32},
-                      Case{"desktop shaken, one buffer", true, true, false, 32},
-                      Case{"background shaken, one buffer, 16 bits", false, true, false, 16},
-                      Case{"desktop, flipped, 24 bits", true, false, true, 24}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Settings, FrameHistoryCase,
+                         ::testing::Values(Case{"background, flipped", false, false, true, 32},
+                                           Case{"desktop, flipped", true, false, true, 32},
+                                           Case{"desktop shaken, flipped", true, true, true, 32},
+                                           Case{"desktop shaken, one buffer", true, true, false, 32},
+                                           Case{"background shaken, one buffer, 16 bits", false, true, false, 16},
+                                           Case{"desktop, flipped, 24 bits", true, false, true, 24}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
   static SaverState s;
@@ -182,10 +184,13 @@ TEST(FrameHistory, TheChangedRectanglesCoverEveryPixelThatDiffers) {
       shown.push_back({uniform(-60, kScreenW + 10), uniform(-40, kScreenH + 10), uniform(1, 12), uniform(0, 19)});
     for (const Placed& p : shown) {
       const int fate = uniform(0, 9);
-      if (fate < 6) back.push_back(p);                                           // stands still
+      if (fate < 6) back.push_back(p);                                                   // stands still
       else if (fate == 6) back.push_back({p.x + uniform(-2, 2), p.y, p.row, p.column});  // moves
-      else if (fate == 7) back.push_back({p.x, p.y, p.row, (p.column + 1) % 20});      // changes pose
-      else if (fate == 8) { back.push_back(p); back.push_back(p); }                    // drawn twice
+      else if (fate == 7) back.push_back({p.x, p.y, p.row, (p.column + 1) % 20});        // changes pose
+      else if (fate == 8) {
+        back.push_back(p);
+        back.push_back(p);
+      }  // drawn twice
     }
     for (std::size_t i = 1; i < back.size(); ++i)
       if (uniform(0, 5) == 0) std::swap(back[i - 1], back[i]);  // drawn in another order

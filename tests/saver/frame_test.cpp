@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "saver/frame.h"
 #include "fake_display.h"
+#include "saver/frame.h"
 #include "scripted_host.h"
 
 namespace nupe::test {
@@ -39,7 +39,8 @@ struct Saver {
     atlas.KeyOnZero();
     background.FillWith(0x00000080u);
     for (std::int32_t y = 0; y < kH; ++y)
-      for (std::int32_t x = 0; x < kW; ++x) desktop.SetPixel(x, y, 0x00100000u | static_cast<std::uint32_t>(y << 8 | x));
+      for (std::int32_t x = 0; x < kW; ++x)
+        desktop.SetPixel(x, y, 0x00100000u | static_cast<std::uint32_t>(y << 8 | x));
   }
 
   // One turn's frame, as the saver's loop runs it while the run goes on.
@@ -253,9 +254,8 @@ TEST(Frame, FrameCountRisesToFiftyThenStaysAtOneHundred) {
 }
 
 TEST(Frame, PausesTenMillisecondsPerSpeedStep) {
-  for (const auto& [speed, ms] : std::vector<std::pair<int, std::string>>{{0, "pause 0"}, {2, "pause 20"},
-                                                                         {10, "pause 100"}, {-5, "pause 0"},
-                                                                         {1000, "pause 100"}}) {
+  for (const auto& [speed, ms] : std::vector<std::pair<int, std::string>>{
+           {0, "pause 0"}, {2, "pause 20"}, {10, "pause 100"}, {-5, "pause 0"}, {1000, "pause 100"}}) {
     Saver v;
     v.s.Options.Speed = speed;
     v.Frame();

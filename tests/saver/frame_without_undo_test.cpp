@@ -34,8 +34,8 @@ TBitmap DesktopPicture() {
   TBitmap desktop(kW, kH, pf32bit);
   for (std::int32_t y = 0; y < kH; ++y)
     for (std::int32_t x = 0; x < kW; ++x)
-      reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] =
-          static_cast<std::uint32_t>(x * 0x10305 + y * 0x20103) & 0xFFFFFFu;
+      reinterpret_cast<std::uint32_t*>(desktop.ScanLine(y))[x] = static_cast<std::uint32_t>(x * 0x10305 + y * 0x20103) &
+                                                                 0xFFFFFFu;
   return desktop;
 }
 
@@ -56,9 +56,10 @@ void StartSaver(SaverState& s, const Case& c, bool undo) {
   s.Mode = DisplayMode{kW, kH, c.depth};
   s.Rng.SeedRandom(99);
   DisplayServices services = HeadlessDisplayServices(DesktopPicture(), 32, {{kW, kH, c.depth}});
-  if (!undo) services.OpenDisplay = [] {
-    return std::make_unique<NoUndoDisplay>(DisplaySetting{kW, kH, 32}, std::vector<DisplaySetting>{});
-  };
+  if (!undo)
+    services.OpenDisplay = [] {
+      return std::make_unique<NoUndoDisplay>(DisplaySetting{kW, kH, 32}, std::vector<DisplaySetting>{});
+    };
   SetUpSaverDisplay(s, services);
   StartCrowd(s.Figures, s.Params(), s.Rng);
 }
@@ -120,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, WithoutUndo,
                                            Case{"desktop shaken", true, true, 32},
                                            Case{"background shaken, 16 bits", false, true, 16},
                                            Case{"desktop, 24 bits", true, false, 24}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace nupe::test

@@ -26,8 +26,9 @@ TBitmap Desktop(std::size_t k, Size size) {
   TBitmap picture(size.W, size.H, pf32bit);
   for (std::int32_t y = 0; y < size.H; ++y)
     for (std::int32_t x = 0; x < size.W; ++x)
-      reinterpret_cast<std::uint32_t*>(picture.ScanLine(y))[x] =
-          static_cast<std::uint32_t>(k + 1) << 20 | static_cast<std::uint32_t>(y) << 9 | static_cast<std::uint32_t>(x);
+      reinterpret_cast<std::uint32_t*>(picture.ScanLine(y))[x] = static_cast<std::uint32_t>(k + 1) << 20 |
+                                                                 static_cast<std::uint32_t>(y) << 9 |
+                                                                 static_cast<std::uint32_t>(x);
   return picture;
 }
 
@@ -103,7 +104,7 @@ TEST(SaverOnMonitors, EachMonitorShowsItsOwnDesktopShakenAlike) {
     Monitors m(options);
     m.Start();
     ASSERT_TRUE(m.s.Active);
-    m.Frames(4);  // the pin, then the first frame
+    m.Frames(4);         // the pin, then the first frame
     m.host.Move(6, -4);  // a shake of (3, -2) with Earthquake
     m.Frames(1);
     const bool shaken = m.s.Options.Earthquake;

@@ -71,8 +71,8 @@ struct Harness {
     for (const auto& [w, h] : others)
       monitors.push_back(MonitorDisplay{
           w, h, HeadlessDisplayServices(TBitmap(w, h, pf32bit), 32, {}, [this](const std::string&) { ++boxes; })});
-    form = std::make_unique<SaverWindow>([this] { return std::make_unique<ScriptedInput>(script); },
-                                         std::move(s), 1024, 768, std::move(monitors));
+    form = std::make_unique<SaverWindow>([this] { return std::make_unique<ScriptedInput>(script); }, std::move(s), 1024,
+                                         768, std::move(monitors));
     script.State = &form->State;
   }
 };
@@ -123,13 +123,13 @@ TEST(SaverWindow, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
     } else {
       for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) h.form->OnInput(Click(b));
     }
-    EXPECT_EQ(h.form->Ended(), c.ends) << (c.key ? "key" : "click") << " topple " << c.topple << " at "
-                                       << c.frameCount;
+    EXPECT_EQ(h.form->Ended(), c.ends) << (c.key ? "key" : "click") << " topple " << c.topple << " at " << c.frameCount;
   }
   // Neither a wheel nor a movement ends it by itself (the pointer is read
   // once a frame); a close and a quit request always do.
-  for (const auto& [kind, ends] : {std::pair{InputEvent::Kind::Wheel, false}, std::pair{InputEvent::Kind::Motion, false},
-                                   std::pair{InputEvent::Kind::Close, true}, std::pair{InputEvent::Kind::Quit, true}}) {
+  for (const auto& [kind, ends] :
+       {std::pair{InputEvent::Kind::Wheel, false}, std::pair{InputEvent::Kind::Motion, false},
+        std::pair{InputEvent::Kind::Close, true}, std::pair{InputEvent::Kind::Quit, true}}) {
     Harness h;
     h.form->State.FrameCount = 100;
     h.form->OnInput(Event(kind));
@@ -145,8 +145,7 @@ TEST(SaverWindow, AQuitBeforeTheFirstFrameEndsTheRunAndEverythingGoesBackOnce) {
   EXPECT_EQ(h.form->State.FrameCount, 0) << "no frame after the quit";
   h.form->Close();
   EXPECT_FALSE(h.form->State.Active);
-  EXPECT_EQ(h.log.Releases,
-            (std::vector<std::string>{"frame buffers", "atlas", "desktop", "background", "display"}));
+  EXPECT_EQ(h.log.Releases, (std::vector<std::string>{"frame buffers", "atlas", "desktop", "background", "display"}));
   EXPECT_EQ(h.form->State.Display.Screen, nullptr);
   EXPECT_EQ(h.form->State.Display.BackBuffer, nullptr);
   h.form->Close();

@@ -32,7 +32,8 @@ std::vector<std::uint32_t> Screen(::Display* display) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(kScreenW * kScreenH), 0);
   if (!image) return out;
   for (int y = 0; y < kScreenH; ++y)
-    for (int x = 0; x < kScreenW; ++x) out[static_cast<std::size_t>(y * kScreenW + x)] = XGetPixel(image, x, y) & 0xFFFFFFu;
+    for (int x = 0; x < kScreenW; ++x)
+      out[static_cast<std::size_t>(y * kScreenW + x)] = XGetPixel(image, x, y) & 0xFFFFFFu;
   XDestroyImage(image);
   return out;
 }
@@ -52,10 +53,11 @@ std::vector<std::uint32_t> Expected(Display& display) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(kScreenW * kScreenH), 0);
   for (int y = 0; y < sh; ++y)
     for (int x = 0; x < sw; ++x) {
-      const int fx = static_cast<int>((2LL * x + 1) * w / (2LL * sw)), fy = static_cast<int>((2LL * y + 1) * h / (2LL * sh));
+      const int fx = static_cast<int>((2LL * x + 1) * w / (2LL * sw)),
+                fy = static_cast<int>((2LL * y + 1) * h / (2LL * sh));
       const COLORREF c = shown.Canvas().Pixel(fx, fy);
-      out[static_cast<std::size_t>((top + y) * kScreenW + left + x)] =
-          ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+      out[static_cast<std::size_t>((top + y) * kScreenW + left + x)] = ((c & 0xFFu) << 16) | (c & 0xFF00u) |
+                                                                       ((c >> 16) & 0xFFu);
     }
   return out;
 }
@@ -72,8 +74,8 @@ void UncoverPart(::Display* display) {
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = 0x00FF00FF;
-  const Window w = XCreateWindow(display, DefaultRootWindow(display), 100, 80, 300, 200, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  const Window w = XCreateWindow(display, DefaultRootWindow(display), 100, 80, 300, 200, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(display, w);
   XSync(display, False);
   XDestroyWindow(display, w);
@@ -110,7 +112,8 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
   StartCrowd(s.Figures, s.Params(), s.Rng);
   TBitmap desktop(kScreenW, kScreenH, pf32bit);
   for (int y = 0; y < kScreenH; ++y)
-    for (int x = 0; x < kScreenW; ++x) desktop.Canvas().SetPixel(x, y, static_cast<COLORREF>(x * 0x10307 ^ y * 0x30105) & 0xFFFFFF);
+    for (int x = 0; x < kScreenW; ++x)
+      desktop.Canvas().SetPixel(x, y, static_cast<COLORREF>(x * 0x10307 ^ y * 0x30105) & 0xFFFFFF);
   DisplayServices services = HeadlessDisplayServices(desktop, 32);
   const std::vector<DisplaySetting> modes{{c.mode.W, c.mode.H, 32}};
   services.OpenDisplay = [&] { return video->OpenDisplay(video->Monitors().front(), DisplayOptions{false, modes}); };
@@ -148,12 +151,13 @@ TEST_P(ScreenMatches, TheFrameShownAfterManyChangedOnlyPresents) {
   XCloseDisplay(display);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ScreenMatches,
-                         ::testing::Values(Case{"one to one", {kScreenW, kScreenH, 32}, false, false},
-                                           Case{"one to one over the desktop, shaken", {kScreenW, kScreenH, 32}, true, true},
-                                           Case{"640x400 scaled between bars", {640, 400, 32}, false, true},
-                                           Case{"800x600 at 16 bits", {800, 600, 16}, false, false}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ScreenMatches,
+    ::testing::Values(Case{"one to one", {kScreenW, kScreenH, 32}, false, false},
+                      Case{"one to one over the desktop, shaken", {kScreenW, kScreenH, 32}, true, true},
+                      Case{"640x400 scaled between bars", {640, 400, 32}, false, true},
+                      Case{"800x600 at 16 bits", {800, 600, 16}, false, false}),
+    [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace nupe::test

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "display/headless_display.h"
-#include "platform/memory_display.h"
 #include "picture_file.h"
+#include "platform/memory_display.h"
 #include "saver/frame.h"
 #include "scripted_host.h"
 
@@ -66,9 +66,9 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
   ASSERT_TRUE(SavePicturePng(desktopFile, DesktopPicture(), nullptr));
 
   // crowd-trace, frames 2 and 6.
-  std::string command = std::string(NUPE_BINARY_DIR) + "/tools/crowd-trace/crowd-trace --size " +
-                        std::to_string(kW) + "x" + std::to_string(kH) + " --seed 99 --frames 6 --input " + input +
-                        " --png 2:" + Sandbox() + "/f2.png --png 6:" + Sandbox() + "/f6.png";
+  std::string command = std::string(NUPE_BINARY_DIR) + "/tools/crowd-trace/crowd-trace --size " + std::to_string(kW) +
+                        "x" + std::to_string(kH) + " --seed 99 --frames 6 --input " + input + " --png 2:" + Sandbox() +
+                        "/f2.png --png 6:" + Sandbox() + "/f6.png";
   if (c.desktop) command += " --desktop " + desktopFile;
   ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
 
@@ -82,7 +82,7 @@ TEST_P(TracePictures, AreTheFramesTheSaverFlips) {
   ASSERT_TRUE(s.Active);
   ScriptedHost host;
   for (int frame = -2; frame <= 6; ++frame) {  // three calls draw nothing
-    if (frame >= 1) {  // the recorded input before each drawn frame
+    if (frame >= 1) {                          // the recorded input before each drawn frame
       const Move& m = moves[static_cast<std::size_t>(frame - 1)];
       host.Move(m.dx, m.dy);
       host.Left = m.left;
@@ -129,8 +129,9 @@ TEST(TracePicturesOnMonitors, AreTheFramesTheSaverFlipsOnEachMonitor) {
   std::ofstream(input) << "0 0 0 0\n8 -4 0 0\n";
   const std::string command = std::string(NUPE_BINARY_DIR) +
                               "/tools/crowd-trace/crowd-trace --monitors 320x200+160+0,160x120+0+40,128x96+480+100 "
-                              "--seed 77 --frames 2 --input " + input + " --desktop " + desktopFile + " --png 2:" +
-                              Sandbox() + "/monitors.png > /dev/null";
+                              "--seed 77 --frames 2 --input " +
+                              input + " --desktop " + desktopFile + " --png 2:" + Sandbox() +
+                              "/monitors.png > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   SaverState s;
@@ -160,7 +161,8 @@ TEST(TracePicturesOnMonitors, AreTheFramesTheSaverFlipsOnEachMonitor) {
     TBitmap shown, written;
     ASSERT_TRUE(static_cast<MemoryDisplay&>(*crowd.Display.Screen).FrontBuffer()->Read(shown));
     shown.SetPixelFormat(pf32bit);
-    const std::string file = Sandbox() + (k == 0 ? std::string("/monitors.png") : "/monitors-m" + std::to_string(k) + ".png");
+    const std::string file = Sandbox() +
+                             (k == 0 ? std::string("/monitors.png") : "/monitors-m" + std::to_string(k) + ".png");
     ASSERT_TRUE(LoadPictureFile(file, written, nullptr)) << file;
     ASSERT_EQ(written.Width(), monitors[k].w);
     ASSERT_EQ(written.Height(), monitors[k].h);

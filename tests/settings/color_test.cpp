@@ -34,10 +34,9 @@ TEST(ColorTextTest, WritesNamesOrEightHexDigits) {
     const char* text;
   };
   const Case cases[] = {
-      {0x00FFFFFF, "clWhite"},    {0x000080FF, "0x000080FF"}, {0x00C0C0C0, "clSilver"},
-      {0x00000000, "clBlack"},    {0x00FFFF00, "clAqua"},     {0x8000000F, "clBtnFace"},
-      {0x1FFFFFFF, "clNone"},     {0x00ABCDEF, "0x00ABCDEF"}, {0xFFFFFFFF, "0xFFFFFFFF"},
-      {0x80000019, "0x80000019"},
+      {0x00FFFFFF, "clWhite"},    {0x000080FF, "0x000080FF"}, {0x00C0C0C0, "clSilver"}, {0x00000000, "clBlack"},
+      {0x00FFFF00, "clAqua"},     {0x8000000F, "clBtnFace"},  {0x1FFFFFFF, "clNone"},   {0x00ABCDEF, "0x00ABCDEF"},
+      {0xFFFFFFFF, "0xFFFFFFFF"}, {0x80000019, "0x80000019"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ColorToText(c.color), c.text);
@@ -51,9 +50,8 @@ TEST(ColorTextTest, ReadsNamesWithoutCaseThenIntegers) {
     TColor color;
   };
   const Case cases[] = {
-      {"CLWHITE", 0x00FFFFFF}, {"clwhite", 0x00FFFFFF}, {"0x00FFFFFF", 0x00FFFFFF},
-      {"16711680", 0x00FF0000}, {"$FF0000", 0x00FF0000}, {" 255", 0x000000FF},
-      {"-1", 0xFFFFFFFF},       {"CL3DLIGHT", 0x80000016},
+      {"CLWHITE", 0x00FFFFFF}, {"clwhite", 0x00FFFFFF}, {"0x00FFFFFF", 0x00FFFFFF}, {"16711680", 0x00FF0000},
+      {"$FF0000", 0x00FF0000}, {" 255", 0x000000FF},    {"-1", 0xFFFFFFFF},         {"CL3DLIGHT", 0x80000016},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToColor(c.text), c.color) << c.text;
 

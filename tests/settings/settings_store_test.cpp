@@ -31,9 +31,7 @@ class SettingsStoreTest : public ::testing::Test {
   }
 
   // A hive whose section holds `lines` (values in the file's own syntax).
-  void StoreSection(const std::string& lines) {
-    WriteBytes(path_, std::string("REGEDIT4\n\n") + kSectionLine + lines);
-  }
+  void StoreSection(const std::string& lines) { WriteBytes(path_, std::string("REGEDIT4\n\n") + kSectionLine + lines); }
 
   std::string path_;
 };
@@ -71,8 +69,8 @@ TEST_F(SettingsStoreTest, IntegersAndFlagsTakeTheirDefaultUnlessTheWholeTextPars
 
   StoreSection("\"A\"=\"5\"\n\"B\"=\"abc\"\n\"C\"=\"0\"\n");
   SettingsStore store;
-  EXPECT_TRUE(store.ReadFlag("A", false));   // any non-zero number
-  EXPECT_TRUE(store.ReadFlag("B", true));    // unparsable: the default
+  EXPECT_TRUE(store.ReadFlag("A", false));  // any non-zero number
+  EXPECT_TRUE(store.ReadFlag("B", true));   // unparsable: the default
   EXPECT_FALSE(store.ReadFlag("B", false));
   EXPECT_FALSE(store.ReadFlag("C", true));
   EXPECT_TRUE(store.ReadFlag("Missing", true));
@@ -151,8 +149,7 @@ TEST_F(SettingsStoreTest, NothingStoredGivesTheSaverDefaultsAndLeavesOnlyTheMake
   EXPECT_EQ(mode.Depth, 0);
 
   // The maker's key is left behind, the section is not made.
-  EXPECT_EQ(ReadBytes(path_),
-            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n");
+  EXPECT_EQ(ReadBytes(path_), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n");
 }
 
 TEST_F(SettingsStoreTest, NowModeDecidesTheModeAndTheDesktop) {
@@ -224,8 +221,9 @@ TEST_F(SettingsStoreTest, WritesAreSavedTogetherAsText) {
     store.WriteFlag("Korobu", false);
     store.WriteInt("count", 50);
     EXPECT_EQ(store.ReadInt("Count", 7), 7);
-    EXPECT_EQ(ReadBytes(path_), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
-                                "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n");
+    EXPECT_EQ(ReadBytes(path_),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n");
     store.Save();
     EXPECT_EQ(store.ReadInt("Count", 7), 50);
     EXPECT_EQ(store.ReadColor("IbikiColor", "clBlack"), 0x000080FFu);
@@ -266,8 +264,7 @@ TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
     LoadSaverSettings(800, 600, mode);
     FAIL() << "no RegistryError";
   } catch (const RegistryError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "'" + path_ + "' の 4 行目を読めません: テキストを囲む \" が閉じていません");
+    EXPECT_EQ(std::string(error.what()), "'" + path_ + "' の 4 行目を読めません: テキストを囲む \" が閉じていません");
   }
   EXPECT_THROW(SettingsStore(), RegistryError);
   EXPECT_EQ(ReadBytes(path_), bad);
@@ -281,8 +278,7 @@ TEST_F(SettingsStoreTest, AnUnparsableHiveStopsTheStoreAndIsKept) {
     store.Save();
     FAIL() << "no RegistryError";
   } catch (const RegistryError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "'" + path_ + "' の 4 行目を読めません: テキストを囲む \" が閉じていません");
+    EXPECT_EQ(std::string(error.what()), "'" + path_ + "' の 4 行目を読めません: テキストを囲む \" が閉じていません");
   }
   EXPECT_EQ(ReadBytes(path_), bad);
 }
@@ -325,10 +321,10 @@ TEST_F(SettingsStoreTest, AFailedSaveStoresNothingAndCanBeTriedAgain) {
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadBytes(path_),
-            std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
-                        "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n") +
-                kSectionLine + "\"Count\"=\"2\"\n\"Speed\"=\"3\"\n\"Houkou\"=\"1\"\n\"Jishin\"=\"1\"\n\n");
+  EXPECT_EQ(ReadBytes(path_), std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Tamvek]\n\n") +
+                                  kSectionLine +
+                                  "\"Count\"=\"2\"\n\"Speed\"=\"3\"\n\"Houkou\"=\"1\"\n\"Jishin\"=\"1\"\n\n");
 }
 
 // A hive in a folder we may not write can still be read (the saver runs);
@@ -346,8 +342,7 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderReadsButFailsTheSave) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"section exists",
-       std::string("REGEDIT4\n\n") + kSectionLine + "\"Count\"=\"42\"\n",
+      {"section exists", std::string("REGEDIT4\n\n") + kSectionLine + "\"Count\"=\"42\"\n",
        "'Count' の設定に失敗しました" + cause},
       {"nothing stored yet", "", "キー NupeScr の作成に失敗しました" + cause},
   };

@@ -58,9 +58,8 @@ TEST_F(SettingsTableTest, TheSaverReadsEveryValueButModeIndexInItsOrder) {
         if (stored == name) data = name.find("Color") != std::string::npos ? "\"clRed\"" : "\"1\"";
     }
   }
-  EXPECT_EQ(read, (std::vector<std::string>{"Count", "Speed", "Houkou", "Desktop", "Jishin",
-                                            "Korobu", "NupeColor", "IbikiColor", "Fuchi",
-                                            "FuchiColor", "BackColor", "NowMode", "D_Width",
+  EXPECT_EQ(read, (std::vector<std::string>{"Count", "Speed", "Houkou", "Desktop", "Jishin", "Korobu", "NupeColor",
+                                            "IbikiColor", "Fuchi", "FuchiColor", "BackColor", "NowMode", "D_Width",
                                             "D_Height", "D_Bit"}));
 }
 

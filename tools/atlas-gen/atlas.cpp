@@ -12,8 +12,7 @@ picture::Raster Cell() { return picture::Raster(kCellWidth, kCellHeight); }
 
 void Put(picture::Raster& atlas, const picture::Raster& cell, int row, int column) {
   for (int y = 0; y < kCellHeight; ++y)
-    for (int x = 0; x < kCellWidth; ++x)
-      atlas.at(kCellWidth * column + x, kCellHeight * (row - 1) + y) = cell.at(x, y);
+    for (int x = 0; x < kCellWidth; ++x) atlas.at(kCellWidth * column + x, kCellHeight * (row - 1) + y) = cell.at(x, y);
 }
 
 std::string At(int x, int y) { return " at (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
@@ -34,10 +33,8 @@ picture::Raster Mirror(const picture::Raster& cell, int axis_times_two, const st
   for (int y = 0; y < kCellHeight; ++y)
     for (int x = 0; x < kCellWidth; ++x)
       if (cell.at(x, y)) {
-        if (out.Inside(axis_times_two - x, y))
-          out.at(axis_times_two - x, y) = 1;
-        else
-          problems.push_back(what + ": mirrored out of the cell" + At(x, y));
+        if (out.Inside(axis_times_two - x, y)) out.at(axis_times_two - x, y) = 1;
+        else problems.push_back(what + ": mirrored out of the cell" + At(x, y));
       }
   return out;
 }

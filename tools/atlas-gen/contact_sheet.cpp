@@ -24,11 +24,10 @@ constexpr Rgb kInk{255, 255, 255};
 
 // Digits of three by five pixels, for the labels.
 constexpr const char* kDigits[10][5] = {
-    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"},
-    {"###", "..#", "###", "#..", "###"}, {"###", "..#", "###", "..#", "###"},
-    {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
-    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"},
-    {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"},
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"###", "..#", "###", "#..", "###"},
+    {"###", "..#", "###", "..#", "###"}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"}, {"###", "#.#", "###", "#.#", "###"},
+    {"###", "#.#", "###", "..#", "###"},
 };
 
 void Number(RgbRaster& sheet, int x, int y, int value, int size) {
@@ -53,8 +52,7 @@ void Block(RgbRaster& sheet, int x, int y, int w, int h, Rgb colour) {
 
 picture::RgbRaster ContactSheet(const picture::Raster& atlas) {
   const int cell_w = kCellWidth * kScale, cell_h = kCellHeight * kScale;
-  RgbRaster sheet(kLabel + kColumns * (cell_w + kGap) + kGap, kLabel + kRows * (cell_h + kGap) + kGap,
-                  kPaper);
+  RgbRaster sheet(kLabel + kColumns * (cell_w + kGap) + kGap, kLabel + kRows * (cell_h + kGap) + kGap, kPaper);
   for (int c = 0; c < kColumns; ++c) Number(sheet, kLabel + c * (cell_w + kGap) + cell_w / 2 - 6, 6, c, 3);
   for (int r = 1; r <= kRows; ++r) Number(sheet, 2, kLabel + (r - 1) * (cell_h + kGap) + cell_h / 2 - 8, r, 3);
   for (int r = 1; r <= kRows; ++r)

@@ -36,10 +36,8 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> problems;
     const auto atlas = nupe::art::BuildAtlas(problems);
-    if (!sheet.empty())
-      nupe::picture::WriteFileBytes(sheet, nupe::picture::EncodePng(nupe::art::ContactSheet(atlas)));
-    if (!snore.empty())
-      nupe::picture::WriteFileBytes(snore, nupe::picture::EncodePng(nupe::art::SnoreSheet(atlas)));
+    if (!sheet.empty()) nupe::picture::WriteFileBytes(sheet, nupe::picture::EncodePng(nupe::art::ContactSheet(atlas)));
+    if (!snore.empty()) nupe::picture::WriteFileBytes(snore, nupe::picture::EncodePng(nupe::art::SnoreSheet(atlas)));
     if (!problems.empty()) {
       for (const std::string& p : problems) std::fprintf(stderr, "atlas-gen: %s\n", p.c_str());
       std::fprintf(stderr, "atlas-gen: %s not written\n", out.c_str());

@@ -16,12 +16,12 @@ namespace {
 // One stride pattern: a leg is planted for the first half of its cycle (the
 // hip passes over the foot) and swings through, knee bent, in the second.
 struct Gait {
-  double stride;     // thigh angle either side of straight down at full stride
-  double lift;       // knee bend at the middle of the swing
-  double lean;       // torso lean
-  double arm_swing;  // arm angle either side at the end of its swing
+  double stride;                   // thigh angle either side of straight down at full stride
+  double lift;                     // knee bend at the middle of the swing
+  double lean;                     // torso lean
+  double arm_swing;                // arm angle either side at the end of its swing
   double elbow_front, elbow_back;  // elbow bend of the arm ahead, behind
-  bool push;         // both arms stretched forward, pushing
+  bool push;                       // both arms stretched forward, pushing
 };
 
 constexpr Gait kWalk{24, 50, 3, 36, 35, 4, false};
@@ -220,11 +220,7 @@ std::vector<Pose> HandspringRow() {
 
 std::vector<PoseRow> FigureRows() {
   return {
-      {1, WalkRow()},
-      {3, StandRow()},
-      {5, FallForwardRow()},
-      {7, FallBackRow()},
-      {9, HandspringRow()},
+      {1, WalkRow()}, {3, StandRow()}, {5, FallForwardRow()}, {7, FallBackRow()}, {9, HandspringRow()},
   };
 }
 

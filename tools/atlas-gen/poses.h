@@ -8,7 +8,7 @@
 namespace nupe::art {
 
 struct PoseRow {
-  int row;  // atlas row, 1-based
+  int row;                  // atlas row, 1-based
   std::vector<Pose> poses;  // column 0 onward
 };
 

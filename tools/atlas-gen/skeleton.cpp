@@ -51,14 +51,7 @@ void AddLine(std::vector<Pixel>& out, int x0, int y0, int x1, int y1) {
 // An 8-pixel head, a ring two pixels thick: bold enough to read at a glance
 // on a large screen, open enough to stay a head and not a blot.
 const char* const kHeadRows[8] = {
-    "..####..",
-    ".######.",
-    "###..###",
-    "##....##",
-    "##....##",
-    "###..###",
-    ".######.",
-    "..####..",
+    "..####..", ".######.", "###..###", "##....##", "##....##", "###..###", ".######.", "..####..",
 };
 
 namespace {
@@ -100,8 +93,7 @@ Joints JointsOf(const Pose& pose) {
   j.hip = ToPoint(hip);
   j.neck = ToPoint(neck);
   j.shoulder = ToPoint(shoulder);
-  j.head_centre = ToPoint(
-      neck + Direction(180 - pose.lean - pose.nod) * (Build::kNeck + Build::kHeadRadius));
+  j.head_centre = ToPoint(neck + Direction(180 - pose.lean - pose.nod) * (Build::kNeck + Build::kHeadRadius));
   Arm(shoulder, pose.lean, pose.arm_near, j.elbow_near, j.hand_near);
   Arm(shoulder, pose.lean, pose.arm_far, j.elbow_far, j.hand_far);
   Leg(hip, pose.lean, pose.leg_near, j.knee_near, j.foot_near);

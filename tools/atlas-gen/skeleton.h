@@ -23,10 +23,10 @@ enum class Ground {
 };
 
 struct Pose {
-  double x = 17;     // hip, in cell pixels
+  double x = 17;  // hip, in cell pixels
   double y = 19;
-  double lean = 0;   // torso from upright, positive forward: 90 lies face down
-  double nod = 0;    // head from the torso's line, positive forward (bowed)
+  double lean = 0;  // torso from upright, positive forward: 90 lies face down
+  double nod = 0;   // head from the torso's line, positive forward (bowed)
   Limb arm_near, arm_far;
   Limb leg_near, leg_far;
   Ground ground = Ground::kFloor;
@@ -34,9 +34,9 @@ struct Pose {
 
 // Body measures, in pixels: about 30 tall standing, head 8 across.
 struct Build {
-  static constexpr double kTorso = 9;       // hip to the top of the torso
-  static constexpr double kShoulder = 8;    // hip to where the arms hang
-  static constexpr double kNeck = 1;        // torso top to the head's rim
+  static constexpr double kTorso = 9;     // hip to the top of the torso
+  static constexpr double kShoulder = 8;  // hip to where the arms hang
+  static constexpr double kNeck = 1;      // torso top to the head's rim
   static constexpr double kHeadRadius = 3.5;
   static constexpr double kUpperArm = 5;
   static constexpr double kForearm = 5;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "saver/frame.h"
 #include "crowd/crowd.h"
 #include "platform/console.h"
 #include "platform/exception.h"
+#include "saver/frame.h"
 #include "settings/settings.h"
 #include "trace_input.h"
 #include "trace_options.h"

@@ -36,8 +36,7 @@ bool ParseLine(std::string_view line, MouseFrame& frame) {
   if (!line.empty()) return false;
   if (v[0] < -kMaxMove || v[0] > kMaxMove || v[1] < -kMaxMove || v[1] > kMaxMove) return false;
   if ((v[2] != 0 && v[2] != 1) || (v[3] != 0 && v[3] != 1)) return false;
-  frame = MouseFrame{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), v[2] == 1,
-                     v[3] == 1};
+  frame = MouseFrame{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), v[2] == 1, v[3] == 1};
   return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstddef>
-#include <string>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -51,7 +51,8 @@ std::optional<std::string> ParseMonitors(std::string_view text, std::vector<Trac
   monitors.clear();
   for (std::size_t start = 0;;) {
     const std::size_t comma = text.find(',', start);
-    const std::string_view one = text.substr(start, comma == std::string_view::npos ? text.size() - start : comma - start);
+    const std::string_view one = text.substr(start,
+                                             comma == std::string_view::npos ? text.size() - start : comma - start);
     TraceMonitor m;
     if (!ParseMonitor(one, m))
       return "--monitors wants WxH+X+Y,... (sizes of 1 or more), not '" + std::string(one) + "' in '" +
@@ -81,8 +82,7 @@ std::optional<std::string> PictureSizeError(std::int32_t width, std::int32_t hei
          std::to_string(width) + "x" + std::to_string(height) + " (" + source + ")";
 }
 
-std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
-                                             TraceOptions& options) {
+std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv, TraceOptions& options) {
   bool size = false, seed = false, frames = false;
   for (int k = 0; k < argc; ++k) {
     const std::string name = argv[k];
@@ -154,8 +154,7 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
     const TraceMonitor& primary = options.Monitors.front();
     if (size && (options.ScreenWidth != primary.Width || options.ScreenHeight != primary.Height))
       return "--size " + std::to_string(options.ScreenWidth) + "x" + std::to_string(options.ScreenHeight) +
-             " is not the first monitor's size " + std::to_string(primary.Width) + "x" +
-             std::to_string(primary.Height);
+             " is not the first monitor's size " + std::to_string(primary.Width) + "x" + std::to_string(primary.Height);
     options.ScreenWidth = primary.Width;
     options.ScreenHeight = primary.Height;
     size = true;

@@ -57,7 +57,6 @@ std::optional<std::string> PictureSizeError(std::int32_t width, std::int32_t hei
 
 // Fills `options` from the arguments (argv[0] excluded); on a bad argument
 // returns what is wrong, in a few words.
-std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv,
-                                             TraceOptions& options);
+std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv, TraceOptions& options);
 
 }  // namespace nupe::trace

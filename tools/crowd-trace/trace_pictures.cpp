@@ -36,8 +36,7 @@ std::optional<std::string> SetUpPictures(SaverState& state, const TraceOptions& 
   if (options.MonitorsGiven) desktop = PictureArea(desktop, area(0));
   // The display lists the mode in use beside its own desktop mode.
   const std::int32_t depth = state.Mode.Depth != 0 ? state.Mode.Depth : 32;
-  const std::vector<DisplaySetting> modes{{state.Mode.W, state.Mode.H, depth},
-                                          {desktop.Width(), desktop.Height(), 32}};
+  const std::vector<DisplaySetting> modes{{state.Mode.W, state.Mode.H, depth}, {desktop.Width(), desktop.Height(), 32}};
   const DisplayServices services = HeadlessDisplayServices(std::move(desktop), 32, modes, failed);
   SetUpSaverDisplay(state, services, others);
   if (!state.Active) return failure ? failure : std::optional<std::string>("the display set-up failed");

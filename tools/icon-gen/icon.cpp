@@ -70,8 +70,7 @@ double SegmentDistance(IconPoint p, IconPoint a, IconPoint b) {
 double StrokeDistance(IconPoint p, const IconStroke& s, double width) {
   double d = std::numeric_limits<double>::max();
   if (s.points.size() == 1) d = Length(p.x - s.points[0].x, p.y - s.points[0].y);
-  for (std::size_t i = 1; i < s.points.size(); ++i)
-    d = std::min(d, SegmentDistance(p, s.points[i - 1], s.points[i]));
+  for (std::size_t i = 1; i < s.points.size(); ++i) d = std::min(d, SegmentDistance(p, s.points[i - 1], s.points[i]));
   return d - width / 2;
 }
 
@@ -163,10 +162,8 @@ IconArt ArtFor(const Layout& layout) {
 
   // A "z" up beside the head, where the saver puts a sleeper's glyph.
   const double z_left = art.head.x + 34, z_top = 40, z_size = 52;
-  art.glyph.points = {{z_left, z_top},
-                      {z_left + z_size, z_top},
-                      {z_left, z_top + z_size},
-                      {z_left + z_size, z_top + z_size}};
+  art.glyph.points = {
+      {z_left, z_top}, {z_left + z_size, z_top}, {z_left, z_top + z_size}, {z_left + z_size, z_top + z_size}};
   return art;
 }
 
@@ -187,17 +184,16 @@ std::string IconSvg(const IconArt& art) {
   svg += "      <stop offset=\"1\" stop-color=\"" + Hex(art.sky_bottom) + "\"/>\n";
   svg += "    </linearGradient>\n";
   svg += "  </defs>\n";
-  svg += "  <rect x=\"" + Num(art.inset) + "\" y=\"" + Num(art.inset) + "\" width=\"" + Num(side) +
-         "\" height=\"" + Num(side) + "\" rx=\"" + Num(art.corner) + "\" fill=\"url(#sky)\"/>\n";
+  svg += "  <rect x=\"" + Num(art.inset) + "\" y=\"" + Num(art.inset) + "\" width=\"" + Num(side) + "\" height=\"" +
+         Num(side) + "\" rx=\"" + Num(art.corner) + "\" fill=\"url(#sky)\"/>\n";
   svg += "  <g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
   if (!art.glyph.points.empty())
     svg += "    <polyline stroke=\"" + Hex(art.glyph_colour) + "\" stroke-width=\"" + Num(art.glyph_width) +
            "\" points=\"" + Points(art.glyph) + "\"/>\n";
   svg += "    <g stroke=\"" + Hex(art.figure_colour) + "\" stroke-width=\"" + Num(art.figure_width) + "\">\n";
   for (const IconStroke& s : art.figure) svg += "      <polyline points=\"" + Points(s) + "\"/>\n";
-  svg += "      <circle cx=\"" + Num(art.head.x) + "\" cy=\"" + Num(art.head.y) + "\" r=\"" +
-         Num(art.head_radius) + "\" stroke-width=\"" + Num(art.ring_width) +
-         "\"/>\n";
+  svg += "      <circle cx=\"" + Num(art.head.x) + "\" cy=\"" + Num(art.head.y) + "\" r=\"" + Num(art.head_radius) +
+         "\" stroke-width=\"" + Num(art.ring_width) + "\"/>\n";
   svg += "    </g>\n";
   svg += "  </g>\n";
   svg += "</svg>\n";
@@ -219,10 +215,9 @@ picture::RgbaRaster RenderIcon(const IconArt& art, int size) {
       const IconPoint p{(x + 0.5) / px, (y + 0.5) / px};
       picture::Rgba& dst = out.at(x, y);
       const double t = std::clamp((p.y - inset) / (kIconBox - 2 * inset), 0.0, 1.0);
-      const picture::Rgb sky{
-          Channel(art.sky_top.r + (art.sky_bottom.r - art.sky_top.r) * t),
-          Channel(art.sky_top.g + (art.sky_bottom.g - art.sky_top.g) * t),
-          Channel(art.sky_top.b + (art.sky_bottom.b - art.sky_top.b) * t)};
+      const picture::Rgb sky{Channel(art.sky_top.r + (art.sky_bottom.r - art.sky_top.r) * t),
+                             Channel(art.sky_top.g + (art.sky_bottom.g - art.sky_top.g) * t),
+                             Channel(art.sky_top.b + (art.sky_bottom.b - art.sky_top.b) * t)};
       Over(dst, sky, Coverage(RoundedSquareDistance(p, inset, corner) * px));
       if (!art.glyph.points.empty())
         Over(dst, art.glyph_colour, Coverage(StrokeDistance(p, art.glyph, glyph_width) * px));

@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
     const std::string svg = nupe::art::IconSvg(nupe::art::BuildIconArt());
     nupe::picture::WriteFileBytes(dir + "/nupe.svg", std::vector<std::uint8_t>(svg.begin(), svg.end()));
     for (int size : nupe::art::IconSizes())
-      nupe::picture::WriteFileBytes(dir + "/nupe-" + std::to_string(size) + ".png",
-                                    nupe::picture::EncodePng(nupe::art::RenderIcon(nupe::art::BuildIconArt(size), size)));
+      nupe::picture::WriteFileBytes(
+          dir + "/nupe-" + std::to_string(size) + ".png",
+          nupe::picture::EncodePng(nupe::art::RenderIcon(nupe::art::BuildIconArt(size), size)));
     if (!sheet.empty()) nupe::picture::WriteFileBytes(sheet, nupe::picture::EncodePng(Sheet()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "icon-gen: %s\n", e.what());

@@ -29,8 +29,8 @@ struct BmpFile {
   int bits_per_pixel = 0;
   std::uint32_t compression = 0;
   std::vector<Rgb> palette;
-  Raster indices;    // up to 8 bits per pixel
-  RgbRaster colours; // every depth: the pixel's colour
+  Raster indices;     // up to 8 bits per pixel
+  RgbRaster colours;  // every depth: the pixel's colour
 };
 
 // Every file the codec reads. Throws std::runtime_error with a reason for

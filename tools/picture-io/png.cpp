@@ -87,13 +87,12 @@ std::uint64_t FilterRow(const std::uint8_t* row, const std::uint8_t* above, std:
 // of equals in the order none, sub, up, average, Paeth; a picture of one row
 // leaves out the filters that look up, one of one column those that look
 // left. These are libpng's choices.
-std::vector<std::uint8_t> FilterRows(const std::vector<std::uint8_t>& rgb, int width, int height,
-                                     bool& filtered) {
+std::vector<std::uint8_t> FilterRows(const std::vector<std::uint8_t>& rgb, int width, int height, bool& filtered) {
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 3, bpp = 3;
-  using RowFilter = std::uint64_t (*)(const std::uint8_t*, const std::uint8_t*, std::size_t, std::size_t,
-                                      std::uint8_t*, std::uint64_t);
-  constexpr std::array<RowFilter, 5> kFilters = {FilterRow<kNone>, FilterRow<kSub>, FilterRow<kUp>,
-                                                 FilterRow<kAverage>, FilterRow<kPaeth>};
+  using RowFilter = std::uint64_t (*)(const std::uint8_t*, const std::uint8_t*, std::size_t, std::size_t, std::uint8_t*,
+                                      std::uint64_t);
+  constexpr std::array<RowFilter, 5> kFilters = {FilterRow<kNone>, FilterRow<kSub>, FilterRow<kUp>, FilterRow<kAverage>,
+                                                 FilterRow<kPaeth>};
   std::array<bool, 5> tried{true, true, true, true, true};
   if (height == 1) tried[kUp] = tried[kAverage] = tried[kPaeth] = false;
   if (width == 1) tried[kSub] = tried[kAverage] = tried[kPaeth] = false;
@@ -190,11 +189,26 @@ Header ReadHeader(const std::uint8_t* d, std::size_t size) {
   h.height = static_cast<int>(height);
   const int d8 = h.depth;
   switch (h.colourType) {
-    case 0: h.channels = 1; if (d8 == 1 || d8 == 2 || d8 == 4 || d8 == 8 || d8 == 16) return h; break;
-    case 2: h.channels = 3; if (d8 == 8 || d8 == 16) return h; break;
-    case 3: h.channels = 1; if (d8 == 1 || d8 == 2 || d8 == 4 || d8 == 8) return h; break;
-    case 4: h.channels = 2; if (d8 == 8 || d8 == 16) return h; break;
-    case 6: h.channels = 4; if (d8 == 8 || d8 == 16) return h; break;
+    case 0:
+      h.channels = 1;
+      if (d8 == 1 || d8 == 2 || d8 == 4 || d8 == 8 || d8 == 16) return h;
+      break;
+    case 2:
+      h.channels = 3;
+      if (d8 == 8 || d8 == 16) return h;
+      break;
+    case 3:
+      h.channels = 1;
+      if (d8 == 1 || d8 == 2 || d8 == 4 || d8 == 8) return h;
+      break;
+    case 4:
+      h.channels = 2;
+      if (d8 == 8 || d8 == 16) return h;
+      break;
+    case 6:
+      h.channels = 4;
+      if (d8 == 8 || d8 == 16) return h;
+      break;
     default: Refuse("unknown PNG colour type " + std::to_string(h.colourType));
   }
   Refuse("PNG colour type " + std::to_string(h.colourType) + " cannot have " + std::to_string(d8) + "-bit samples");

@@ -12,8 +12,7 @@ struct Raster {
   std::vector<std::uint8_t> pixels;
 
   Raster() = default;
-  Raster(int w, int h, std::uint8_t fill = 0)
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+  Raster(int w, int h, std::uint8_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
 
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
@@ -37,8 +36,7 @@ struct RgbRaster {
   std::vector<Rgb> pixels;
 
   RgbRaster() = default;
-  RgbRaster(int w, int h, Rgb fill = {})
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+  RgbRaster(int w, int h, Rgb fill = {}) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
 
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   Rgb& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
@@ -61,8 +59,7 @@ struct RgbaRaster {
   std::vector<Rgba> pixels;
 
   RgbaRaster() = default;
-  RgbaRaster(int w, int h, Rgba fill = {})
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+  RgbaRaster(int w, int h, Rgba fill = {}) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
 
   Rgba& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
   const Rgba& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

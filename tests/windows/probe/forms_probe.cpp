@@ -43,8 +43,8 @@ int Host(int width, int height, int x, int y) {
   wc.lpszClassName = L"NupeTestHost";
   RegisterClassW(&wc);
   const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"host",
-                                      WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height, nullptr,
-                                      nullptr, wc.hInstance, nullptr);
+                                      WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height, nullptr, nullptr,
+                                      wc.hInstance, nullptr);
   if (!window) return 1;
   std::printf("%ld\n", static_cast<long>(reinterpret_cast<std::intptr_t>(window)));
   std::fflush(stdout);
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     std::fprintf(file, "%s\n", argv[3]);
     return std::fclose(file) == 0 ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: forms-probe host W H X Y | close HANDLE | find CLASS | tree HANDLE | focus | "
+  std::fprintf(stderr,
+               "usage: forms-probe host W H X Y | close HANDLE | find CLASS | tree HANDLE | focus | "
                "record FILE ARG\n");
   return 2;
 }
