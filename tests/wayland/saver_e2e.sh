@@ -42,7 +42,7 @@ start_saver() {
   for _ in $(seq 1 100); do
     sleep 0.1
     kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
-    shot HEADLESS-1 probe
+    shot "$primary_output" probe
     if [ "$(pixels_of probe "$bar_color")" = 0 ] && [ "$(pixels_of probe "$navy")" -gt 0 ]; then
       # Past the frames in which keys and the pointer are ignored.
       sleep 1.5
@@ -112,19 +112,25 @@ case "$name" in
     ;;
   outputs_change)
     # An output that comes, one that goes: the saver goes on drawing on the
-    # primary, and a key still ends it.
-    sway_start 800x600
+    # primary, and a key still ends it. (In a sway inside the headless one,
+    # which can take outputs away.)
+    sway_start 1024x768
+    nested_start
     second=$(add_output 640x480)
+    [ -n "$second" ] || fail "sway made no second output"
+    sleep 0.5
     hive Count=30 BackColor=clNavy
     start_saver
+    shot "$second" second
     third=$(add_output 720x400)
     expect_running 1 "an output was added"
     shot "$third" added
-    as_user swaymsg -q output "$second" disable
+    nested_remove_output "$second"
     expect_running 1 "an output went away"
-    shot HEADLESS-1 after-1
+    as_user swaymsg -t get_outputs | grep -q "\"$second\"" && fail "$second is still there"
+    shot "$primary_output" after-1
     sleep 0.5
-    shot HEADLESS-1 after-2
+    shot "$primary_output" after-2
     [ "$(pixels_of after-2 "$bar_color")" = 0 ] || fail "the bar shows again on the primary"
     [ "$(compare -metric AE "$shots/after-1.png" "$shots/after-2.png" null: 2>&1 || true)" != 0 ] ||
       fail "the primary's crowd stood still after the outputs changed"

@@ -6,6 +6,8 @@
 #   as_user COMMAND...            runs a command inside the session
 #   add_output WIDTHxHEIGHT       a further output; prints its name
 #   shot OUTPUT NAME              a screenshot of one output: $shots/NAME.png
+#   nested_start                  a sway inside that one, which takes the session's commands from then on
+#   nested_remove_output NAME     takes an output of the inner sway away
 #   sway_stop                     ends everything the session started, by PID (also on exit)
 #
 # sway refuses to run as root, and CI runs as root: there the session runs
@@ -46,6 +48,8 @@ else
 fi
 shots=$session/shots
 sway_pid=""
+inner_pid=""
+primary_output=HEADLESS-1
 wayland_display=""
 sway_socket=""
 
@@ -112,8 +116,14 @@ hive() {
 }
 
 sway_stop() {
+  if [ -n "$inner_pid" ]; then
+    kill "$inner_pid" 2>/dev/null
+    wait "$inner_pid" 2>/dev/null
+    inner_pid=""
+  fi
   if [ -n "$sway_pid" ]; then
     kill "$sway_pid" 2>/dev/null
+    kill -CONT "$sway_pid" 2>/dev/null  # one a test left stopped
     wait "$sway_pid" 2>/dev/null
     sway_pid=""
   fi
@@ -171,6 +181,50 @@ sway_start() {
   echo "FAIL: sway's bar never showed" >&2
   cat "$session/sway.log" >&2
   exit 1
+}
+
+# headless sway cannot take an output away, but a sway on the wayland
+# backend inside it can: its outputs are windows of the outer one, and
+# closing a window takes its output away. From here on the session's
+# commands (as_user, shot, add_output) go to the inner sway, whose first
+# output is WL-1; it has the same bar and background.
+nested_start() {
+  outer_display=$wayland_display
+  outer_socket=$sway_socket
+  local before _ name
+  before=$(ls "$session/run")
+  sed '/^output HEADLESS/d' "$session/config" >"$session/inner.config"
+  chmod 0644 "$session/inner.config"
+  session_vars="WLR_BACKENDS=wayland"
+  start_as_user "$session/inner.log" sway -c "$session/inner.config"
+  session_vars=""
+  inner_pid=$started_pid
+  for _ in $(seq 1 100); do
+    name=$(comm -13 <(echo "$before") <(ls "$session/run") | grep '^wayland-[0-9]*$' | head -n1)
+    if [ -n "$name" ] && [ -S "$session/run/sway-ipc.$user_id.$inner_pid.sock" ]; then
+      wayland_display=$name
+      sway_socket=$session/run/sway-ipc.$user_id.$inner_pid.sock
+      primary_output=WL-1
+      for _ in $(seq 1 100); do
+        shot WL-1 inner-desktop 2>/dev/null && [ "$(pixel_at inner-desktop 100 2)" = "$bar_color" ] && return 0
+        sleep 0.1
+      done
+      break
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: the inner sway did not start" >&2
+  cat "$session/inner.log" >&2
+  exit 1
+}
+
+nested_remove_output() {
+  local inner_display=$wayland_display inner_socket=$sway_socket
+  wayland_display=$outer_display
+  sway_socket=$outer_socket
+  as_user swaymsg -q "[title=\"wlroots - $1\"] kill"
+  wayland_display=$inner_display
+  sway_socket=$inner_socket
 }
 
 # A further output of WIDTHxHEIGHT, placed by sway to the right of the
