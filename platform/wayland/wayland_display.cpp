@@ -224,6 +224,12 @@ bool WaylandDisplay::FitBuffers() {
   scale_ = scale;
   if (!MakeBuffers(configuredWidth_ * scale, configuredHeight_ * scale)) return false;
   if (scales) wl_surface_set_buffer_scale(surface_, scale);
+  // Every pixel opaque: the compositor need not draw what lies beneath.
+  if (wl_region* opaque = wl_compositor_create_region(connection_->Compositor())) {
+    wl_region_add(opaque, 0, 0, configuredWidth_, configuredHeight_);
+    wl_surface_set_opaque_region(surface_, opaque);
+    wl_region_destroy(opaque);
+  }
   whole_ = true;
   return true;
 }

@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/quit_signals.h"
 #include "platform/wayland/wayland_display.h"
@@ -93,7 +95,7 @@ void WaylandInput::TakePointer(bool wanted) {
 void WaylandInput::Push(const InputEvent& event) { events_.push_back(event); }
 
 bool WaylandInput::Poll(InputEvent& event) {
-  connection_->Pump(0);
+  if (events_.empty()) connection_->Pump(0);  // read what has come, without waiting
   if (QuitRequested() && !quitTold_) {
     quitTold_ = true;
     event = InputEvent{};
