@@ -53,10 +53,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   static const wl_registry_listener listener = {OnGlobal, OnGlobalRemove};
-  wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &listener, nullptr);
   wl_display_roundtrip(display);
   if (g_manager == nullptr) {
     std::fprintf(stderr, "wayland-pointer: the compositor offers no virtual pointers\n");
+    wl_display_disconnect(display);
     return 1;
   }
   zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g_manager, g_seat);
@@ -99,6 +101,9 @@ int main(int argc, char** argv) {
   }
   Pause(display, 300);
   zwlr_virtual_pointer_v1_destroy(pointer);
+  zwlr_virtual_pointer_manager_v1_destroy(g_manager);
+  if (g_seat != nullptr) wl_seat_destroy(g_seat);
+  wl_registry_destroy(registry);
   wl_display_roundtrip(display);
   wl_display_disconnect(display);
   return 0;

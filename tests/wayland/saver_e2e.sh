@@ -152,15 +152,25 @@ case "$name" in
     ;;
   pointer)
     # Movements of a pixel or two a frame do not end it; a larger one does.
-    # The first movement of a new pointer only shows where it is.
+    # The first movement of a new pointer only shows where it is. Over the
+    # saver the pointer has no picture (set_cursor with no surface on each
+    # enter; headless sway draws no pointer into screenshots, so the
+    # request is read off WAYLAND_DEBUG).
     sway_start 800x600
     hive Count=20 BackColor=clNavy
+    session_vars="WAYLAND_DEBUG=client"
     start_saver
+    session_vars=""
     as_user "$pointer_bin" -s 500 move 1 0 sleep 300 move 1 0 sleep 300 move 0 1 sleep 300 move 1 1 ||
       fail "no virtual pointer"
     expect_running 0.5 "the pointer moved by a pixel or two"
     as_user "$pointer_bin" -s 500 move 1 0 sleep 300 move 40 30
     expect_exit "the pointer moved"
+    enters=$(grep -c -E '^\[[0-9. ]+\] wl_pointer@[0-9]+\.enter\(' "$session/saver.log")
+    hidden=$(grep -c -E -- '-> wl_pointer@[0-9]+\.set_cursor\([0-9]+, nil, 0, 0\)' "$session/saver.log")
+    echo "pointer entries: $enters; pictures taken away: $hidden"
+    [ "$enters" -ge 1 ] || fail "the pointer never entered the saver's surface"
+    [ "$hidden" = "$enters" ] || fail "$enters entries but $hidden pointers hidden"
     ;;
   click)
     sway_start 800x600

@@ -601,6 +601,17 @@ TEST(WaylandInput, ThePointerMovesByThePixelsItMovedFromWhereItWasPut) {
   EXPECT_FALSE(pointer.Left);  // let go again
 }
 
+TEST(WaylandInput, AToplevelAskedToCloseSaysSo) {
+  auto video = Open(/*layerShell=*/false);
+  ASSERT_TRUE(video);
+  auto input = video->OpenSaverInput();
+  auto display = Entered(*video, 1024, 768, 32);
+  ASSERT_TRUE(display);
+  ASSERT_EQ(PresentShown(*display, nullptr, 0), DisplayStatus::Ok);
+  Output("swaymsg -q '[app_id=\"nupe\"] kill'");
+  EXPECT_TRUE(Events(*input, [](const InputEvent& e) { return e.What == InputEvent::Kind::Close; }));
+}
+
 TEST(WaylandInputDeathTest, AQuitRequestWakesTheWait) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
