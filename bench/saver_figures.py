@@ -11,6 +11,14 @@ the same runs, on the same kind of server.
                          [--count N] [--speed S] [--desktop] [--pair HACK ...]
                          [--before NUPE_BINARY]
 
+  --wayland SAVER  also the saver on the Wayland backend (the wayland-saver
+                   test program, or a nupe that picks Wayland) inside a
+                   headless sway of the same size, run by run beside the X11
+                   one: its CPU and sway's against the X11 saver's and
+                   Xvfb's, and its memory (frames are not counted there).
+  --soak MINUTES   instead: the Wayland saver's memory every 30 s over that
+                   long, and the X11 saver's beside it.
+
   --preset issue   every configuration below, 5 runs each:
                    defaults at 1920x1080 with xrayswarm and fuzzyflakes,
                    the desktop on, 3840x2160, and 500 figures at Speed 0 at
@@ -253,12 +261,136 @@ def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counte
         xvfb.wait()
 
 
+def start_sway(size, home):
+    """A headless sway of `size` (pixman, no input devices, no XWayland), as
+    nobody when we are root (sway refuses root); its process and the
+    environment that reaches it."""
+    runtime = os.path.join(home, "run")
+    os.mkdir(runtime, 0o700)
+    os.chmod(home, 0o755)
+    user = []
+    if os.getuid() == 0:
+        import pwd
+        nobody = pwd.getpwnam("nobody")
+        os.chown(runtime, nobody.pw_uid, nobody.pw_gid)
+        os.chown(home, nobody.pw_uid, nobody.pw_gid)
+        user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups"]
+    config = os.path.join(home, "sway.config")
+    with open(config, "w") as f:
+        f.write(f"xwayland disable\nswaynag_command -\noutput HEADLESS-1 mode {size}\n")
+    env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8",
+           "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+    sway = subprocess.Popen(user + ["sway", "-c", config], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    for _ in range(200):
+        sockets = [n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock")]
+        if sockets:
+            env["WAYLAND_DISPLAY"] = sockets[0]
+            return sway, env, user
+        if sway.poll() is not None:
+            break
+        time.sleep(0.05)
+    sys.exit("sway did not start")
+
+
+def corner_pixel(env, user):
+    """The top-left pixel of the output, as grim reads it."""
+    shot = subprocess.run(user + ["grim", "-t", "ppm", "-g", "0,0 1x1", "-"], env=env, capture_output=True)
+    if shot.returncode != 0 or len(shot.stdout) < 3:
+        return None
+    r, g, b = shot.stdout[-3:]
+    return (r << 16) | (g << 8) | b
+
+
+def measure_wayland(saver, size, count, speed, seconds, soak_minutes=None):
+    """One run of the Wayland saver inside a fresh headless sway."""
+    with tempfile.TemporaryDirectory() as home:
+        sway, env, user = start_sway(size, home)
+        program = None
+        try:
+            hive = os.path.join(home, "hive.reg")
+            with open(hive, "w") as f:
+                f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"
+                        f"\"Count\"=\"{count}\"\n\"Speed\"=\"{speed}\"\n\"BackColor\"=\"clNavy\"\n"
+                        "\"Desktop\"=\"0\"\n")
+            if user:
+                os.chmod(hive, 0o644)
+            bin_copy = os.path.join(home, "saver")  # where nobody can run it
+            subprocess.run(["cp", saver, bin_copy], check=True)
+            os.chmod(bin_copy, 0o755)
+            start = time.monotonic()
+            program = subprocess.Popen(user + [bin_copy], env=dict(env, NUPE_REGISTRY=hive),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            while corner_pixel(env, user) != NAVY:
+                if program.poll() is not None or time.monotonic() - start > 20:
+                    sys.exit("the Wayland saver showed no frame")
+                time.sleep(0.01)
+            first = time.monotonic() - start
+            time.sleep(2)
+            if soak_minutes:
+                return soak(program, soak_minutes)
+            ticks, server_ticks = cpu_seconds(program.pid), cpu_seconds(sway.pid)
+            began = time.monotonic()
+            time.sleep(seconds)
+            elapsed = time.monotonic() - began
+            cpu = (cpu_seconds(program.pid) - ticks) / elapsed
+            server = (cpu_seconds(sway.pid) - server_ticks) / elapsed
+            memory = memory_kib(program.pid)
+            return {
+                "first frame (ms)": first * 1000,
+                "CPU (% of a core)": cpu * 100,
+                "sway CPU (%)": server * 100,
+                "together (%)": (cpu + server) * 100,
+                "steady memory (MiB)": memory.get("VmRSS", 0) / 1024,
+                "peak memory (MiB)": memory.get("VmHWM", 0) / 1024,
+            }
+        finally:
+            stop(program)
+            stop(sway)
+
+
+def soak(program, minutes):
+    """VmRSS of `program` every 30 s for `minutes` (MiB)."""
+    samples = []
+    end = time.monotonic() + minutes * 60
+    while True:
+        samples.append(memory_kib(program.pid).get("VmRSS", 0) / 1024)
+        if time.monotonic() >= end:
+            return samples
+        time.sleep(min(30, max(0.0, end - time.monotonic())))
+
+
 def report(title, runs):
     print(f"\n{title}  ({len(runs)} runs: min / median)")
     for key in runs[0]:
         values = [r[key] for r in runs if r[key] is not None]
         if values:
             print(f"  {key:26s} {min(values):9.2f} / {statistics.median(values):9.2f}")
+
+
+def run_wayland_pair(args, title, size, count, speed):
+    """The X11 saver on Xvfb and the Wayland saver on headless sway, turn about."""
+    x11, wayland = [], []
+    for _ in range(args.runs):
+        x11.append(measure(os.path.join(args.build, "host", "nupe") if not args.x11 else args.x11, size, count,
+                           speed, False, args.seconds, frames_counted=False))
+        wayland.append(measure_wayland(args.wayland, size, count, speed, args.seconds))
+    report(f"X11 saver on Xvfb, {title}", x11)
+    report(f"Wayland saver on headless sway, {title}", wayland)
+    ratios = [w["together (%)"] / x["together (%)"] for x, w in zip(x11, wayland) if x["together (%)"] > 0]
+    if ratios:
+        print(f"\n  Wayland / X11, saver + server CPU, run by run: min {min(ratios):.2f} / median "
+              f"{statistics.median(ratios):.2f}  ({', '.join(f'{r:.2f}' for r in ratios)})")
+
+
+def run_soak(args, size, count, speed):
+    x11 = measure(os.path.join(args.build, "host", "nupe") if not args.x11 else args.x11, size, count, speed,
+                  False, 0.1, frames_counted=False)
+    samples = measure_wayland(args.wayland, size, count, speed, 0, soak_minutes=args.soak)
+    print(f"\nX11 saver's steady memory: {x11['steady memory (MiB)']:.2f} MiB, peak {x11['peak memory (MiB)']:.2f}")
+    print(f"Wayland saver's memory every 30 s over {args.soak:g} minutes (MiB): " +
+          " ".join(f"{m:.2f}" for m in samples))
+    print(f"  first {samples[0]:.2f}, last {samples[-1]:.2f}, largest {max(samples):.2f}")
 
 
 def run_configuration(args, title, size, count, speed, desktop, pairs):
@@ -291,7 +423,17 @@ def main():
     parser.add_argument("--preset", choices=["issue"])
     parser.add_argument("--no-frames", action="store_true",
                         help="do not count frames (the counting costs the X server a little)")
+    parser.add_argument("--wayland", help="the Wayland saver to measure beside the X11 one, under headless sway")
+    parser.add_argument("--x11", help="the X11 saver to measure (default: BUILD_DIR/host/nupe)")
+    parser.add_argument("--soak", type=float, help="with --wayland: minutes of memory samples instead")
     args = parser.parse_args()
+    if args.wayland:
+        title = f"{args.count} figures, Speed {args.speed}, {args.size}"
+        if args.soak:
+            run_soak(args, args.size, args.count, args.speed)
+        else:
+            run_wayland_pair(args, title, args.size, args.count, args.speed)
+        return
     for hack in args.pair:
         if not os.access(os.path.join(HACKS, hack), os.X_OK):
             sys.exit(f"{hack}: not in {HACKS} (Debian's xscreensaver-data and xscreensaver-data-extra)")

@@ -16,6 +16,8 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
   xscreensaver mate-screensaver dbus-daemon libglib2.0-bin procps xfwm4 openbox tint2
   xscreensaver-data xscreensaver-data-extra libxdamage1  # bench/saver_figures.py --pair
+  libwayland-dev wayland-protocols libxkbcommon-dev  # the Wayland backend
+  sway grim wtype swayidle xwayland  # the Wayland tests: a headless sway, its screenshots and keys
 )
 
 missing=()

@@ -1,0 +1,240 @@
+# A headless sway for one test, sourced by the tests' scripts:
+#
+#   . sway_session.sh
+#   sway_start [WIDTHxHEIGHT]     the session, one output of that size (1024x768)
+#   stage PROGRAM...              copies programs where the session's user can run them
+#   as_user COMMAND...            runs a command inside the session
+#   add_output WIDTHxHEIGHT       a further output; prints its name
+#   shot OUTPUT NAME              a screenshot of one output: $shots/NAME.png
+#   nested_start                  a sway inside that one, which takes the session's commands from then on
+#   nested_remove_output NAME     takes an output of the inner sway away
+#   sway_stop                     ends everything the session started, by PID (also on exit)
+#
+# sway refuses to run as root, and CI runs as root: there the session runs
+# as the unprivileged user nobody (setpriv), in a folder of its own that it
+# can reach (0755), with its own XDG_RUNTIME_DIR (0700, owned by it). As
+# anyone else it runs as that user. What the user runs is copied there, so a
+# clone in a 0700 folder still works. The session: WLR_BACKENDS=headless,
+# WLR_RENDERER=pixman, WLR_LIBINPUT_NO_DEVICES=1, a bar of colour $bar_color
+# along the top, a background of $desk_color, no XWayland.
+#
+# Where sway or its tools are missing the test says so in one line and is
+# skipped (exit 77).
+
+bar_color=3366cc
+desk_color=204020
+bar_height=0  # read off the first screenshot by sway_start
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+for tool in sway swaymsg swaybar grim wtype setpriv; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+session=$(mktemp -d "${TMPDIR:-/tmp}/nupe-sway.XXXXXX")
+chmod 0755 "$session"
+mkdir -p "$session/run" "$session/home" "$session/bin" "$session/shots"
+chmod 0700 "$session/run"
+if [ "$(id -u)" = 0 ]; then
+  user_id=$(id -u nobody 2>/dev/null) || skip "there is no user nobody to run sway as"
+  group_id=$(id -g nobody)
+  chown "$user_id:$group_id" "$session/run" "$session/home" "$session/shots"
+else
+  user_id=$(id -u)
+  group_id=$(id -g)
+fi
+shots=$session/shots
+sway_pid=""
+inner_pid=""
+primary_output=HEADLESS-1
+wayland_display=""
+sway_socket=""
+
+cat >"$session/config" <<EOF
+xwayland disable
+swaynag_command -
+output * bg #$desk_color solid_color
+bar {
+  position top
+  status_command sleep 600
+  colors {
+    background #$bar_color
+    statusline #ffffff
+  }
+}
+EOF
+chmod 0644 "$session/config"
+
+# The command that runs something inside the session as its user, with
+# nothing of the caller's environment: in $user_command.
+make_user_command() {
+  user_command=(env -i PATH=/usr/bin:/bin HOME="$session/home" XDG_RUNTIME_DIR="$session/run" LC_ALL=C.UTF-8
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
+    NUPE_REGISTRY="$session/home/registry.reg")
+  [ -n "$wayland_display" ] && user_command+=(WAYLAND_DISPLAY="$wayland_display")
+  [ -n "$sway_socket" ] && user_command+=(SWAYSOCK="$sway_socket")
+  [ -n "${session_vars:-}" ] && user_command+=($session_vars)
+  if [ "$(id -u)" = 0 ]; then
+    user_command+=(setpriv --reuid="$user_id" --regid="$group_id" --clear-groups)
+  fi
+}
+
+as_user() {
+  make_user_command
+  "${user_command[@]}" "$@"
+}
+
+# Starts COMMAND in the background inside the session, its output in LOG;
+# its PID (the command's own: env and setpriv run it in their place) in
+# $started_pid.
+start_as_user() {
+  local log=$1
+  shift
+  make_user_command
+  "${user_command[@]}" "$@" >"$log" 2>&1 &
+  started_pid=$!
+}
+
+stage() {
+  local program
+  for program in "$@"; do
+    cp "$program" "$session/bin/"
+    chmod 0755 "$session/bin/$(basename "$program")"
+  done
+}
+
+# The saver's options, straight into the hive file the session's user reads.
+hive() {
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n'
+    for pair in "$@"; do printf '"%s"="%s"\n' "${pair%%=*}" "${pair#*=}"; done
+  } >"$session/home/registry.reg"
+  chown "$user_id:$group_id" "$session/home/registry.reg"
+}
+
+sway_stop() {
+  if [ -n "$inner_pid" ]; then
+    kill "$inner_pid" 2>/dev/null
+    wait "$inner_pid" 2>/dev/null
+    inner_pid=""
+  fi
+  if [ -n "$sway_pid" ]; then
+    kill "$sway_pid" 2>/dev/null
+    kill -CONT "$sway_pid" 2>/dev/null  # one a test left stopped
+    wait "$sway_pid" 2>/dev/null
+    sway_pid=""
+  fi
+  rm -rf "$session"
+}
+trap sway_stop EXIT
+
+shot() {
+  as_user grim -o "$1" "$shots/$2.png"
+}
+
+# Pixels of one colour (RRGGBB) in a screenshot.
+pixels_of() {
+  convert "$shots/$1.png" -alpha off -fill black +opaque "#$2" -fill white -opaque "#$2" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+
+# The colour of one pixel of a screenshot, as RRGGBB.
+pixel_at() {
+  convert "$shots/$1.png" -alpha off -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+sway_start() {
+  local size=${1:-1024x768}
+  printf 'output HEADLESS-1 mode %s\n' "$size" >>"$session/config"
+  start_as_user "$session/sway.log" sway -c "$session/config"
+  sway_pid=$started_pid
+  local _
+  for _ in $(seq 1 100); do
+    wayland_display=$(cd "$session/run" 2>/dev/null && ls wayland-[0-9]* 2>/dev/null | grep -v lock | head -n1)
+    sway_socket=$(ls "$session"/run/sway-ipc.*.sock 2>/dev/null | head -n1)
+    [ -n "$wayland_display" ] && [ -n "$sway_socket" ] && break
+    kill -0 "$sway_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$wayland_display" ] || [ -z "$sway_socket" ]; then
+    wayland_display=""
+    sway_socket=""
+    if grep -q -i "backend\|renderer\|permission" "$session/sway.log"; then
+      skip "sway cannot start here: $(grep -i -m1 'error' "$session/sway.log")"
+    fi
+    echo "FAIL: sway did not start" >&2
+    cat "$session/sway.log" >&2
+    exit 1
+  fi
+  # Up once the bar is drawn along the top of the output.
+  for _ in $(seq 1 100); do
+    if shot HEADLESS-1 desktop 2>/dev/null && [ "$(pixel_at desktop 100 2)" = "$bar_color" ]; then
+      bar_height=$(convert "$shots/desktop.png" -crop 1x200+100+0 +repage -alpha off -fill black +opaque "#$bar_color" \
+        -fill white -opaque "#$bar_color" -format "%[fx:round(mean*h)]" info:)
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: sway's bar never showed" >&2
+  cat "$session/sway.log" >&2
+  exit 1
+}
+
+# headless sway cannot take an output away, but a sway on the wayland
+# backend inside it can: its outputs are windows of the outer one, and
+# closing a window takes its output away. From here on the session's
+# commands (as_user, shot, add_output) go to the inner sway, whose first
+# output is WL-1; it has the same bar and background.
+nested_start() {
+  outer_display=$wayland_display
+  outer_socket=$sway_socket
+  local before _ name
+  before=$(ls "$session/run")
+  sed '/^output HEADLESS/d' "$session/config" >"$session/inner.config"
+  chmod 0644 "$session/inner.config"
+  session_vars="WLR_BACKENDS=wayland"
+  start_as_user "$session/inner.log" sway -c "$session/inner.config"
+  session_vars=""
+  inner_pid=$started_pid
+  for _ in $(seq 1 100); do
+    name=$(comm -13 <(echo "$before") <(ls "$session/run") | grep '^wayland-[0-9]*$' | head -n1)
+    if [ -n "$name" ] && [ -S "$session/run/sway-ipc.$user_id.$inner_pid.sock" ]; then
+      wayland_display=$name
+      sway_socket=$session/run/sway-ipc.$user_id.$inner_pid.sock
+      primary_output=WL-1
+      for _ in $(seq 1 100); do
+        shot WL-1 inner-desktop 2>/dev/null && [ "$(pixel_at inner-desktop 100 2)" = "$bar_color" ] && return 0
+        sleep 0.1
+      done
+      break
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: the inner sway did not start" >&2
+  cat "$session/inner.log" >&2
+  exit 1
+}
+
+nested_remove_output() {
+  local inner_display=$wayland_display inner_socket=$sway_socket
+  wayland_display=$outer_display
+  sway_socket=$outer_socket
+  as_user swaymsg -q "[title=\"wlroots - $1\"] kill"
+  wayland_display=$inner_display
+  sway_socket=$inner_socket
+}
+
+# A further output of WIDTHxHEIGHT, placed by sway to the right of the
+# others; prints its name.
+add_output() {
+  local before after name
+  before=$(as_user swaymsg -t get_outputs -r | grep -o '"name": "[^"]*"' | sort)
+  as_user swaymsg -q create_output
+  after=$(as_user swaymsg -t get_outputs -r | grep -o '"name": "[^"]*"' | sort)
+  name=$(comm -13 <(echo "$before") <(echo "$after") | head -n1 | sed 's/.*": "\(.*\)"/\1/')
+  as_user swaymsg -q output "$name" mode "$1"
+  echo "$name"
+}
