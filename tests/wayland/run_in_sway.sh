@@ -11,5 +11,5 @@ shift 2
 . "$here/sway_session.sh"
 sway_start 1024x768
 stage "$program" "$pointer"
-session_vars="SWAY_PID=$sway_pid NUPE_POINTER_TOOL=$session/bin/$(basename "$pointer")"
+session_vars=("SWAY_PID=$sway_pid" "NUPE_POINTER_TOOL=$session/bin/$(basename "$pointer")")
 as_user "$session/bin/$(basename "$program")" "$@"

@@ -158,9 +158,9 @@ case "$name" in
     # request is read off WAYLAND_DEBUG).
     sway_start 800x600
     hive Count=20 BackColor=clNavy
-    session_vars="WAYLAND_DEBUG=client"
+    session_vars=(WAYLAND_DEBUG=client)
     start_saver
-    session_vars=""
+    session_vars=()
     as_user "$pointer_bin" -s 500 move 1 0 sleep 300 move 1 0 sleep 300 move 0 1 sleep 300 move 1 1 ||
       fail "no virtual pointer"
     expect_running 0.5 "the pointer moved by a pixel or two"
@@ -185,9 +185,9 @@ case "$name" in
     # small rectangles, never the whole surface.
     sway_start 800x600
     hive Count=10 BackColor=clNavy Speed=2
-    session_vars="WAYLAND_DEBUG=client"
+    session_vars=(WAYLAND_DEBUG=client)
     start_saver
-    session_vars=""
+    session_vars=()
     sleep 2
     as_user wtype -s 500 x
     expect_exit "a key"

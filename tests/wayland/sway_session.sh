@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A headless sway for one test, sourced by the tests' scripts:
 #
 #   . sway_session.sh
@@ -23,7 +24,6 @@
 
 bar_color=3366cc
 desk_color=204020
-bar_height=0  # read off the first screenshot by sway_start
 
 skip() {
   echo "SKIP: $*"
@@ -50,6 +50,7 @@ shots=$session/shots
 sway_pid=""
 inner_pid=""
 primary_output=HEADLESS-1
+session_vars=()  # more VAR=value for the commands run in the session
 wayland_display=""
 sway_socket=""
 
@@ -76,7 +77,7 @@ make_user_command() {
     NUPE_REGISTRY="$session/home/registry.reg")
   [ -n "$wayland_display" ] && user_command+=(WAYLAND_DISPLAY="$wayland_display")
   [ -n "$sway_socket" ] && user_command+=(SWAYSOCK="$sway_socket")
-  [ -n "${session_vars:-}" ] && user_command+=($session_vars)
+  [ ${#session_vars[@]} -gt 0 ] && user_command+=("${session_vars[@]}")
   if [ "$(id -u)" = 0 ]; then
     user_command+=(setpriv --reuid="$user_id" --regid="$group_id" --clear-groups)
   fi
@@ -153,8 +154,16 @@ sway_start() {
   sway_pid=$started_pid
   local _
   for _ in $(seq 1 100); do
-    wayland_display=$(cd "$session/run" 2>/dev/null && ls wayland-[0-9]* 2>/dev/null | grep -v lock | head -n1)
-    sway_socket=$(ls "$session"/run/sway-ipc.*.sock 2>/dev/null | head -n1)
+    wayland_display=""
+    sway_socket=""
+    local socket
+    for socket in "$session"/run/wayland-[0-9]*; do
+      case $socket in *.lock) continue ;; esac
+      [ -e "$socket" ] && wayland_display=${socket##*/} && break
+    done
+    for socket in "$session"/run/sway-ipc.*.sock; do
+      [ -e "$socket" ] && sway_socket=$socket && break
+    done
     [ -n "$wayland_display" ] && [ -n "$sway_socket" ] && break
     kill -0 "$sway_pid" 2>/dev/null || break
     sleep 0.1
@@ -172,8 +181,6 @@ sway_start() {
   # Up once the bar is drawn along the top of the output.
   for _ in $(seq 1 100); do
     if shot HEADLESS-1 desktop 2>/dev/null && [ "$(pixel_at desktop 100 2)" = "$bar_color" ]; then
-      bar_height=$(convert "$shots/desktop.png" -crop 1x200+100+0 +repage -alpha off -fill black +opaque "#$bar_color" \
-        -fill white -opaque "#$bar_color" -format "%[fx:round(mean*h)]" info:)
       return 0
     fi
     sleep 0.1
@@ -195,15 +202,16 @@ nested_start() {
   before=$(ls "$session/run")
   sed '/^output HEADLESS/d' "$session/config" >"$session/inner.config"
   chmod 0644 "$session/inner.config"
-  session_vars="WLR_BACKENDS=wayland"
+  session_vars=(WLR_BACKENDS=wayland)
   start_as_user "$session/inner.log" sway -c "$session/inner.config"
-  session_vars=""
+  session_vars=()
   inner_pid=$started_pid
   for _ in $(seq 1 100); do
     name=$(comm -13 <(echo "$before") <(ls "$session/run") | grep '^wayland-[0-9]*$' | head -n1)
     if [ -n "$name" ] && [ -S "$session/run/sway-ipc.$user_id.$inner_pid.sock" ]; then
       wayland_display=$name
       sway_socket=$session/run/sway-ipc.$user_id.$inner_pid.sock
+      # shellcheck disable=SC2034  # read by the tests that source this file
       primary_output=WL-1
       for _ in $(seq 1 100); do
         shot WL-1 inner-desktop 2>/dev/null && [ "$(pixel_at inner-desktop 100 2)" = "$bar_color" ] && return 0
