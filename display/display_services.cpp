@@ -44,6 +44,17 @@ ScreenDisplays DefaultScreenDisplays(Video& video, const DisplayOptions& options
   for (std::size_t i = 1; i < monitors.size(); ++i)
     displays.Others.push_back(
         MonitorDisplay{monitors[i].Width, monitors[i].Height, MonitorServices(video, monitors[i], screen, options)});
+  displays.Watch.Start = monitors;
+  displays.Watch.Now = [&video] { return video.Monitors(); };
+  // A monitor that comes later has no picture of the desktop (the saver
+  // covers it by then): the background colour stands in for it. Nobody is
+  // asked to dismiss a box for it either: it is left without a crowd.
+  displays.Watch.ServicesFor = [&video, options, black](const Monitor& monitor) {
+    const auto none = std::make_shared<ScreenPicture>([](TBitmap&) { return false; }, black, 1);
+    DisplayServices s = MonitorServices(video, monitor, none, options);
+    s.ShowFailure = [](WindowId, const std::string&, const std::string&) {};
+    return s;
+  };
   return displays;
 }
 

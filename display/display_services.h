@@ -17,6 +17,7 @@ struct ScreenDisplays {
   std::int32_t PrimaryWidth = 0;  // the primary monitor's size: the screen size the settings speak of
   std::int32_t PrimaryHeight = 0;
   std::vector<MonitorDisplay> Others;
+  MonitorWatch Watch;  // the monitors as they come and go
 };
 ScreenDisplays DefaultScreenDisplays(Video& video, const DisplayOptions& options = {});
 

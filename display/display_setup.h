@@ -10,6 +10,7 @@
 #include "display/display_surfaces.h"
 #include "platform/bitmap.h"
 #include "platform/display.h"
+#include "platform/monitors.h"
 #include "settings/settings.h"
 
 namespace nupe {
@@ -37,6 +38,16 @@ struct MonitorDisplay {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   DisplayServices Services;
+};
+
+// The monitors while the saver runs: those it starts on (the primary first,
+// in the order of the services it is given), where they are now, and the
+// set-up services of one that has come since (a monitor plugged in, a
+// Wayland output added). Empty: the monitors stay as they started.
+struct MonitorWatch {
+  std::vector<Monitor> Start;
+  std::function<std::vector<Monitor>()> Now;
+  std::function<DisplayServices(const Monitor&)> ServicesFor;
 };
 
 // The display set-up: the drawing colours made key-safe, the display taken

@@ -55,9 +55,18 @@ class Video {
   virtual std::unique_ptr<Input> OpenSaverInput() = 0;
 };
 
-// The screen of the system's display ($DISPLAY on X11; on Windows the
-// desktop). Null, with one sentence for the user in `error`, when there is
-// none.
-std::unique_ptr<Video> OpenVideo(std::string* error);
+// Which of a Linux desktop's backends a run takes.
+enum class VideoBackend : std::uint8_t {
+  Automatic,  // Wayland where WAYLAND_DISPLAY is set, else X11
+  X11,
+  Wayland,
+};
+
+// The screen of the system's display: on Windows the desktop; on Linux the
+// backend `backend` names, or with Automatic the Wayland display when
+// WAYLAND_DISPLAY is set (the X11 one when that cannot be reached and
+// DISPLAY is set too) and the X11 display when only DISPLAY is. Null, with
+// one sentence for the user in `error`, when there is none.
+std::unique_ptr<Video> OpenVideo(std::string* error, VideoBackend backend = VideoBackend::Automatic);
 
 }  // namespace nupe

@@ -10,9 +10,9 @@
 
 namespace nupe {
 
-void RunSaverMode() {
+void RunSaverMode(VideoBackend backend) {
   std::string error;
-  const std::unique_ptr<Video> video = OpenVideo(&error);
+  const std::unique_ptr<Video> video = OpenVideo(&error, backend);
   if (!video) throw Exception(error);
   ScreenDisplays displays = DefaultScreenDisplays(*video);
   // The window holds the whole saver's state (the crowds and their frame

@@ -1,13 +1,19 @@
 #include "saver/saver_window.h"
 
 #include "platform/clock.h"
+#include "settings/color.h"
 
 namespace nupe {
 
+namespace {
+// How often the loop looks for monitors that came or went.
+constexpr std::uint64_t kMonitorLookInterval = 1000;  // ms
+}  // namespace
+
 SaverWindow::SaverWindow(InputOpener openInput, DisplayServices services, std::int32_t screenWidth,
-                         std::int32_t screenHeight, std::vector<MonitorDisplay> others)
+                         std::int32_t screenHeight, std::vector<MonitorDisplay> others, MonitorWatch watch)
     : openInput_(std::move(openInput)), services_(std::move(services)), screenWidth_(screenWidth),
-      screenHeight_(screenHeight), others_(std::move(others)) {}
+      screenHeight_(screenHeight), others_(std::move(others)), watch_(std::move(watch)), shown_(watch_.Start) {}
 
 SaverWindow::~SaverWindow() { Close(); }
 
@@ -29,7 +35,79 @@ void SaverWindow::Run() {
   while (!ended_) {
     TakeInput();
     if (ended_) break;
+    if (watch_.Now && SteadyMilliseconds() >= nextLook_) {
+      FollowMonitors();
+      nextLook_ = SteadyMilliseconds() + kMonitorLookInterval;
+    }
     RunFrame(State, *this);
+  }
+}
+
+namespace {
+
+bool SameMonitor(const Monitor& a, const Monitor& b) {
+  return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
+}
+
+bool Listed(const std::vector<Monitor>& list, const Monitor& m) {
+  for (const Monitor& n : list)
+    if (SameMonitor(n, m)) return true;
+  return false;
+}
+
+}  // namespace
+
+void SaverWindow::FollowMonitors() {
+  if (!watch_.Now || shown_.size() != State.Others.size() + 1) return;
+  const std::vector<Monitor> now = watch_.Now();
+  if (now.empty()) return;
+  // The crowds of monitors gone, the further ones first; the primary's place
+  // goes to the next crowd, which keeps its own size.
+  for (std::size_t i = shown_.size(); i-- > 1;) {
+    if (Listed(now, shown_[i])) continue;
+    ReleaseDisplay(State.Others[i - 1].Display);
+    State.Others.erase(State.Others.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  bool primaryGone = !Listed(now, shown_.front());
+  if (primaryGone && !State.Others.empty()) {
+    ReleaseDisplay(State.Display);
+    static_cast<MonitorCrowd&>(State) = std::move(State.Others.front());
+    State.Others.erase(State.Others.begin());
+    shown_.erase(shown_.begin());
+    primaryGone = false;
+  }
+  // A crowd for every monitor that came, after the others, drawn from the
+  // one generator; over the background colour, since the desktop was read
+  // before the saver covered it. A monitor whose display cannot be set up
+  // is left without one.
+  for (const Monitor& m : now) {
+    if (Listed(shown_, m) || !watch_.ServicesFor) continue;
+    DisplayServices services = watch_.ServicesFor(m);
+    const COLORREF background = ColorToRGB(State.Options.BackgroundColor);
+    services.CaptureScreen = [m, background] {
+      TBitmap picture(m.Width, m.Height, pf32bit);
+      picture.Canvas().Brush.Color = background;
+      picture.Canvas().FillRect(Rect{0, 0, m.Width, m.Height});
+      return picture;
+    };
+    MonitorCrowd crowd;
+    crowd.Mode = DisplayMode{m.Width, m.Height, State.Mode.Depth};
+    StartCrowd(crowd.Figures, crowd.Params(State.Options), State.Rng);
+    if (!SetUpDisplay(crowd.Mode, State.Options, crowd.Display, services)) {
+      ReleaseDisplay(crowd.Display);
+      continue;
+    }
+    if (primaryGone) {
+      // The only monitor went: the new one takes its place.
+      ReleaseDisplay(State.Display);
+      static_cast<MonitorCrowd&>(State) = std::move(crowd);
+      shown_.front() = m;
+      primaryGone = false;
+    } else {
+      State.Others.push_back(std::move(crowd));
+      shown_.push_back(m);
+    }
   }
 }
 
@@ -48,6 +126,7 @@ void SaverWindow::TakeInput() {
 void SaverWindow::OnInput(const InputEvent& event) {
   switch (event.What) {
     case InputEvent::Kind::Key:
+    case InputEvent::Kind::Wheel:
       if (State.FrameCount >= kFirstEndingFrame) End();
       break;
     case InputEvent::Kind::Button:
@@ -56,7 +135,6 @@ void SaverWindow::OnInput(const InputEvent& event) {
       break;
     case InputEvent::Kind::Close:
     case InputEvent::Kind::Quit: End(); break;
-    case InputEvent::Kind::Wheel:
     case InputEvent::Kind::Motion: break;  // the pointer is read once a frame
   }
 }

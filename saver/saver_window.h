@@ -22,9 +22,11 @@ class SaverWindow final : private FrameHost {
  public:
   // `services` are the primary monitor's display set-up's ways out,
   // `others` those of each further monitor, which gets a crowd of its own;
-  // `screenWidth` × `screenHeight` is the primary monitor's size.
+  // `screenWidth` × `screenHeight` is the primary monitor's size. With a
+  // `watch`, a monitor that comes while the saver runs gets a crowd of its
+  // own, and one that goes away takes its crowd with it.
   SaverWindow(InputOpener openInput, DisplayServices services, std::int32_t screenWidth, std::int32_t screenHeight,
-              std::vector<MonitorDisplay> others = {});
+              std::vector<MonitorDisplay> others = {}, MonitorWatch watch = {});
   ~SaverWindow();
   SaverWindow(const SaverWindow&) = delete;
   SaverWindow& operator=(const SaverWindow&) = delete;
@@ -38,11 +40,16 @@ class SaverWindow final : private FrameHost {
   // Gives every display back; the destructor does it too.
   void Close();
 
-  // What the window does with one event of its input: keys and clicks end
-  // the saver once its first frames are past, a close or a quit request at
-  // once.
+  // What the window does with one event of its input: keys, clicks and
+  // wheel turns end the saver once its first frames are past, a close or a
+  // quit request at once.
   void OnInput(const InputEvent& event);
   bool Ended() const { return ended_; }
+
+  // Gives monitors that came a crowd and display of their own and drops the
+  // crowds of those that went (the primary's place goes to the next one).
+  // The loop looks once a second; tests call it directly.
+  void FollowMonitors();
 
   // The saver window's fields: settings, mode, crowd, frame fields, displays.
   SaverState State;
@@ -61,6 +68,9 @@ class SaverWindow final : private FrameHost {
   std::int32_t screenWidth_;
   std::int32_t screenHeight_;
   std::vector<MonitorDisplay> others_;
+  MonitorWatch watch_;
+  std::vector<Monitor> shown_;  // where each crowd is: the primary's, then Others'
+  std::uint64_t nextLook_ = 0;
   std::unique_ptr<Input> input_;
   bool ended_ = false;
 };

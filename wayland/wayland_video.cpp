@@ -15,7 +15,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/wayland_video.h"
+#include "platform/backend_videos.h"
 #include "wayland/wayland_display.h"
 #include "wayland/wayland_input.h"
 

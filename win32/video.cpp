@@ -65,6 +65,6 @@ class Win32Video final : public Video {
 }  // namespace
 
 // Windows always has its desktop.
-std::unique_ptr<Video> OpenVideo(std::string*) { return std::make_unique<Win32Video>(); }
+std::unique_ptr<Video> OpenVideo(std::string*, VideoBackend) { return std::make_unique<Win32Video>(); }
 
 }  // namespace nupe

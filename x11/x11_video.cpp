@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/backend_videos.h"
 #include "platform/video.h"
 #include "platform/window_system.h"
 #include "x11/full_screen_display.h"
@@ -62,7 +63,7 @@ class X11Video final : public Video {
 
 }  // namespace
 
-std::unique_ptr<Video> OpenVideo(std::string* error) {
+std::unique_ptr<Video> OpenX11Video(std::string* error) {
   // Buffers the size of a frame (the screen's picture while the displays are
   // set up) go back to the system when they are freed, instead of staying
   // with the allocator for the whole run.

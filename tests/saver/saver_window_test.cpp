@@ -125,11 +125,10 @@ TEST(SaverWindow, KeysAndClicksAreIgnoredUntilTheEleventhFrame) {
     }
     EXPECT_EQ(h.form->Ended(), c.ends) << (c.key ? "key" : "click") << " topple " << c.topple << " at " << c.frameCount;
   }
-  // Neither a wheel nor a movement ends it by itself (the pointer is read
-  // once a frame); a close and a quit request always do.
-  for (const auto& [kind, ends] :
-       {std::pair{InputEvent::Kind::Wheel, false}, std::pair{InputEvent::Kind::Motion, false},
-        std::pair{InputEvent::Kind::Close, true}, std::pair{InputEvent::Kind::Quit, true}}) {
+  // A wheel turn ends it as a key does; a movement does not by itself (the
+  // pointer is read once a frame); a close and a quit request always do.
+  for (const auto& [kind, ends] : {std::pair{InputEvent::Kind::Wheel, true}, std::pair{InputEvent::Kind::Motion, false},
+                                   std::pair{InputEvent::Kind::Close, true}, std::pair{InputEvent::Kind::Quit, true}}) {
     Harness h;
     h.form->State.FrameCount = 100;
     h.form->OnInput(Event(kind));
@@ -205,6 +204,59 @@ TEST(SaverWindow, StartsACrowdOnEveryMonitorAndGivesEveryDisplayBack) {
   h.form->Close();
   for (const MonitorCrowd& m : h.form->State.Others) EXPECT_EQ(m.Display.Screen, nullptr);
   EXPECT_EQ(h.log.ReleasesOf("display"), 1);
+}
+
+// Monitors that come and go while the saver runs: each one that comes gets
+// a crowd at its own size over the background colour, each one that goes
+// takes its crowd with it, the primary's place going to the next one.
+TEST(SaverWindow, FollowsMonitorsThatComeAndGo) {
+  const Monitor a{0, 0, 1024, 768, true}, b{1024, 0, 640, 480, false}, c{1664, 0, 800, 600, false};
+  std::vector<Monitor> now{a, b};
+  int failures = 0;
+  MonitorWatch watch;
+  watch.Start = now;
+  watch.Now = [&now] { return now; };
+  watch.ServicesFor = [&failures](const Monitor& m) {
+    return HeadlessDisplayServices(TBitmap(m.Width, m.Height, pf32bit), 32, {},
+                                   [&failures](const std::string&) { ++failures; });
+  };
+  SaverWindow form({}, HeadlessDisplayServices(TBitmap(1024, 768, pf32bit), 32, {}), 1024, 768,
+                   {MonitorDisplay{640, 480, HeadlessDisplayServices(TBitmap(640, 480, pf32bit), 32, {})}},
+                   std::move(watch));
+  ASSERT_TRUE(form.Create());
+  form.State.Options.DesktopBackground = true;
+  form.State.Options.BackgroundColor = 0x00332211;
+  form.FollowMonitors();
+  ASSERT_EQ(form.State.Others.size(), 1u) << "nothing changed";
+
+  now = {a, b, c};
+  form.FollowMonitors();
+  ASSERT_EQ(form.State.Others.size(), 2u);
+  const MonitorCrowd& added = form.State.Others[1];
+  EXPECT_EQ(added.Mode.W, 800);
+  EXPECT_EQ(added.Mode.H, 600);
+  ASSERT_NE(added.Display.DesktopCopy, nullptr);
+  TBitmap desktop;
+  ASSERT_TRUE(added.Display.DesktopCopy->Read(desktop));
+  EXPECT_EQ(desktop.Canvas().Pixel(400, 300), 0x00332211u) << "the background colour for the desktop it never saw";
+  for (std::int32_t i = 0; i < form.State.Params().Count; ++i) EXPECT_LT(added.Figures[i].X, 800);
+
+  now = {a, c};
+  form.FollowMonitors();
+  ASSERT_EQ(form.State.Others.size(), 1u);
+  EXPECT_EQ(form.State.Others[0].Mode.W, 800) << "b's crowd went, c's stayed";
+
+  now = {c};
+  form.FollowMonitors();
+  EXPECT_TRUE(form.State.Others.empty());
+  EXPECT_EQ(form.State.Mode.W, 800) << "c's crowd took the primary's place";
+  ASSERT_NE(form.State.Display.Screen, nullptr);
+
+  now = {b};
+  form.FollowMonitors();
+  EXPECT_TRUE(form.State.Others.empty());
+  EXPECT_EQ(form.State.Mode.W, 640) << "the only monitor replaced by another";
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(SaverWindow, AFailedSetUpOnAnyMonitorEndsTheRunWithOneBox) {

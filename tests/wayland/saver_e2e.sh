@@ -111,9 +111,10 @@ case "$name" in
     expect_exit "a key"
     ;;
   outputs_change)
-    # An output that comes, one that goes: the saver goes on drawing on the
-    # primary, and a key still ends it. (In a sway inside the headless one,
-    # which can take outputs away.)
+    # An output that comes gets a crowd of its own, one that goes takes its
+    # crowd with it: the saver goes on drawing on the primary, and a key
+    # still ends it. (In a sway inside the headless one, which can take
+    # outputs away.)
     sway_start 1024x768
     nested_start
     second=$(add_output 640x480)
@@ -124,7 +125,14 @@ case "$name" in
     shot "$second" second
     third=$(add_output 720x400)
     expect_running 1 "an output was added"
-    shot "$third" added
+    # The saver looks for new monitors once a second.
+    for _ in $(seq 1 30); do
+      sleep 0.2
+      shot "$third" added
+      [ "$(pixels_of added "$bar_color")" = 0 ] && [ "$(pixels_of added "$navy")" -gt 100000 ] && break
+    done
+    [ "$(pixels_of added "$bar_color")" = 0 ] || fail "the added output still shows the bar"
+    [ "$(pixels_of added "$navy")" -gt 100000 ] || fail "the added output shows no crowd over the background"
     nested_remove_output "$second"
     expect_running 1 "an output went away"
     as_user swaymsg -t get_outputs | grep -q "\"$second\"" && fail "$second is still there"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "display/display_services.h"
+#include "platform/backend_videos.h"
 #include "platform/exception.h"
 #include "platform/quit_signals.h"
-#include "platform/wayland_video.h"
 #include "saver/saver_window.h"
 
 int main() {
@@ -33,7 +33,7 @@ int main() {
   for (MonitorDisplay& other : displays.Others) other.Services.ShowFailure = report;
   try {
     SaverWindow window([&video] { return video->OpenSaverInput(); }, std::move(displays.Primary), displays.PrimaryWidth,
-                       displays.PrimaryHeight, std::move(displays.Others));
+                       displays.PrimaryHeight, std::move(displays.Others), std::move(displays.Watch));
     if (window.Create()) window.Run();
     window.Close();
   } catch (const Exception& e) {
