@@ -58,7 +58,7 @@ void PreviewCard::CreateParams() {
     throw no_host();
   }
   const auto own = static_cast<WindowId>(winId());
-  SetWindowClassName(own, "TForm3");
+  SetWindowClassName(own, kPreviewWindowClass);
   if (ParentHandle != 0) {
     parent_window_.reset(QWindow::fromWinId(static_cast<WId>(ParentHandle)));
     windowHandle()->setParent(parent_window_.get());

@@ -16,6 +16,10 @@ class QWindow;
 
 namespace nupe {
 
+// The class of the preview card's window, the one it has always had: a
+// start that finds a top-level window of this class runs no second preview.
+inline constexpr const char* kPreviewWindowClass = "TForm3";
+
 // The host window the preview becomes a child of; 0 = none. The entry point
 // writes it before PreviewCard is created.
 extern WindowId ParentHandle;

@@ -31,7 +31,7 @@ bool HostSize(QSize* size) {
 
 void RunPreviewMode(const std::vector<std::string>& parameters) {
   // One preview window at a time.
-  if (FindTopLevelWindow("TForm3", nullptr) != 0) return;
+  if (FindTopLevelWindow(kPreviewWindowClass, nullptr) != 0) return;
 
   // The preview never gets a taskbar entry: its one window is a child of the
   // host, and there is no other.
