@@ -2,25 +2,37 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace nupe::hive {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// The pieces one after the other, appended into one string (chains of
+// operator+ on temporaries make g++ 12 warn, wrongly, of overlapping copies).
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view piece : pieces) text.append(piece);
+  return text;
+}
 
 }  // namespace
 
 std::string UnparsableText(std::string_view file, int line, std::string_view what) {
-  return Quoted(file) + " の " + std::to_string(line) + " 行目を読めません: " + std::string(what);
+  return Joined({"'", file, "' の ", std::to_string(line), " 行目を読めません: ", what});
 }
 
 std::string UnreadableText(std::string_view file, std::string_view cause) {
-  return Quoted(file) + " を読めません: " + std::string(cause);
+  return Joined({"'", file, "' を読めません: ", cause});
 }
 
 std::string UnwritableText(std::string_view file, std::string_view cause) {
-  return Quoted(file) + " に書き込めません: " + std::string(cause);
+  return Joined({"'", file, "' に書き込めません: ", cause});
 }
 
 std::string CauseText(int error) {

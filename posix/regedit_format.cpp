@@ -202,7 +202,11 @@ std::optional<Bytes> ParseBytes(std::string_view list, std::string& what) {
     std::string_view item = TrimRight(TrimLeft(list.substr(start, end - start)));
     std::optional<std::uint32_t> byte = item.size() <= 2 ? ParseHex32(item) : std::nullopt;
     if (!byte) {
-      what = "\"" + std::string(item) + "\" は 16 進数の 1 バイトではありません";
+      // Made apart and moved in: g++ 12 warns of overlapping copies,
+      // wrongly, when the text is put together in `what` itself.
+      std::string text(1, '"');
+      text.append(item).append("\" は 16 進数の 1 バイトではありません");
+      what = std::move(text);
       return std::nullopt;
     }
     bytes.push_back(static_cast<std::uint8_t>(*byte));
