@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend_videos.h"
 #include "platform/hosted_window.h"
 #include "platform/video.h"
 #include "tests/platform/x11_test_screen.h"
@@ -129,21 +130,32 @@ TEST(XServerWithoutSharedMemory, FramesGoOverTheConnectionExactly) {
 }
 
 TEST(NoXServer, TheVideoSaysSoInOneSentence) {
+  // The X11 backend names X11; the choice between the backends, with no
+  // Wayland display either, names both.
   struct Case {
     const char* display;  // null: unset
-    const char* said;
+    const char* x11_said;
+    const char* chooser_said;
   };
-  for (const Case c : {Case{nullptr, "nupe needs an X11 display, but DISPLAY is not set."},
-                       Case{"", "nupe needs an X11 display, but DISPLAY is not set."},
-                       Case{":59999", "nupe needs an X11 display, but cannot open :59999."}}) {
+  unsetenv("WAYLAND_DISPLAY");
+  for (const Case c : {Case{nullptr, "nupe needs an X11 display, but DISPLAY is not set.",
+                            "nupe needs a Wayland or X11 display, but neither WAYLAND_DISPLAY nor DISPLAY is set."},
+                       Case{"", "nupe needs an X11 display, but DISPLAY is not set.",
+                            "nupe needs a Wayland or X11 display, but neither WAYLAND_DISPLAY nor DISPLAY is set."},
+                       Case{":59999", "nupe needs an X11 display, but cannot open :59999.",
+                            "nupe needs a Wayland or X11 display, but cannot open :59999."}}) {
     if (c.display) {
       setenv("DISPLAY", c.display, 1);
     } else {
       unsetenv("DISPLAY");
     }
     std::string error;
+    EXPECT_EQ(OpenX11Video(&error), nullptr);
+    EXPECT_EQ(error, c.x11_said);
+    EXPECT_EQ(OpenVideo(&error, VideoBackend::X11), nullptr);
+    EXPECT_EQ(error, c.x11_said);
     EXPECT_EQ(OpenVideo(&error), nullptr);
-    EXPECT_EQ(error, c.said);
+    EXPECT_EQ(error, c.chooser_said);
     EXPECT_EQ(OpenWindowDisplay(0x200001), nullptr);
   }
 }
