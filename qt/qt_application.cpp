@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -104,8 +105,13 @@ bool WaylandServesQt(std::string* why) {
   return true;
 }
 
-// One line on stderr and exit code 0, as for a lost X server.
+// One line on stderr and exit code 0, as for a lost X server. Qt may
+// notice on two threads at once: the first one ends the process.
+std::atomic_flag g_ending = ATOMIC_FLAG_INIT;
 void EndForLostWayland() {
+  if (g_ending.test_and_set()) {
+    for (;;) pause();
+  }
   const char* name = Variable("WAYLAND_DISPLAY");
   const std::string line = std::string("nupe lost its Wayland display ") + (name != nullptr ? name : "wayland-0") +
                            " and ends.\n";
