@@ -5,7 +5,7 @@
 # the dialog and a message box through Qt's Wayland plugin.
 #   nupe_e2e.sh NUPE CASE
 # CASE: wayland_idle | wayland_compositor_lost | xwayland_idle | xwayland_wtype |
-#       xwayland_compositor_lost | qt_windows
+#       xwayland_compositor_lost | qt_windows | xwayland_dialog
 # Screenshots stay in <build>/tests/wayland/shots/nupe_<case>/ for a person
 # to see.
 set -uo pipefail
@@ -240,6 +240,30 @@ case "$name" in
     [ "$(cat "$session/app.log")" = "nupe lost its Wayland display $wayland_display and ends." ] ||
       fail "the dialog said: $(cat -A "$session/app.log")"
     echo "ok: the box and the dialog on Wayland; the dialog ended with its compositor"
+    ;;
+  xwayland_dialog)
+    # Asked for X11, the dialog is an X window on XWayland.
+    sway_start 1024x768
+    xwayland_start
+    hive Count=20
+    start_as_user "$session/app.log" "$nupe" /c --backend x11
+    app_pid=$started_pid
+    for _ in $(seq 1 100); do
+      as_user swaymsg -t get_tree | grep -q '"name": "設定"' && break
+      sleep 0.1
+    done
+    tree=$(as_user swaymsg -t get_tree)
+    grep -q '"name": "設定"' <<<"$tree" || fail "no dialog 設定 on sway"
+    grep -q '"shell": "xwayland"' <<<"$tree" || fail "the dialog is no XWayland window"
+    sleep 0.5
+    shot HEADLESS-1 dialog
+    kill "$app_pid"
+    wait "$app_pid"
+    rc=$?
+    app_pid=""
+    [ "$rc" = 0 ] || fail "the dialog ended with $rc on SIGTERM"
+    [ -s "$session/app.log" ] && fail "stderr: $(cat "$session/app.log")"
+    echo "ok: the dialog on XWayland"
     ;;
   *)
     echo "nupe_e2e.sh: what is $name?" >&2
