@@ -190,6 +190,7 @@ def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counte
     try:
         with tempfile.TemporaryDirectory() as home:
             env = dict(os.environ, DISPLAY=display)
+            env.pop("WAYLAND_DISPLAY", None)  # from a Wayland desktop nupe /s would pick Wayland
             if desktop:
                 # A desktop of fine detail, for the saver to copy.
                 picture = os.path.join(home, "desktop.png")
