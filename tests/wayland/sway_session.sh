@@ -74,8 +74,28 @@ bar {
 EOF
 chmod 0644 "$session/config"
 
+# A sanitizer build's options go into the session too, their suppression
+# files copied where the session's user can read them.
+sanitizer_vars=()
+for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!variable:-}
+  [ -n "$value" ] || continue
+  if [[ $value =~ suppressions=([^:]+) ]]; then
+    copy="$session/$variable.supp"
+    cp "${BASH_REMATCH[1]}" "$copy" && chmod 0644 "$copy"
+    value=${value/"${BASH_REMATCH[1]}"/"$copy"}
+  fi
+  # Qt's Wayland plugins are unloaded before the leak check: a leak of
+  # theirs seen by the fast unwinder has one frame, in a module gone, that
+  # no suppression can name; the full unwinder reaches the Qt library that
+  # called it.
+  [ "$variable" = ASAN_OPTIONS ] && value+=":fast_unwind_on_malloc=0"
+  sanitizer_vars+=("$variable=$value")
+done
+
 # The command that runs something inside the session as its user, with
-# nothing of the caller's environment: in $user_command.
+# nothing of the caller's environment but a sanitizer build's options: in
+# $user_command.
 make_user_command() {
   user_command=(env -i PATH=/usr/bin:/bin HOME="$session/home" XDG_RUNTIME_DIR="$session/run" LC_ALL=C.UTF-8
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
@@ -83,6 +103,7 @@ make_user_command() {
   [ -n "$wayland_display" ] && user_command+=(WAYLAND_DISPLAY="$wayland_display")
   [ -n "$sway_socket" ] && user_command+=(SWAYSOCK="$sway_socket")
   [ -n "$x_display" ] && user_command+=(DISPLAY="$x_display")
+  [ ${#sanitizer_vars[@]} -gt 0 ] && user_command+=("${sanitizer_vars[@]}")
   [ ${#session_vars[@]} -gt 0 ] && user_command+=("${session_vars[@]}")
   if [ "$(id -u)" = 0 ]; then
     user_command+=(setpriv --reuid="$user_id" --regid="$group_id" --clear-groups)
