@@ -11,11 +11,12 @@ the same runs, on the same kind of server.
                          [--count N] [--speed S] [--desktop] [--pair HACK ...]
                          [--before NUPE_BINARY]
 
-  --wayland SAVER  also the saver on the Wayland backend (the wayland-saver
-                   test program, or a nupe that picks Wayland) inside a
-                   headless sway of the same size, run by run beside the X11
-                   one: its CPU and sway's against the X11 saver's and
-                   Xvfb's, and its memory (frames are not counted there).
+  --wayland SAVER  also the saver on the Wayland backend (a nupe, run as
+                   `nupe /s`, which picks Wayland there, or the wayland-saver
+                   test program) inside a headless sway of the same size, run
+                   by run beside the X11 one: its CPU and sway's against the
+                   X11 saver's and Xvfb's, and its memory (frames are not
+                   counted there).
   --soak MINUTES   instead: the Wayland saver's memory every 30 s over that
                    long, and the X11 saver's beside it.
 
@@ -189,6 +190,7 @@ def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counte
     try:
         with tempfile.TemporaryDirectory() as home:
             env = dict(os.environ, DISPLAY=display)
+            env.pop("WAYLAND_DISPLAY", None)  # from a Wayland desktop nupe /s would pick Wayland
             if desktop:
                 # A desktop of fine detail, for the saver to copy.
                 picture = os.path.join(home, "desktop.png")
@@ -315,11 +317,14 @@ def measure_wayland(saver, size, count, speed, seconds, soak_minutes=None):
                         "\"Desktop\"=\"0\"\n")
             if user:
                 os.chmod(hive, 0o644)
-            bin_copy = os.path.join(home, "saver")  # where nobody can run it
+            bin_copy = os.path.join(home, os.path.basename(saver))  # where nobody can run it
             subprocess.run(["cp", saver, bin_copy], check=True)
             os.chmod(bin_copy, 0o755)
             start = time.monotonic()
-            program = subprocess.Popen(user + [bin_copy], env=dict(env, NUPE_REGISTRY=hive),
+            # The program itself takes the saver's switch; the test program
+            # is the saver alone.
+            command = [bin_copy] + (["/s"] if os.path.basename(saver) == "nupe" else [])
+            program = subprocess.Popen(user + command, env=dict(env, NUPE_REGISTRY=hive),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             while corner_pixel(env, user) != NAVY:
                 if program.poll() is not None or time.monotonic() - start > 20:

@@ -41,13 +41,13 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 collide, trip over the fallen, fall over, do handsprings, doze with rising\n\
 z glyphs and get up again, over a solid colour or a copy of the desktop.\n\
 It runs from XScreenSaver, mate-screensaver and idle runners such as\n\
-xss-lock, and has a configuration dialog of its own.")
+xss-lock or, on Wayland, swayidle, and has a configuration dialog of its own.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xss-lock | swayidle")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,6 +1,8 @@
 #include "host/entry_point.h"
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "host/hosted_command_line.h"
 #include "host/hosted_run.h"
@@ -10,25 +12,27 @@
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
 #include "platform/quit_signals.h"
-#include "platform/window_system.h"
 
 namespace nupe {
 
 namespace {
 
-void Run(const std::vector<std::string>& parameters) {
+void Run(const ModeCommandLine& line) {
   // Held until we return; the kernel gives it up if we end any other way.
   const InstanceMarker marker("Scr");
   if (marker.state() == InstanceMarkerState::AlreadyExists) return;
 
-  std::string error;
-  if (!OpenWindowSystem(&error)) {
-    std::cerr << error << '\n';
-    return;
-  }
-
-  RunGuarded([&] { Dispatch(ParseRunMode(parameters), parameters, ProgramModes()); }, ShowExceptionMessage);
+  // Each mode opens the display it needs (ProgramModes).
+  RunGuarded([&] { Dispatch(ParseRunMode(line.Parameters), line.Parameters, ProgramModes(line.Options)); },
+             ShowExceptionMessage);
   EndQtApplication();
+}
+
+// One line whatever the text: a bad option's value is the user's.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
 }
 
 }  // namespace
@@ -42,8 +46,15 @@ int RunEntryPoint(const std::vector<std::string>& parameters) {
   // no box.
   if (IsHostedCommandLine(parameters)) return RunHostedCommandLine(parameters);
 
+  std::string complaint;
+  const std::optional<ModeCommandLine> line = ParseModeCommandLine(parameters, &complaint);
+  if (!line) {
+    std::cerr << "nupe: " << OneLine(complaint) << " (see nupe --help)\n";
+    return kExitBadModeOption;
+  }
+
   // Outside the modes, before a display is open, stderr is all there is.
-  RunGuarded([&] { Run(parameters); }, [](const std::string& text) { std::cerr << "nupe: " << text << '\n'; });
+  RunGuarded([&] { Run(*line); }, [](const std::string& text) { std::cerr << "nupe: " << text << '\n'; });
   return 0;
 }
 

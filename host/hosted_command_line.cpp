@@ -195,7 +195,7 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
 }
 
 std::string HostedHelpText() {
-  return "Usage: nupe [MODE]\n"
+  return "Usage: nupe [MODE] [--backend B]\n"
          "       nupe --root | --window-id ID [OPTION...]\n"
          "\n"
          "A crowd of little stick figures as a screen saver.\n"
@@ -205,6 +205,9 @@ std::string HostedHelpText() {
          "  /c, -c             the configuration dialog (also with no argument or any other one)\n"
          "  /p ID, -p ID       the preview card inside the X window ID (decimal)\n"
          "  /a                 the password request (passwords are not supported)\n"
+         "  --backend B        after a mode: the display it runs on, wayland, x11 or auto (the\n"
+         "                     default: Wayland where WAYLAND_DISPLAY is set, else X11); /p and\n"
+         "                     the hosted mode run on X11 only. A bad value ends with exit status 2.\n"
          "\n"
          "Hosted mode, for screen-saver managers and idle runners; it ends on SIGTERM, SIGINT\n"
          "or SIGHUP or when its window is destroyed, never on input:\n"

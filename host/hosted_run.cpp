@@ -33,7 +33,10 @@ int RunHosted(const std::vector<std::string>& parameters) {
   }
 
   std::string error;
-  if (!OpenHostedDisplay(&error)) return Fail(error);
+  if (!OpenHostedDisplay(&error)) {
+    std::cerr << error << '\n';  // a sentence that names the program itself
+    return kExitBadWindow;
+  }
   // Every manager names its window in $XSCREENSAVER_WINDOW; without one,
   // --root is the root window itself.
   WindowId window = line.WindowId;

@@ -7,6 +7,7 @@
 #include "host/preview_mode.h"
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
+#include "platform/window_system.h"
 #include "saver/saver_mode.h"
 
 namespace nupe {
@@ -24,24 +25,47 @@ bool QtWindowsCanShow(const char* what) {
   return false;
 }
 
+// The dialog and the boxes: Wayland through Qt's own plugin, or X11.
+bool QtDisplayOpens(VideoBackend backend) {
+  std::string error;
+  if (OpenQtDisplay(backend, &error)) return true;
+  std::cerr << error << '\n';
+  return false;
+}
+
+// The preview lives in another program's window, and only X11 has those.
+bool HostWindowsOpen(VideoBackend backend) {
+  std::string error;
+  if (backend == VideoBackend::Wayland) {
+    error = "nupe's preview needs an X11 display: Wayland has no host windows.";
+  } else if (OpenHostWindowSystem("nupe's preview", &error)) {
+    return OpenQtDisplay(VideoBackend::X11, &error);
+  }
+  std::cerr << error << '\n';
+  return false;
+}
+
 }  // namespace
 
-ModeActions ProgramModes() {
+ModeActions ProgramModes(const ModeOptions& options) {
+  const VideoBackend backend = options.Backend;
   ModeActions modes;
-  modes.dialog = [] {
-    if (!QtWindowsCanShow("its dialog")) return;
+  modes.dialog = [backend] {
+    if (!QtDisplayOpens(backend) || !QtWindowsCanShow("its dialog")) return;
     EnsureQtApplication();
     RunDialogMode();
   };
-  // The saver draws through its own backend; Qt is started only if it has to
-  // show a box.
-  modes.saver = [] { RunSaverMode(); };
-  modes.preview = [](const std::vector<std::string>& parameters) {
-    if (!QtWindowsCanShow("its preview")) return;
+  // The saver opens its display itself (OpenVideo); Qt is started only if
+  // it has to show a box.
+  modes.saver = [backend] { RunSaverMode(backend); };
+  modes.preview = [backend](const std::vector<std::string>& parameters) {
+    if (!HostWindowsOpen(backend) || !QtWindowsCanShow("its preview")) return;
     EnsureQtApplication();
     RunPreviewMode(parameters);
   };
-  modes.password = [] { ShowMessage(0, kPasswordMessage, kApplicationTitle); };
+  modes.password = [backend] {
+    if (QtDisplayOpens(backend)) ShowMessage(0, kPasswordMessage, kApplicationTitle);
+  };
   return modes;
 }
 

@@ -4,6 +4,9 @@
 
 namespace nupe {
 
-ModeActions ProgramModes();
+// Each mode opens the display it needs as it starts: the saver through its
+// backend (`options.Backend`), the dialog and the password box a display
+// Qt can run on, the preview the X11 display its host window is on.
+ModeActions ProgramModes(const ModeOptions& options);
 
 }  // namespace nupe

@@ -1,6 +1,7 @@
 #include "host/run_mode.h"
 
 #include <exception>
+#include <string_view>
 
 #include "platform/exception_text.h"
 
@@ -21,6 +22,49 @@ RunMode ParseRunMode(const std::vector<std::string>& parameters) {
   if (key == "/P" || key == "-P") return RunMode::Preview;
   if (key == "/A") return RunMode::Password;
   return RunMode::Dialog;
+}
+
+namespace {
+
+constexpr std::string_view kBackendOption = "--backend";
+
+std::optional<VideoBackend> BackendNamed(std::string_view name) {
+  if (name == "x11") return VideoBackend::X11;
+  if (name == "wayland") return VideoBackend::Wayland;
+  if (name == "auto") return VideoBackend::Automatic;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ModeCommandLine> ParseModeCommandLine(const std::vector<std::string>& parameters,
+                                                    std::string* complaint) {
+  ModeCommandLine line;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const std::string& p = parameters[i];
+    const bool attached = p.size() > kBackendOption.size() && p.starts_with(kBackendOption) &&
+                          p[kBackendOption.size()] == '=';
+    if (i == 0 || (p != kBackendOption && !attached)) {
+      line.Parameters.push_back(p);
+      continue;
+    }
+    std::string value;
+    if (attached) {
+      value = p.substr(kBackendOption.size() + 1);
+    } else if (i + 1 < parameters.size()) {
+      value = parameters[++i];
+    } else {
+      if (complaint) *complaint = "--backend needs a value: x11, wayland or auto";
+      return std::nullopt;
+    }
+    const std::optional<VideoBackend> backend = BackendNamed(value);
+    if (!backend) {
+      if (complaint) *complaint = "--backend takes x11, wayland or auto, not '" + value + "'";
+      return std::nullopt;
+    }
+    line.Options.Backend = *backend;
+  }
+  return line;
 }
 
 void Dispatch(RunMode mode, const std::vector<std::string>& parameters, const ModeActions& actions) {

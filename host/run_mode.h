@@ -1,9 +1,12 @@
 #pragma once
 // The run mode, decided by the first command-line parameter.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/video.h"
 
 namespace nupe {
 
@@ -17,6 +20,28 @@ std::string ModeKey(std::string_view first_parameter);
 // decides and no match (no parameter, "-A", "/", "/X"...) is the dialog.
 // `parameters` are the command-line parameters after the program's name.
 RunMode ParseRunMode(const std::vector<std::string>& parameters);
+
+// The options that may follow the mode ("/s --backend wayland").
+struct ModeOptions {
+  // Which of a Linux desktop's displays the run takes: "--backend x11",
+  // "--backend wayland" or "--backend auto" (the default; also "--backend=x11").
+  VideoBackend Backend = VideoBackend::Automatic;
+};
+
+// A Windows-style command line with its options taken out.
+struct ModeCommandLine {
+  std::vector<std::string> Parameters;  // what the mode reads ("/p" and its id)
+  ModeOptions Options;
+};
+
+// Takes the options out of `parameters` (the mode's own parameter, the
+// first, is never one); every other parameter stays where it was, as the
+// modes ignore what they do not read. Null, with one line in `complaint`
+// ("--backend takes x11, wayland or auto, not 'sdl'"), for a bad option.
+std::optional<ModeCommandLine> ParseModeCommandLine(const std::vector<std::string>& parameters, std::string* complaint);
+
+// The exit code of a Windows-style command line with a bad option.
+inline constexpr int kExitBadModeOption = 2;
 
 // What each mode does; the entry point fills these in, tests fake them.
 struct ModeActions {

@@ -13,8 +13,9 @@
 
 namespace nupe {
 
-// Connects to the X display for a hosted run. False, with one sentence for
-// the user in `error`, when there is none.
+// Connects to the X display for a hosted run (X11 only: Wayland has no
+// host windows). False, with one sentence for the user in `error`, when
+// there is none.
 bool OpenHostedDisplay(std::string* error);
 
 // The root window of the display's default screen; 0 without a display.

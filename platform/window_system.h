@@ -17,6 +17,17 @@ namespace nupe {
 // with one sentence for the user in `error`, when there is none.
 bool OpenWindowSystem(std::string* error);
 
+// As OpenWindowSystem, for windows that live inside other programs'
+// windows (`who`: "nupe's preview"). On Linux that is X11 alone, Wayland
+// having no such windows, and the sentence says so on a Wayland session
+// ("nupe's preview needs an X11 display (Wayland has no host windows), but
+// DISPLAY is not set."); elsewhere it names both kinds of display.
+bool OpenHostWindowSystem(const char* who, std::string* error);
+
+// Whether OpenWindowSystem has connected (the saver's X11 backend opens it
+// too).
+bool WindowSystemOpen();
+
 // From then on a lost X server ends the process: one line on stderr, exit
 // code 0. OpenWindowSystem sets this up; call it again after a library that
 // installs its own handling (Qt does, as its application object starts).

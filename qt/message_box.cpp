@@ -82,8 +82,13 @@ QString ElideLongRuns(const QString& text) {
 void ShowMessage(WindowId owner, const std::string& text, const std::string& caption, MessageIcon icon) {
   std::string why;
   if (!CanShowWidgets("a message box", &why)) {
-    // No box can be painted here: the text goes where it can still be read.
-    std::cerr << why << " The box says:\n" << caption << ": " << text << std::endl;
+    // No box can be painted here: the text goes where it can still be read
+    // (alone where there is no display at all: it says why, as a rule).
+    if (why.empty()) {
+      std::cerr << text << std::endl;
+    } else {
+      std::cerr << why << " The box says:\n" << caption << ": " << text << std::endl;
+    }
     return;
   }
   EnsureQtApplication();

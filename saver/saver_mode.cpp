@@ -19,9 +19,9 @@ void RunSaverMode(VideoBackend backend) {
   // histories, a few hundred kilobytes): on the heap, not the stack. It is
   // destroyed before the video, also when its start-up throws; every
   // display goes back with it.
-  const auto window = std::make_unique<SaverWindow>([&video] { return video->OpenSaverInput(); },
-                                                    std::move(displays.Primary), displays.PrimaryWidth,
-                                                    displays.PrimaryHeight, std::move(displays.Others));
+  const auto window = std::make_unique<SaverWindow>(
+      [&video] { return video->OpenSaverInput(); }, std::move(displays.Primary), displays.PrimaryWidth,
+      displays.PrimaryHeight, std::move(displays.Others), std::move(displays.Watch));
   if (window->Create()) window->Run();
   window->Close();
 }

@@ -17,6 +17,7 @@ packages=(
   xscreensaver mate-screensaver dbus-daemon libglib2.0-bin procps xfwm4 openbox tint2
   xscreensaver-data xscreensaver-data-extra libxdamage1  # bench/saver_figures.py --pair
   libwayland-dev wayland-protocols libxkbcommon-dev  # the Wayland backend
+  qt6-wayland  # the dialog and the message boxes on Wayland
   sway grim wtype swayidle xwayland  # the Wayland tests: a headless sway, its screenshots and keys
 )
 

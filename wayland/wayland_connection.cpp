@@ -161,7 +161,12 @@ std::shared_ptr<WaylandConnection> WaylandConnection::Open(const WaylandOptions&
 bool WaylandConnection::Connect(std::string* error) {
   const char* named = std::getenv("WAYLAND_DISPLAY");
   name_ = DisplayName();
-  display_ = wl_display_connect(nullptr);
+  // A name without a folder is looked for in XDG_RUNTIME_DIR; without one
+  // libwayland would only complain on stderr.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const bool findable = std::getenv("WAYLAND_SOCKET") != nullptr || name_.front() == '/' ||
+                        (runtime != nullptr && *runtime != '\0');
+  display_ = findable ? wl_display_connect(nullptr) : nullptr;
   if (display_ == nullptr) {
     if (error) {
       *error = named == nullptr || *named == '\0' ? "nupe needs a Wayland display, but WAYLAND_DISPLAY is not set."

@@ -85,7 +85,6 @@ void WaylandDisplay::DestroySurface() {
   surface_ = nullptr;
   configured_ = false;
   configuredWidth_ = configuredHeight_ = 0;
-  last_ = nullptr;
 }
 
 bool WaylandDisplay::WaitForConfigure() {
@@ -141,7 +140,6 @@ void WaylandDisplay::DestroyBuffers() {
   memory_ = nullptr;
   memoryBytes_ = 0;
   bufferWidth_ = bufferHeight_ = stride_ = 0;
-  last_ = nullptr;
 }
 
 void WaylandDisplay::ConfigurePainter() {
@@ -152,8 +150,8 @@ void WaylandDisplay::ConfigurePainter() {
 bool WaylandDisplay::Ready() const { return frameCallback_ == nullptr && (!buffers_[0].Busy || !buffers_[1].Busy); }
 
 WaylandDisplay::Buffer* WaylandDisplay::FreeBuffer() {
-  for (Buffer& b : buffers_)
-    if (&b != last_ && !b.Busy) return &b;
+  // The first free one, the last committed included: the second is used
+  // only while the compositor holds the first.
   for (Buffer& b : buffers_)
     if (!b.Busy) return &b;
   return nullptr;
@@ -176,7 +174,6 @@ void WaylandDisplay::Commit(Buffer& buffer, const std::vector<Rect>& damage) {
   wl_callback_add_listener(frameCallback_, &frameListener, this);
   wl_surface_commit(surface_);
   buffer.Busy = true;
-  last_ = &buffer;
   ++counts_.Commits;
   counts_.LastDamage.assign(damage.begin(), damage.end());
   connection_->Flush();
@@ -258,6 +255,9 @@ DisplayStatus WaylandDisplay::Show(const PixelBuffer& frame, const Rect* changed
   }
   if (!FitBuffers()) return DisplayStatus::OutOfMemory;
   Mark(changed, count);
+  // Nothing changed since the last commit: the compositor is spared a
+  // commit (and a frame) that would show the same picture.
+  if (sinceCommit_.Empty()) return DisplayStatus::Ok;
   if (!Ready() && paced_)
     connection_->WaitFor([this] { return Ready() || ShowingLost(); }, output_->RefreshIntervalMs());
   if (ShowingLost()) return DisplayStatus::Lost;

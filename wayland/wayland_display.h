@@ -7,10 +7,17 @@
 // aspect kept, between black bars (FramePainter, as on X11, so the pixels
 // are the same).
 //
-// Two wl_shm buffers of the surface's size take turns; they are made when
-// the size is first known or changes, never per frame. A present paints
-// into the free buffer only what changed since that buffer was last
-// painted, and damages only what changed since the last commit.
+// Two wl_shm buffers of the surface's size, made when the size is first
+// known or changes, never per frame. A present paints into the first one
+// the compositor is not holding only what changed since that buffer was
+// last painted, and damages only what changed since the last commit (a
+// present that changed nothing commits nothing). A
+// compositor that copies a buffer as it is committed (a GL renderer's
+// upload) gives it back at once, so the first buffer serves every frame
+// and the second is never touched: its pages are never made (the memory
+// of one frame less). One that reads the buffer in place until the next
+// commit (wlroots' pixman renderer) holds each until the other comes, and
+// the two take turns.
 //
 // Pacing: each commit asks for a frame callback. A present before the
 // callback of the last commit has come, or while the compositor holds both
@@ -127,7 +134,6 @@ class WaylandDisplay final : public MemoryDisplay {
 
   wl_callback* frameCallback_ = nullptr;  // of the last commit, until done
   Buffer buffers_[2];
-  Buffer* last_ = nullptr;  // the buffer committed last
   void* memory_ = nullptr;
   std::size_t memoryBytes_ = 0;
   std::int32_t bufferWidth_ = 0, bufferHeight_ = 0, stride_ = 0;

@@ -11,6 +11,8 @@ namespace {
 
 // Windows always has its desktop.
 bool OpenWindowSystem(std::string*) { return true; }
+bool OpenHostWindowSystem(const char*, std::string*) { return true; }
+bool WindowSystemOpen() { return true; }
 
 WindowId FindTopLevelWindow(const char* class_name, const char* window_name) {
   return reinterpret_cast<WindowId>(::FindWindowA(class_name, window_name));

@@ -25,8 +25,10 @@ constexpr char kTitle[] = "メイン";
 constexpr char kClass[] = "nupe";
 
 // A grab that another client holds for a moment (a key binding's, a
-// menu's) is tried again for up to this long.
+// menu's) is tried again for up to this long as the display is entered,
+// then once in this long with the presents.
 constexpr auto kGrabPatience = std::chrono::milliseconds(500);
+constexpr auto kGrabRetry = std::chrono::milliseconds(100);
 
 Atom AtomOf(::Display* display, const char* name) { return XInternAtom(display, name, False); }
 
@@ -138,28 +140,47 @@ bool FullScreenDisplay::Raise() {
   return true;
 }
 
+namespace {
+
+int GrabKeyboard(::Display* display, ::Window window) {
+  return XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+int GrabPointer(::Display* display, ::Window window) {
+  return XGrabPointer(display, window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, window, None, CurrentTime);
+}
+
+}  // namespace
+
 void FullScreenDisplay::TakeInput() {
   XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
   focusTaken_ = true;
   const ::Window window = window_;
   ::Display* display = display_;
-  const bool keyboard = Patiently(
-      [&] { return XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime); });
-  const bool pointer = Patiently([&] {
-    return XGrabPointer(display, window, False, kPointerEvents, GrabModeAsync, GrabModeAsync, window, None,
-                        CurrentTime);
-  });
-  holding_ = keyboard || pointer;
+  keyboardHeld_ = Patiently([&] { return GrabKeyboard(display, window); });
+  pointerHeld_ = Patiently([&] { return GrabPointer(display, window); });
+  nextGrab_ = std::chrono::steady_clock::now() + kGrabRetry;
   XFlush(display_);
+}
+
+void FullScreenDisplay::GrabAgain() {
+  if (!keyboardHeld_) keyboardHeld_ = GrabKeyboard(display_, window_) == GrabSuccess;
+  if (!pointerHeld_) pointerHeld_ = GrabPointer(display_, window_) == GrabSuccess;
+}
+
+void FullScreenDisplay::Presenting() {
+  if (!monitor_.Primary || !shown_ || window_ == 0 || (keyboardHeld_ && pointerHeld_)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextGrab_) return;
+  nextGrab_ = now + kGrabRetry;
+  GrabAgain();
 }
 
 void FullScreenDisplay::LetGo() {
   if (!monitor_.Primary || window_ == 0) return;
-  if (holding_) {
-    XUngrabPointer(display_, CurrentTime);
-    XUngrabKeyboard(display_, CurrentTime);
-    holding_ = false;
-  }
+  if (pointerHeld_) XUngrabPointer(display_, CurrentTime);
+  if (keyboardHeld_) XUngrabKeyboard(display_, CurrentTime);
+  keyboardHeld_ = pointerHeld_ = false;
   if (focusTaken_) GiveFocusBack(display_, focusBefore_);
   focusTaken_ = false;
 }
@@ -194,7 +215,7 @@ DisplayStatus FullScreenDisplay::RestoreShowing() {
   if (window_ == 0 || !WindowGone()) return WindowDisplay::RestoreShowing();
   // Gone, and the grabs with it; the focus to give back at the end stays
   // the one from before the saver.
-  holding_ = false;
+  keyboardHeld_ = pointerHeld_ = false;
   RemoveFullScreenWindow(window_);
   StopShowing();
   window_ = 0;

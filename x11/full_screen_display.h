@@ -10,10 +10,14 @@
 // gets no focus by itself, so the primary monitor's takes the focus, the
 // keyboard and the pointer (kept on its monitor) when it is entered: every
 // key and click reaches it whatever had the focus, and the focus goes back
-// where it was when the display goes or steps aside. The other monitors'
-// windows only show their frames.
+// where it was when the display goes or steps aside. A grab another client
+// holds is waited for a moment, then tried again with every present until
+// it is ours: a window manager (XWayland's too) may also move the focus
+// away from an override-redirect window, and the grab is what keeps the
+// keys coming. The other monitors' windows only show their frames.
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/monitors.h"
@@ -40,6 +44,8 @@ class FullScreenDisplay final : public WindowDisplay {
   // A window destroyed by someone else is made again: the display is ours.
   DisplayStatus RestoreShowing() override;
   void Placed(std::int32_t frameWidth, std::int32_t frameHeight, const Rect& shown) override;
+  // The grabs that were refused are tried again.
+  void Presenting() override;
 
  private:
   bool MakeWindow();
@@ -48,14 +54,18 @@ class FullScreenDisplay final : public WindowDisplay {
   // and the pointer.
   bool Raise();
   void TakeInput();
+  // One try at each grab not yet held.
+  void GrabAgain();
   void LetGo();
 
   ::Display* display_ = nullptr;
   Monitor monitor_;
   ::Window window_ = 0;
-  bool shown_ = false;       // mapped, as far as we know
-  bool holding_ = false;     // the keyboard and the pointer are ours
-  bool focusTaken_ = false;  // the focus is to be given back to focusBefore_
+  bool shown_ = false;  // mapped, as far as we know
+  bool keyboardHeld_ = false;
+  bool pointerHeld_ = false;
+  std::chrono::steady_clock::time_point nextGrab_{};  // when a refused grab is tried again
+  bool focusTaken_ = false;                           // the focus is to be given back to focusBefore_
   ::Window focusBefore_ = None;
 };
 

@@ -51,7 +51,11 @@ bool TakeStructureEvents(::Display* display, Window window) {
 
 }  // namespace
 
-bool OpenHostedDisplay(std::string* error) { return XConnection(error) != nullptr; }
+bool OpenHostedDisplay(std::string* error) {
+  if (XConnection() != nullptr) return true;
+  if (error) *error = platform_detail::HostWindowsText("nupe's hosted mode");
+  return false;
+}
 
 WindowId RootWindowHandle() {
   ::Display* display = XConnection();

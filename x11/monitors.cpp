@@ -33,8 +33,19 @@ std::vector<Monitor> ScreenMonitors() {
   ::Display* display = platform_detail::XConnection();
   if (!display) return {};
   const int screen = DefaultScreen(display);
-  return SettleMonitors(ListedMonitors(display, RootWindow(display, screen)), DisplayWidth(display, screen),
-                        DisplayHeight(display, screen));
+  const Window root = RootWindow(display, screen);
+  // The screen's size as it is now: Xlib's DisplayWidth keeps the size of
+  // the connection's start, and a monitor added since (XWayland grows its
+  // screen for a new output) would lie outside it.
+  Window unused = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, root, &unused, &x, &y, &width, &height, &border, &depth)) {
+    width = static_cast<unsigned>(DisplayWidth(display, screen));
+    height = static_cast<unsigned>(DisplayHeight(display, screen));
+  }
+  return SettleMonitors(ListedMonitors(display, root), static_cast<std::int32_t>(width),
+                        static_cast<std::int32_t>(height));
 }
 
 }  // namespace nupe

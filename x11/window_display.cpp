@@ -148,6 +148,7 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
   if (lost_ || !imageMade_ || !entered_) return DisplayStatus::Lost;
   if (frame.Width != frameWidth_ || frame.Height != frameHeight_ || frame.Format != format_)
     return DisplayStatus::Failed;
+  Presenting();
   if (interval_.count() > 0) {
     const auto now = std::chrono::steady_clock::now();
     if (now < next_) std::this_thread::sleep_until(next_);

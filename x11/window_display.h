@@ -44,6 +44,8 @@ class WindowDisplay : public MemoryDisplay {
   // A new place of the frame in the window: a new mode or a new window
   // size. `shown` is in window coordinates.
   virtual void Placed(std::int32_t frameWidth, std::int32_t frameHeight, const Rect& shown);
+  // Called as each present starts, before anything is sent.
+  virtual void Presenting() {}
 
   // MemoryDisplay. ShowMode needs ShowIn first; it turns the window black.
   DisplayStatus ShowMode(std::int32_t width, std::int32_t height, TPixelFormat format) override;

@@ -175,6 +175,14 @@ bool OpenWindowSystem(std::string* error) {
   return true;
 }
 
+bool OpenHostWindowSystem(const char* who, std::string* error) {
+  if (OpenWindowSystem(nullptr)) return true;
+  if (error) *error = platform_detail::HostWindowsText(who);
+  return false;
+}
+
+bool WindowSystemOpen() { return g_watched != nullptr; }
+
 void EndRunOnDisplayLoss() { XSetIOErrorHandler(OnConnectionLost); }
 
 void EndRunIfDisplayLost() {

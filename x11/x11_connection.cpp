@@ -22,6 +22,17 @@ std::string NoDisplayText(const char* display) {
   return std::string("nupe needs an X11 display, but cannot open ") + display + ".";
 }
 
+std::string HostWindowsText(const char* who) {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* display = std::getenv("DISPLAY");
+  const bool x11 = display != nullptr && *display != '\0';
+  const std::string why = x11 ? std::string("cannot open ") + display + "." : std::string("DISPLAY is not set.");
+  if (wayland != nullptr && *wayland != '\0')
+    return std::string(who) + " needs an X11 display (Wayland has no host windows), but " + why;
+  if (!x11) return "nupe needs a Wayland or X11 display, but neither WAYLAND_DISPLAY nor DISPLAY is set.";
+  return "nupe needs a Wayland or X11 display, but " + why;
+}
+
 ::Display* XConnection(std::string* error) {
   if (g_display == nullptr) {
     const char* name = std::getenv("DISPLAY");

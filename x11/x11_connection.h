@@ -17,6 +17,13 @@ namespace nupe::platform_detail {
 // DISPLAY that is not set or names `display`, a server that is not there.
 std::string NoDisplayText(const char* display);
 
+// The same for windows that live inside other programs' X windows (`who`:
+// "nupe's preview", "nupe's hosted mode"), which Wayland has none of: on a
+// Wayland session (WAYLAND_DISPLAY set) "<who> needs an X11 display
+// (Wayland has no host windows), but …"; elsewhere, as every mode says it,
+// "nupe needs a Wayland or X11 display, but …".
+std::string HostWindowsText(const char* who);
+
 // While one exists, X errors on `display` are counted, not fatal: a window
 // id from outside may name nothing, and Xlib's default handler exits.
 // Errors on other connections go to the handler that was there before.

@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kPasswordMessage = "パスワードは対応していません。";
 }  // namespace
 
-ModeActions ProgramModes() {
+// Windows has one desktop: the options' backend is a Linux choice.
+ModeActions ProgramModes(const ModeOptions&) {
   ModeActions modes;
   modes.dialog = [] { RunDialogMode(); };
   modes.saver = [] { RunSaverMode(); };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,6 +55,42 @@ TEST(RunModeTest, ModeKeyIsTwoUpperCasedCharacters) {
   EXPECT_EQ(ModeKey("-p"), "-P");
   EXPECT_EQ(ModeKey("x"), "X");
   EXPECT_EQ(ModeKey(""), "");
+}
+
+TEST(RunModeTest, BackendOptionIsTakenOutAndTheRestStays) {
+  using Params = std::vector<std::string>;
+  const struct {
+    Params parameters;
+    Params left;
+    VideoBackend backend;
+  } cases[] = {
+      {{"/s"}, {"/s"}, VideoBackend::Automatic},
+      {{"/s", "--backend", "x11"}, {"/s"}, VideoBackend::X11},
+      {{"/s", "--backend=wayland"}, {"/s"}, VideoBackend::Wayland},
+      {{"/s", "--backend", "x11", "--backend", "auto"}, {"/s"}, VideoBackend::Automatic},  // the last counts
+      {{"/p", "--backend", "x11", "1234"}, {"/p", "1234"}, VideoBackend::X11},
+      {{"/p", "1234", "--backend", "wayland"}, {"/p", "1234"}, VideoBackend::Wayland},
+      {{"/s", "extra", "--backendx"}, {"/s", "extra", "--backendx"}, VideoBackend::Automatic},
+      {{"--backend", "x11"}, {"--backend", "x11"}, VideoBackend::Automatic},  // the mode's place
+  };
+  for (const auto& c : cases) {
+    std::string complaint;
+    const std::optional<ModeCommandLine> line = ParseModeCommandLine(c.parameters, &complaint);
+    ASSERT_TRUE(line.has_value()) << complaint;
+    EXPECT_EQ(line->Parameters, c.left);
+    EXPECT_EQ(line->Options.Backend, c.backend);
+  }
+  const std::pair<Params, const char*> bad[] = {
+      {{"/s", "--backend", "sdl"}, "--backend takes x11, wayland or auto, not 'sdl'"},
+      {{"/s", "--backend=X11"}, "--backend takes x11, wayland or auto, not 'X11'"},
+      {{"/s", "--backend="}, "--backend takes x11, wayland or auto, not ''"},
+      {{"/c", "--backend"}, "--backend needs a value: x11, wayland or auto"},
+  };
+  for (const auto& [parameters, said] : bad) {
+    std::string complaint;
+    EXPECT_FALSE(ParseModeCommandLine(parameters, &complaint).has_value()) << said;
+    EXPECT_EQ(complaint, said);
+  }
 }
 
 TEST(RunModeTest, DispatchRunsExactlyTheModesAction) {

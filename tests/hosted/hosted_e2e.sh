@@ -152,7 +152,7 @@ errors)
   make_window 200 150 0 0
   expect_error 1 "^nupe: .*registry.reg" "$nupe" --window-id "$window"
   hive
-  DISPLAY='' expect_error 1 '^nupe: ' "$nupe" --root
+  DISPLAY='' WAYLAND_DISPLAY='' expect_error 1 '^nupe needs a Wayland or X11 display, but neither' "$nupe" --root
   [ ! -s "$NUPE_MESSAGE_LOG" ] || fail "a message box was shown: $(cat "$NUPE_MESSAGE_LOG")"
   echo "ok: no message box"
   ;;

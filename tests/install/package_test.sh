@@ -43,9 +43,11 @@ else
 fi
 
 # The libraries come from dpkg-shlibdeps (with versions), the font from the
-# rules; each is one entry of the list.
+# rules, and Qt's Wayland plugin for the dialog on Wayland; each is one
+# entry of the list.
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxext6 libxrandr2 libxss1 fonts-ipafont-gothic; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxext6 libxrandr2 libxss1 \
+  libwayland-client0 libxkbcommon0 fonts-ipafont-gothic qt6-wayland; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
 if grep -qE 'libqt6widgets6 \(>= [0-9]' <<<"$(field Depends)"; then

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/hosted_window.h"
@@ -231,6 +232,50 @@ TEST_F(FullScreenDisplay, TakesTheInputAndGivesItAndTheFocusBack) {
     EXPECT_TRUE(pointerFree());
   }
   XDestroyWindow(x, mine);
+}
+
+// A keyboard and a pointer another client holds for longer than the
+// display waits at its start are taken once they are free: a saver that
+// keeps on running without them would never end on a key.
+TEST_F(FullScreenDisplay, TakesTheInputOnceAnotherClientLetsItGo) {
+  ::Display* x = screen.X();
+  const ::Window other = XCreateSimpleWindow(x, screen.Root(), 10, 10, 100, 100, 0, 0, 0);
+  XMapWindow(x, other);
+  XSync(x, False);
+  ASSERT_EQ(XGrabKeyboard(x, other, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+  ASSERT_EQ(XGrabPointer(x, other, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime), GrabSuccess);
+  XSync(x, False);
+  const auto grabbable = [&](bool keyboard) {
+    const int result = keyboard
+                           ? XGrabKeyboard(x, other, False, GrabModeAsync, GrabModeAsync, CurrentTime)
+                           : XGrabPointer(x, other, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (result == GrabSuccess) {
+      if (keyboard) {
+        XUngrabKeyboard(x, CurrentTime);
+      } else {
+        XUngrabPointer(x, CurrentTime);
+      }
+    }
+    XSync(x, False);
+    return result == GrabSuccess;
+  };
+
+  auto d = Primary();
+  ASSERT_NE(d, nullptr);
+  Draw(*d, kScreenW, kScreenH, 32);  // waits for the grabs a moment, in vain
+  XUngrabKeyboard(x, CurrentTime);
+  XUngrabPointer(x, CurrentTime);
+  XSync(x, False);
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    ASSERT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+  }
+  EXPECT_FALSE(grabbable(true)) << "the saver's display holds the keyboard now";
+  EXPECT_FALSE(grabbable(false)) << "and the pointer";
+  d.reset();
+  EXPECT_TRUE(grabbable(true));
+  EXPECT_TRUE(grabbable(false));
+  XDestroyWindow(x, other);
 }
 
 // Lost when its window is destroyed (by whoever) or its device reset (the

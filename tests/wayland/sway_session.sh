@@ -3,6 +3,8 @@
 #
 #   . sway_session.sh
 #   sway_start [WIDTHxHEIGHT]     the session, one output of that size (1024x768)
+#   xwayland_start                after sway_start with sway_xwayland=1: sway's XWayland up,
+#                                 its display in $x_display and the session's commands' DISPLAY
 #   stage PROGRAM...              copies programs where the session's user can run them
 #   as_user COMMAND...            runs a command inside the session
 #   add_output WIDTHxHEIGHT       a further output; prints its name
@@ -17,7 +19,8 @@
 # anyone else it runs as that user. What the user runs is copied there, so a
 # clone in a 0700 folder still works. The session: WLR_BACKENDS=headless,
 # WLR_RENDERER=pixman, WLR_LIBINPUT_NO_DEVICES=1, a bar of colour $bar_color
-# along the top, a background of $desk_color, no XWayland.
+# along the top, a background of $desk_color, no XWayland unless
+# sway_xwayland=1 (sway then starts it for its first X client).
 #
 # Where sway or its tools are missing the test says so in one line and is
 # skipped (exit 77).
@@ -51,6 +54,8 @@ sway_pid=""
 inner_pid=""
 primary_output=HEADLESS-1
 session_vars=()  # more VAR=value for the commands run in the session
+x_display=""     # XWayland's, once xwayland_start has run
+sway_xwayland=${sway_xwayland:-0}
 wayland_display=""
 sway_socket=""
 
@@ -69,14 +74,36 @@ bar {
 EOF
 chmod 0644 "$session/config"
 
+# A sanitizer build's options go into the session too, their suppression
+# files copied where the session's user can read them.
+sanitizer_vars=()
+for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!variable:-}
+  [ -n "$value" ] || continue
+  if [[ $value =~ suppressions=([^:]+) ]]; then
+    copy="$session/$variable.supp"
+    cp "${BASH_REMATCH[1]}" "$copy" && chmod 0644 "$copy"
+    value=${value/"${BASH_REMATCH[1]}"/"$copy"}
+  fi
+  # Qt's Wayland plugins are unloaded before the leak check: a leak of
+  # theirs seen by the fast unwinder has one frame, in a module gone, that
+  # no suppression can name; the full unwinder reaches the Qt library that
+  # called it.
+  [ "$variable" = ASAN_OPTIONS ] && value+=":fast_unwind_on_malloc=0"
+  sanitizer_vars+=("$variable=$value")
+done
+
 # The command that runs something inside the session as its user, with
-# nothing of the caller's environment: in $user_command.
+# nothing of the caller's environment but a sanitizer build's options: in
+# $user_command.
 make_user_command() {
   user_command=(env -i PATH=/usr/bin:/bin HOME="$session/home" XDG_RUNTIME_DIR="$session/run" LC_ALL=C.UTF-8
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
     NUPE_REGISTRY="$session/home/registry.reg")
   [ -n "$wayland_display" ] && user_command+=(WAYLAND_DISPLAY="$wayland_display")
   [ -n "$sway_socket" ] && user_command+=(SWAYSOCK="$sway_socket")
+  [ -n "$x_display" ] && user_command+=(DISPLAY="$x_display")
+  [ ${#sanitizer_vars[@]} -gt 0 ] && user_command+=("${sanitizer_vars[@]}")
   [ ${#session_vars[@]} -gt 0 ] && user_command+=("${session_vars[@]}")
   if [ "$(id -u)" = 0 ]; then
     user_command+=(setpriv --reuid="$user_id" --regid="$group_id" --clear-groups)
@@ -149,6 +176,7 @@ pixel_at() {
 
 sway_start() {
   local size=${1:-1024x768}
+  [ "$sway_xwayland" = 1 ] && sed -i 's/^xwayland disable$/xwayland enable/' "$session/config"
   printf 'output HEADLESS-1 mode %s\n' "$size" >>"$session/config"
   start_as_user "$session/sway.log" sway -c "$session/config"
   sway_pid=$started_pid
@@ -187,6 +215,29 @@ sway_start() {
   done
   echo "FAIL: sway's bar never showed" >&2
   cat "$session/sway.log" >&2
+  exit 1
+}
+
+# sway's XWayland: the display sway gives its clients, and the server up
+# (sway starts it for the first X client, xdpyinfo here).
+xwayland_start() {
+  command -v xdpyinfo >/dev/null 2>&1 || skip "xdpyinfo is not installed (scripts/install-deps.sh installs it)"
+  command -v Xwayland >/dev/null 2>&1 || skip "Xwayland is not installed (scripts/install-deps.sh installs it)"
+  rm -f "$session/home/x-display"
+  as_user swaymsg -q exec "printenv DISPLAY >$session/home/x-display"
+  local _
+  for _ in $(seq 1 50); do
+    [ -s "$session/home/x-display" ] && break
+    sleep 0.1
+  done
+  x_display=$(cat "$session/home/x-display" 2>/dev/null)
+  [ -n "$x_display" ] || skip "sway runs no XWayland here"
+  for _ in $(seq 1 100); do
+    as_user xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "FAIL: XWayland on $x_display never answered" >&2
+  grep -i xwayland "$session/sway.log" | tail -n 5 >&2
   exit 1
 }
 

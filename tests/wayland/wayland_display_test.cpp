@@ -397,6 +397,13 @@ TEST(WaylandDisplay, DamagesOnlyWhatChanged) {
     EXPECT_EQ(got[i].bottom, want[i].bottom);
   }
   EXPECT_EQ(ShownWithin("HEADLESS-1", Painted(frame.Pixels(), 1024, 768)), 0u);
+
+  // A present that changed nothing sends the compositor nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last frame's callback
+  const std::uint64_t commits = ours.Sent().Commits;
+  static const Rect none{};
+  ASSERT_EQ(display->Present(&none, 0), DisplayStatus::Ok);
+  EXPECT_EQ(ours.Sent().Commits, commits);
 }
 
 class HeldPresents : public ::testing::TestWithParam<bool> {};
