@@ -22,8 +22,7 @@ constexpr const char* kNeeds = "nupe needs a Wayland or X11 display, but ";
 std::string NeitherText(const char* wayland, const char* x11) {
   std::string text = kNeeds;
   if (wayland == nullptr && x11 == nullptr) return text + "neither WAYLAND_DISPLAY nor DISPLAY is set.";
-  if (wayland != nullptr && x11 != nullptr)
-    return text + "cannot reach " + wayland + " and cannot open " + x11 + ".";
+  if (wayland != nullptr && x11 != nullptr) return text + "cannot reach " + wayland + " and cannot open " + x11 + ".";
   return wayland != nullptr ? text + "cannot reach " + wayland + "." : text + "cannot open " + x11 + ".";
 }
 
