@@ -14,7 +14,9 @@
 namespace nupe {
 
 // Connects to the X display for a hosted run. False, with one sentence for
-// the user in `error`, when there is none.
+// the user in `error`, when there is none. From then on a lost X server ends
+// the process as in every mode: one line on stderr ("nupe lost its X11
+// display :0 and ends."), exit code 0.
 bool OpenHostedDisplay(std::string* error);
 
 // The root window of the display's default screen; 0 without a display.

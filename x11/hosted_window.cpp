@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/quit_signals.h"
+#include "platform/window_system.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_picture.h"
 
@@ -51,7 +52,10 @@ bool TakeStructureEvents(::Display* display, Window window) {
 
 }  // namespace
 
-bool OpenHostedDisplay(std::string* error) { return XConnection(error) != nullptr; }
+// The connection every mode opens: a server that goes away ends the run as
+// it ends every mode (one line, exit code 0), not through Xlib's own
+// handler, which exits with 1 from inside whatever frame was drawing.
+bool OpenHostedDisplay(std::string* error) { return OpenWindowSystem(error); }
 
 WindowId RootWindowHandle() {
   ::Display* display = XConnection();
