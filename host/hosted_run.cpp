@@ -56,7 +56,8 @@ int RunHosted(const std::vector<std::string>& parameters) {
   DisplayMode mode;  // the window's size is the mode; the stored one is not used
   Settings settings = LoadSaverSettings(info.Width, info.Height, mode);
   ApplyOverrides(settings, line.Overrides);
-  if (RunHostedMode(window, settings, error) != 0) return Fail(error);
+  const auto say = [](const std::string& line) { std::cerr << "nupe: " << line << '\n'; };
+  if (RunHostedMode(window, settings, error, say) != 0) return Fail(error);
   return 0;
 }
 

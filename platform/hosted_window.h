@@ -22,6 +22,9 @@ bool OpenHostedDisplay(std::string* error);
 // The root window of the display's default screen; 0 without a display.
 WindowId RootWindowHandle();
 
+// The largest picture a hosted crowd is drawn at, whatever the screen.
+inline constexpr std::int32_t kLargestHostedPicture = 8192;
+
 struct HostedWindowInfo {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
@@ -30,6 +33,12 @@ struct HostedWindowInfo {
   // are of a kind frames cannot be shown in (colour tables, 8 bits or less).
   std::int32_t Depth = 0;
   std::int32_t ScreenDepth = 0;  // the window's depth as the X server counts it
+  // The size of the crowd's picture in it: the window's own, but no wider or
+  // taller than the window's screen (all of the window that can be seen at
+  // once) and than kLargestHostedPicture; a larger window shows it 1:1 in
+  // its top-left corner, black beside it.
+  std::int32_t PictureWidth = 0;
+  std::int32_t PictureHeight = 0;
 };
 
 // False when `window` names no window (any more).
@@ -45,10 +54,12 @@ bool GetSavedDesktopPicture(WindowId window, TBitmap& picture);
 // or the window changes (is resized, moved or destroyed).
 void WaitForHostedWindow(WindowId window, std::uint32_t milliseconds);
 
-// A display that is `window`: its desktop mode (and only mode) is the
-// window's size at the depth of GetHostedWindowInfo, and Present shows the
-// frames in it, paced as a flip at vsync is. Null when there is no such
-// window.
-std::unique_ptr<Display> OpenWindowDisplay(WindowId window);
+// A display that is `window` as `info` (GetHostedWindowInfo) read it: its
+// desktop mode (and only mode) is the picture's size at info's depth,
+// whatever size the window has by now, and Present shows the frames in it,
+// paced as a flip at vsync is, scaled to the window's size of the moment,
+// up to the picture's size, black beyond. Null when frames cannot be shown
+// in it (no pixels of a kind they can be painted into).
+std::unique_ptr<Display> OpenWindowDisplay(WindowId window, const HostedWindowInfo& info);
 
 }  // namespace nupe

@@ -73,6 +73,11 @@ bool GetHostedWindowInfo(WindowId handle, HostedWindowInfo& info) {
   info.Height = attributes.height;
   info.Depth = FrameDepth(attributes);
   info.ScreenDepth = attributes.depth;
+  const Screen* screen = attributes.screen;
+  const std::int32_t screenWidth = screen ? WidthOfScreen(screen) : kLargestHostedPicture;
+  const std::int32_t screenHeight = screen ? HeightOfScreen(screen) : kLargestHostedPicture;
+  info.PictureWidth = std::min({info.Width, screenWidth, kLargestHostedPicture});
+  info.PictureHeight = std::min({info.Height, screenHeight, kLargestHostedPicture});
   return true;
 }
 

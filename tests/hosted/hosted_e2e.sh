@@ -2,7 +2,7 @@
 # The hosted run (nupe --root / --window-id) on the test's own X server, as a
 # screen-saver manager would start it: into a window that someone else made,
 # looked at from outside.
-#   hosted_e2e.sh errors|resize|side-by-side|root|desktop|tiny|destroy|input|manager-protocol
+#   hosted_e2e.sh errors|resize|resize-storm|side-by-side|root|desktop|tiny|huge|destroy|input|manager-protocol
 #   hosted_e2e.sh eight-bit    (on an 8-bit screen)
 # Screenshots stay in <build>/tests/hosted/shots/<case>/ for a person to see.
 set -uo pipefail
@@ -175,6 +175,36 @@ resize)
   [ "$red" -lt 100 ] || fail "$red pixels of the window's own colour still show"
   stop "$run_pid"
   ;;
+resize-storm)
+  # A window resized every 1 to 5 ms, faster than a set-up: no resize ends
+  # the run, and once the sizes stop the crowd covers the window as it is.
+  hive Count=80
+  for every in 1000 1500 2000 5000; do
+    out=$(mktemp "$work/window.XXXXXX")
+    "$maker" 640 480 0 0 --override --resize-every "$every" --resizes $((3000000 / every)) >"$out" &
+    window_pid=$!
+    pids+=("$window_pid")
+    for _ in $(seq 1 100); do
+      [ -s "$out" ] && break
+      sleep 0.05
+    done
+    window=$(head -n1 "$out")
+    start_hosted --window-id "$window" --background clNavy --speed 0
+    for _ in $(seq 1 200); do
+      grep -q settled "$out" && break
+      alive "$run_pid" || fail "resized every $every us: the run ended: $(tail -n1 "$work/stderr.log")"
+      sleep 0.05
+    done
+    grep -q settled "$out" || fail "the resizes did not end"
+    alive "$run_pid" || fail "resized every $every us: the run ended: $(tail -n1 "$work/stderr.log")"
+    wait_crowd "storm-$every" 000080 "$window" || fail "resized every $every us: no crowd over the window after"
+    crowd_in "storm-$every" 000080 120x480+520+0 || fail "resized every $every us: no crowd at the right edge"
+    crowd_in "storm-$every" 000080 640x100+0+380 || fail "resized every $every us: no crowd at the bottom"
+    echo "ok: resized every $every us for 3 s: the run goes on, its crowd at the last size"
+    stop "$run_pid"
+    kill "$window_pid"
+  done
+  ;;
 side-by-side)
   hive Count=40 BackColor=clNavy
   "$nupe" /s &
@@ -317,6 +347,30 @@ tiny)
     kill "$window_pid"
   done
   echo "ok: windows smaller than a figure cell work"
+  ;;
+huge)
+  # A window larger than its screen: the crowd's picture is the screen's
+  # size, 1:1 in the window's top-left corner, said in one line; the run
+  # costs what a screen-sized one does (a 16000x16000 picture took 3 GB).
+  hive Count=500 BackColor=clNavy
+  for size in "16000 16000 0 0" "3000 300 0 200"; do
+    # shellcheck disable=SC2086
+    make_window $size --override
+    read -r w h x y <<<"$size"
+    : >"$work/stderr.log"
+    start_hosted --window-id "$window"
+    seen=$((w < W ? w : W))x$((h < H ? h : H))
+    wait_crowd "huge-${w}x$h" 000080 || true
+    crowd_in "huge-${w}x$h" 000080 "$seen+$x+$y" || fail "${w}x$h: no crowd over the window's part on the screen"
+    rss=$(awk '/^VmHWM/ { print $2 }' "/proc/$run_pid/status")
+    echo "${w}x$h: peak RSS $rss kB"
+    [ "$rss" -lt 300000 ] || fail "${w}x$h: the run took $rss kB"
+    said=$(cat "$work/stderr.log")
+    [ "$said" = "nupe: window $window is ${w}x$h, larger than its screen: the crowd is drawn in its top-left $seen, black beside it" ] ||
+      fail "${w}x$h: said '$said'"
+    stop "$run_pid"
+    kill "$window_pid"
+  done
   ;;
 destroy)
   hive

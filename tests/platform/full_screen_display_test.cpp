@@ -325,8 +325,13 @@ TEST_F(FullScreenDisplay, TheScreensDepthPictureAndModes) {
 // good once it is destroyed.
 TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
   ::Display* x = screen.X();
-  EXPECT_EQ(OpenWindowDisplay(0), nullptr);
-  EXPECT_EQ(OpenWindowDisplay(0x7FFFFF0), nullptr) << "a handle that names no window";
+  // As a hosted run opens one: the window read once, its display made from that.
+  auto OpenHosted = [](WindowId window) {
+    HostedWindowInfo info;
+    return GetHostedWindowInfo(window, info) ? OpenWindowDisplay(window, info) : nullptr;
+  };
+  EXPECT_EQ(OpenHosted(0), nullptr);
+  EXPECT_EQ(OpenHosted(0x7FFFFF0), nullptr) << "a handle that names no window";
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = 0x00FF00FF;
@@ -334,7 +339,7 @@ TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(x, host);
   XSync(x, False);
-  auto d = OpenWindowDisplay(host);
+  auto d = OpenHosted(host);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->DesktopMode().Width, 400);
   EXPECT_EQ(d->DesktopMode().Height, 300);

@@ -144,7 +144,8 @@ TEST(NoXServer, TheVideoSaysSoInOneSentence) {
     std::string error;
     EXPECT_EQ(OpenVideo(&error), nullptr);
     EXPECT_EQ(error, c.said);
-    EXPECT_EQ(OpenWindowDisplay(0x200001), nullptr);
+    HostedWindowInfo info;
+    EXPECT_FALSE(GetHostedWindowInfo(0x200001, info));
   }
 }
 
