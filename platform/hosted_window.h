@@ -30,9 +30,11 @@ struct HostedWindowInfo {
   std::int32_t Height = 0;
   // Bits per pixel of the frames drawn for it, as Windows counts a screen's
   // (32 for 24- and 32-bit pixels, 16, or 15 for 5-5-5); 0 when its pixels
-  // are of a kind frames cannot be shown in (colour tables, 8 bits or less).
+  // are of a kind frames cannot be shown in (colour tables, 8 bits or less)
+  // or it has none (InputOnly).
   std::int32_t Depth = 0;
   std::int32_t ScreenDepth = 0;  // the window's depth as the X server counts it
+  bool IsInputOnly = false;      // an input-only window: it has no pixels at all
   // The size of the crowd's picture in it: the window's own, but no wider or
   // taller than the window's screen (all of the window that can be seen at
   // once) and than kLargestHostedPicture; a larger window shows it 1:1 in

@@ -38,6 +38,10 @@ class HostedRun final : private FrameHost {
       error = "no window " + WindowName(window_);
       return 1;
     }
+    if (info.IsInputOnly) {
+      error = "window " + WindowName(window_) + " is an input-only window, which nothing can be drawn in";
+      return 1;
+    }
     if (info.Depth == 0) {
       error = "window " + WindowName(window_) + " has " + std::to_string(info.ScreenDepth) +
               "-bit colour; Nupe draws in windows of 15, 16, 24 or 32 bits";
@@ -88,6 +92,7 @@ class HostedRun final : private FrameHost {
   void SetUp(const HostedWindowInfo& info) {
     ReleaseSaverDisplay(State);
     shownFor_ = info;
+    outOfMemory_ = false;
     State.Mode = DisplayMode{info.PictureWidth, info.PictureHeight, info.Depth};
     State.FrameCount = 0;
     State.Active = false;
@@ -123,7 +128,10 @@ class HostedRun final : private FrameHost {
     };
     s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
     // No box: nobody sits in front of a manager's saver to dismiss one.
-    s.ShowFailure = [this](WindowId, const std::string& text, const std::string&) { failure_ = text; };
+    s.FailedWith = [this](DisplayStatus status) { outOfMemory_ = status == DisplayStatus::OutOfMemory; };
+    s.ShowFailure = [this](WindowId, const std::string& text, const std::string&) {
+      failure_ = outOfMemory_ ? "out of memory" : text;
+    };
     return s;
   }
 
@@ -168,6 +176,7 @@ class HostedRun final : private FrameHost {
   bool resize_ = false;
   bool gone_ = false;
   bool toldLarger_ = false;
+  bool outOfMemory_ = false;
   std::string failure_;
 };
 

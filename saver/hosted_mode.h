@@ -16,7 +16,8 @@ namespace nupe {
 
 // Draws in `window` with `settings` until the run ends; 0 then. 1, with one
 // line for the user in `error`, when it cannot start: the window is gone or
-// of a kind frames cannot be shown in, or its display cannot be set up. With Desktop on, the
+// of a kind frames cannot be shown in, or its display cannot be set up
+// ("out of memory" when memory was what it lacked). With Desktop on, the
 // background is the desktop picture the manager saved on the window, or
 // BackgroundColor when there is none. `say` gets the one line the run has
 // to tell while it goes on: that the window is larger than the picture

@@ -27,7 +27,7 @@ class HostedDisplay final : public platform_detail::WindowDisplay {
  protected:
   DisplayStatus ShowMode(std::int32_t width, std::int32_t height, TPixelFormat format) override {
     if (ShownWindow() == 0 && !ShowIn(window_, ExposureMask | StructureNotifyMask))
-      return DisplayStatus::UnsupportedMode;
+      return ImageLackedMemory() ? DisplayStatus::OutOfMemory : DisplayStatus::UnsupportedMode;
     return WindowDisplay::ShowMode(width, height, format);
   }
 

@@ -45,6 +45,8 @@ class WindowDisplay : public MemoryDisplay {
   // Stops showing: the image goes; the window is left as it is.
   void StopShowing();
   ::Window ShownWindow() const { return window_; }
+  // Whether the last image could not be made for want of memory alone.
+  bool ImageLackedMemory() const { return image_.LackedMemory(); }
   // Whether the window was destroyed (by whoever) since ShowIn.
   bool WindowGone() const { return gone_; }
 

@@ -4,6 +4,7 @@
 # looked at from outside.
 #   hosted_e2e.sh errors|resize|resize-storm|side-by-side|root|desktop|tiny|huge|destroy|input|manager-protocol
 #   hosted_e2e.sh eight-bit    (on an 8-bit screen)
+#   hosted_e2e.sh out-of-memory    (on a large screen)
 # Screenshots stay in <build>/tests/hosted/shots/<case>/ for a person to see.
 set -uo pipefail
 name=$1
@@ -152,7 +153,17 @@ errors)
   make_window 200 150 0 0
   expect_error 1 "^nupe: .*registry.reg" "$nupe" --window-id "$window"
   hive
-  DISPLAY='' expect_error 1 '^nupe: ' "$nupe" --root
+  DISPLAY='' expect_error 1 '^nupe needs an X11 display, but DISPLAY is not set\.$' "$nupe" --root
+  DISPLAY=:9999 expect_error 1 '^nupe needs an X11 display, but cannot open :9999\.$' "$nupe" --root
+  make_window 200 150 0 0 --input-only
+  expect_error 1 "^nupe: window $window is an input-only window, which nothing can be drawn in\$" \
+    "$nupe" --window-id "$window"
+  # A value is echoed up to its 60th character, then "…".
+  long=$(printf '%0100000d' 7)
+  expect_error 1 "^nupe: '0{60}…' is not a window id \\(decimal, or hexadecimal after 0x\\)\$" \
+    "$nupe" --window-id "$long"
+  XSCREENSAVER_WINDOW=$long expect_error 1 "^nupe: XSCREENSAVER_WINDOW='0{60}…' is not a window id\$" "$nupe" --root
+  expect_error 2 "^nupe: unexpected argument 'a{60}…' \\(see nupe --help\\)\$" "$nupe" --root "${long//0/a}"
   [ ! -s "$NUPE_MESSAGE_LOG" ] || fail "a message box was shown: $(cat "$NUPE_MESSAGE_LOG")"
   echo "ok: no message box"
   ;;
@@ -371,6 +382,46 @@ huge)
     stop "$run_pid"
     kill "$window_pid"
   done
+  ;;
+out-of-memory)
+  # Out of memory, at limits from the least the program starts under on:
+  # the run goes on, or it says so in one line, exit code 1. On a large
+  # screen, the crowd's surfaces are what runs out (the X library's own
+  # small requests for memory, which it cannot survive, come through). The
+  # sanitizer's allocator ends the process itself, so only the plain build
+  # can show it.
+  hive Count=500
+  if ldd "$nupe" | grep -q libasan; then
+    echo "note: out of memory is not checked in the sanitizer build"
+  else
+    make_window "$W" "$H" 0 0 --override
+    least=""
+    for kb in $(seq 40000 2000 400000); do
+      (ulimit -v "$kb" && "$nupe" --help) >/dev/null 2>&1 && { least=$kb; break; }
+    done
+    [ -n "$least" ] || fail "nupe --help never ran under a memory limit"
+    runs=0
+    short=0
+    for kb in $(seq "$least" 8000 $((least + 400000))); do
+      (ulimit -v "$kb" && exec "$nupe" --window-id "$window") 2>"$work/oom.err" &
+      pid=$!
+      sleep 0.7
+      if alive "$pid"; then
+        stop "$pid"
+        runs=$((runs + 1))
+        [ "$runs" -ge 3 ] && break
+        continue
+      fi
+      wait "$pid"
+      rc=$?
+      if [ "$rc" != 1 ] || [ "$(cat "$work/oom.err")" != "nupe: out of memory" ]; then
+        fail "under ${kb} kB: exit code $rc, said '$(head -c 300 "$work/oom.err")'"
+      fi
+      short=$((short + 1))
+    done
+    echo "ok: from $least kB on: $short limits said 'nupe: out of memory', then $runs ran"
+    if [ "$short" = 0 ] || [ "$runs" = 0 ]; then fail "the limits did not reach from too little to enough"; fi
+  fi
   ;;
 destroy)
   hive

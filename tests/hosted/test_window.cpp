@@ -3,7 +3,7 @@
 // its id in hexadecimal on stdout and stays until it is killed.
 //
 //   test_window WIDTH HEIGHT X Y [--color RRGGBB] [--override] [--screenshot FILE.ppm]
-//               [--resize-every MICROSECONDS [--resizes N]]
+//               [--resize-every MICROSECONDS [--resizes N]] [--input-only]
 //
 // --override makes it override-redirect (no window manager frames or moves
 // it); --screenshot puts the picture (binary PPM) on the window's
@@ -11,7 +11,8 @@
 // picture of the desktop. --resize-every resizes it that often, through
 // sizes of between half and all of WIDTH × HEIGHT, N times (default: until
 // killed); after the last it is WIDTH × HEIGHT again and "settled" is
-// printed.
+// printed. --input-only makes an InputOnly window, which nothing can be
+// drawn in.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   const char* screenshot = nullptr;
   long resizeEvery = 0;  // microseconds; 0: never
   long resizes = -1;     // -1: until killed
+  bool inputOnly = false;
   for (int i = 5; i < argc; ++i) {
     if (std::strcmp(argv[i], "--color") == 0 && i + 1 < argc) {
       color = std::strtoul(argv[++i], nullptr, 16);
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
       resizeEvery = std::atol(argv[++i]);
     } else if (std::strcmp(argv[i], "--resizes") == 0 && i + 1 < argc) {
       resizes = std::atol(argv[++i]);
+    } else if (std::strcmp(argv[i], "--input-only") == 0) {
+      inputOnly = true;
     }
   }
   Display* display = XOpenDisplay(nullptr);
@@ -111,8 +115,11 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = color;  // a 24-bit TrueColor screen: the pixel is the colour
   attributes.override_redirect = override ? True : False;
-  const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
-                                      InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+  const Window window = inputOnly
+                            ? XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, InputOnly,
+                                            CopyFromParent, CWOverrideRedirect, &attributes)
+                            : XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
+                                            InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
   XStoreName(display, window, "hosted test window");
   if (screenshot != nullptr) {
     Picture picture;
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
     XChangeProperty(display, window, property, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pixmap), 1);
   }
-  XSelectInput(display, window, ExposureMask);
+  if (!inputOnly) XSelectInput(display, window, ExposureMask);
   XMapRaised(display, window);
   XSync(display, False);
   std::printf("0x%lx\n", window);
