@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend_videos.h"
 #include "platform/hosted_window.h"
 #include "platform/video.h"
 #include "tests/platform/x11_test_screen.h"
@@ -142,7 +143,7 @@ TEST(NoXServer, TheVideoSaysSoInOneSentence) {
       unsetenv("DISPLAY");
     }
     std::string error;
-    EXPECT_EQ(OpenVideo(&error), nullptr);
+    EXPECT_EQ(OpenX11Video(&error), nullptr);  // OpenVideo would try Wayland too
     EXPECT_EQ(error, c.said);
     HostedWindowInfo info;
     EXPECT_FALSE(GetHostedWindowInfo(0x200001, info));
