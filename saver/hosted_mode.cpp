@@ -100,8 +100,9 @@ class HostedRun final : private FrameHost {
       toldLarger_ = true;
       if (say_)
         say_("window " + WindowName(window_) + " is " + Size(info.Width, info.Height) +
-             ", larger than its screen: the crowd is drawn in its top-left " +
-             Size(info.PictureWidth, info.PictureHeight) + ", black beside it");
+             ": the crowd is drawn in its top-left " + Size(info.PictureWidth, info.PictureHeight) +
+             " (the screen's size, " + Size(kLargestHostedPicture, kLargestHostedPicture) +
+             " at most), black beside it");
     }
     StartCrowd(State.Figures, State.Params(), State.Rng);
     SetUpSaverDisplay(State, Services(info));

@@ -377,7 +377,7 @@ huge)
     echo "${w}x$h: peak RSS $rss kB"
     [ "$rss" -lt 300000 ] || fail "${w}x$h: the run took $rss kB"
     said=$(cat "$work/stderr.log")
-    [ "$said" = "nupe: window $window is ${w}x$h, larger than its screen: the crowd is drawn in its top-left $seen, black beside it" ] ||
+    [ "$said" = "nupe: window $window is ${w}x$h: the crowd is drawn in its top-left $seen (the screen's size, 8192x8192 at most), black beside it" ] ||
       fail "${w}x$h: said '$said'"
     stop "$run_pid"
     kill "$window_pid"
