@@ -10,6 +10,11 @@ set -u
 seconds=${1:-600}
 mode=${2:-}
 nupe=$NUPE_BINARY_DIR/host/nupe
+# AddressSanitizer keeps freed memory aside (256 MB by default) to catch late
+# uses, and a long run fills that up: the resident memory would grow with it,
+# a megabyte or two a minute, in a run that leaks nothing. A small one keeps
+# the figure the program's own.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=1"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"Count"="500"\n"Speed"="0"\n"Fuchi"="1"\n' \
   >"$NUPE_REGISTRY"
 window_pid=""
