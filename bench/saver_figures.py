@@ -207,7 +207,8 @@ def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counte
                             f"\"Desktop\"=\"{1 if desktop else 0}\"\n")
                 runtime = os.path.join(home, "run")
                 os.mkdir(runtime, 0o700)
-                env.update(NUPE_REGISTRY=hive, XDG_RUNTIME_DIR=runtime)
+                env.update(NUPE_REGISTRY=hive, XDG_RUNTIME_DIR=runtime,
+                           NUPE_MARKER_DIR=os.path.join(runtime, "nupe"))
                 command = [nupe, "/s"]
             corner = x.pixel(0, 0)
             start = time.monotonic()

@@ -26,6 +26,7 @@ class Steps {
   Steps(DisplaySurfaces& surfaces, const DisplayServices& services) : surfaces_(surfaces), services_(services) {}
   bool Failed(DisplayStatus status) const {
     if (status == DisplayStatus::Ok) return false;
+    if (services_.FailedWith) services_.FailedWith(status);
     const WindowId owner = surfaces_.Screen ? surfaces_.Screen->BoxOwner() : 0;
     if (services_.ShowFailure) services_.ShowFailure(owner, kDisplayFailureText, kDisplayFailureCaption);
     return true;

@@ -31,6 +31,9 @@ struct DisplayServices {
   // Shows the set-up's failure (`text` under `caption`) to the user, in a
   // box belonging to `owner`, and waits until it is dismissed.
   std::function<void(WindowId owner, const std::string& text, const std::string& caption)> ShowFailure;
+  // Told, before ShowFailure, what the step that failed answered (may be
+  // empty): a run that shows no box can say more than the box does.
+  std::function<void(DisplayStatus)> FailedWith;
 };
 
 // A monitor beside the primary: its size and the services of its set-up.

@@ -57,7 +57,7 @@ Range RangeOf(const std::function<std::int32_t(std::int32_t)>& inRange) {
 
 // The value of one option, or a one-line complaint.
 std::optional<SettingValue> ReadValue(const OptionRow& row, const std::string& text, std::string& complaint) {
-  const std::string quoted = "'" + text + "'";
+  const std::string quoted = QuotedValue(text);
   switch (row.Kind) {
     case ValueKind::None: return 1;
     case ValueKind::Count:
@@ -96,6 +96,18 @@ bool IsRootOption(std::string_view name) { return name == "--root" || name == "-
 bool IsWindowIdOption(std::string_view name) { return name == "--window-id" || name == "-window-id"; }
 
 }  // namespace
+
+std::string QuotedValue(std::string_view text) {
+  // Characters, not bytes: a UTF-8 sequence is never cut in two.
+  std::size_t characters = 0, end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters == kLongestQuotedValue) break;
+    ++characters;
+  }
+  if (end == text.size()) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, end)) + "…'";
+}
 
 bool IsHostedCommandLine(const std::vector<std::string>& parameters) {
   if (parameters.empty()) return false;
@@ -167,7 +179,8 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
       std::string text;
       if (!takeValue(text)) return Failure(kExitBadWindow, name + " needs a window id");
       const std::optional<std::uint32_t> id = ParseWindowId(text);
-      if (!id) return Failure(kExitBadWindow, "'" + text + "' is not a window id (decimal, or hexadecimal after 0x)");
+      if (!id)
+        return Failure(kExitBadWindow, QuotedValue(text) + " is not a window id (decimal, or hexadecimal after 0x)");
       line.Window = HostWindow::Id;
       line.WindowId = *id;
       line.WindowText = text;
@@ -176,8 +189,9 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
     }
     const OptionRow* row = FindOption(name);
     if (row == nullptr) {
-      if (p.rfind("-", 0) == 0) return Failure(kExitBadOption, "unknown option '" + name + "' (see nupe --help)");
-      return Failure(kExitBadOption, "unexpected argument '" + p + "' (see nupe --help)");
+      if (p.rfind("-", 0) == 0)
+        return Failure(kExitBadOption, "unknown option " + QuotedValue(name) + " (see nupe --help)");
+      return Failure(kExitBadOption, "unexpected argument " + QuotedValue(p) + " (see nupe --help)");
     }
     std::string text;
     if (row->Kind == ValueKind::None) {

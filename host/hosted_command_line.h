@@ -61,6 +61,12 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
 // or "0X"; nothing else, and not 0 (which names no window).
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);
 
+// A value the user gave, quoted for a message: 'text', cut after
+// kLongestQuotedValue characters with "…" so that a huge parameter does not
+// make a huge line.
+inline constexpr std::size_t kLongestQuotedValue = 60;
+std::string QuotedValue(std::string_view text);
+
 // What `nupe --help` prints: the modes and the hosted options.
 std::string HostedHelpText();
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <new>
+#include <utility>
 
 #include "host/hosted_command_line.h"
 #include "platform/hosted_window.h"
@@ -13,12 +15,19 @@ namespace nupe {
 
 namespace {
 
-// One line on stderr, whatever the text: a manager logs it as one.
-int Fail(std::string text) {
+// One line on stderr, whatever the text: a manager logs it as one. A text
+// that names the program itself ("nupe needs an X11 display …", a
+// command line's "nupe: …") is not given the prefix again.
+void Say(std::string text) {
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
-  std::cerr << "nupe: " << text << '\n';
-  return kExitBadWindow;
+  const bool named = text.rfind("nupe", 0) == 0 && text.size() > 4 && (text[4] == ' ' || text[4] == ':');
+  std::cerr << (named ? "" : "nupe: ") << text << '\n';
+}
+
+int Fail(std::string text, int exitCode = kExitBadWindow) {
+  Say(std::move(text));
+  return exitCode;
 }
 
 int RunHosted(const std::vector<std::string>& parameters) {
@@ -27,10 +36,7 @@ int RunHosted(const std::vector<std::string>& parameters) {
     std::cout << HostedHelpText();
     return 0;
   }
-  if (line.What == HostedCommandLine::Error) {
-    std::cerr << line.Message << '\n';
-    return line.ExitCode;
-  }
+  if (line.What == HostedCommandLine::Error) return Fail(line.Message, line.ExitCode);
 
   std::string error;
   if (!OpenHostedDisplay(&error)) {
@@ -45,7 +51,7 @@ int RunHosted(const std::vector<std::string>& parameters) {
     const char* variable = std::getenv("XSCREENSAVER_WINDOW");
     if (variable != nullptr && *variable != '\0') {
       const std::optional<std::uint32_t> id = ParseWindowId(variable);
-      if (!id) return Fail(std::string("XSCREENSAVER_WINDOW='") + variable + "' is not a window id");
+      if (!id) return Fail("XSCREENSAVER_WINDOW=" + QuotedValue(variable) + " is not a window id");
       window = *id;
       named = variable;
     } else {
@@ -59,7 +65,7 @@ int RunHosted(const std::vector<std::string>& parameters) {
   DisplayMode mode;  // the window's size is the mode; the stored one is not used
   Settings settings = LoadSaverSettings(info.Width, info.Height, mode);
   ApplyOverrides(settings, line.Overrides);
-  if (RunHostedMode(window, settings, error) != 0) return Fail(error);
+  if (RunHostedMode(window, settings, error, Say) != 0) return Fail(error);
   return 0;
 }
 
@@ -68,6 +74,8 @@ int RunHosted(const std::vector<std::string>& parameters) {
 int RunHostedCommandLine(const std::vector<std::string>& parameters) {
   try {
     return RunHosted(parameters);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
   } catch (const std::exception& failure) {
     return Fail(failure.what());
   }

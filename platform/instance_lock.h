@@ -1,8 +1,9 @@
 #pragma once
 // The single-instance marker "Scr". On Windows it is a named semaphore whose
 // creation reports ERROR_ALREADY_EXISTS when another instance made it; here it
-// is an exclusive lock on a file in the user's runtime folder. The kernel
-// drops the lock when the holder ends, so a crashed instance blocks nothing.
+// is an exclusive lock on a file in a folder of the user's that every start
+// finds the same way, whatever its environment. The kernel drops the lock
+// when the holder ends, so a crashed instance blocks nothing.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,13 @@ class InstanceMarker {
   std::string failure_;
 };
 
-// Where the markers may live: $XDG_RUNTIME_DIR/nupe when the runtime folder
-// is set, then /tmp/nupe-<uid> for when it is missing or cannot be used.
+// Where the markers may live, tried in this order, the same for every start
+// of the same user: /tmp/nupe-<uid>, then /run/user/<uid>/nupe for when the
+// first is not ours (another user made it before us: a folder that is not
+// ours, or a symbolic link, is never used; one of ours is closed to others
+// first). With neither, the run goes on without a marker. $NUPE_MARKER_DIR, for tests
+// only, names the one folder instead, so that tests running side by side
+// never share a marker.
 std::vector<std::string> InstanceMarkerFolders();
 
 }  // namespace nupe

@@ -45,11 +45,12 @@ int OpenFolder(const std::string& folder, std::string& failure) {
 }  // namespace
 
 std::vector<std::string> InstanceMarkerFolders() {
-  std::vector<std::string> folders;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') folders.push_back(std::string(runtime) + "/nupe");
-  folders.push_back("/tmp/nupe-" + std::to_string(::geteuid()));
-  return folders;
+  const char* forced = std::getenv("NUPE_MARKER_DIR");
+  if (forced != nullptr && forced[0] == '/') return {forced};
+  // Nothing of the environment: a start with XDG_RUNTIME_DIR and one without
+  // it must find the same marker.
+  const std::string user = std::to_string(::geteuid());
+  return {"/tmp/nupe-" + user, "/run/user/" + user + "/nupe"};
 }
 
 InstanceMarker::InstanceMarker(std::string_view name) : InstanceMarker(name, InstanceMarkerFolders()) {}

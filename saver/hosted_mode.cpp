@@ -26,7 +26,8 @@ std::string WindowName(WindowId window) {
 
 class HostedRun final : private FrameHost {
  public:
-  HostedRun(WindowId window, const Settings& settings) : window_(window), wantsDesktop_(settings.DesktopBackground) {
+  HostedRun(WindowId window, const Settings& settings, const std::function<void(const std::string&)>& say)
+      : window_(window), wantsDesktop_(settings.DesktopBackground), say_(say) {
     State.Options = settings;
   }
   ~HostedRun() { ReleaseSaverDisplay(State); }
@@ -35,6 +36,10 @@ class HostedRun final : private FrameHost {
     HostedWindowInfo info;
     if (!GetHostedWindowInfo(window_, info)) {
       error = "no window " + WindowName(window_);
+      return 1;
+    }
+    if (info.IsInputOnly) {
+      error = "window " + WindowName(window_) + " is an input-only window, which nothing can be drawn in";
       return 1;
     }
     if (info.Depth == 0) {
@@ -49,14 +54,24 @@ class HostedRun final : private FrameHost {
                          static_cast<std::uint32_t>((id ^ (id >> 32)) * 0x9E3779B1u));
     SetUp(info);
     for (;;) {
-      if (!failure_.empty()) {
-        error = failure_;
-        return 1;
+      if (!failure_.empty() || ended_) {
+        // A set-up or a frame that failed while the window changed size is
+        // not the end: the run starts again at the size it has now.
+        if (QuitRequested()) break;
+        if (!gone_ && Resized()) {
+          failure_.clear();
+          ended_ = false;
+          resize_ = true;
+        } else if (gone_ || failure_.empty()) {
+          break;
+        } else {
+          error = failure_;
+          return 1;
+        }
       }
-      if (ended_) break;
       if (resize_) {
         resize_ = false;
-        if (!GetHostedWindowInfo(window_, info)) break;
+        if (!GetHostedWindowInfo(window_, info)) break;  // the one read of this set-up
         SetUp(info);
         continue;
       }
@@ -72,20 +87,34 @@ class HostedRun final : private FrameHost {
   }
 
  private:
-  // The crowd and the surfaces, made again for the window's size: a new
-  // crowd over the whole of it, the frames starting afresh.
+  // The crowd and the surfaces, made again for the window as `info` read
+  // it: a new crowd over the whole picture, the frames starting afresh.
   void SetUp(const HostedWindowInfo& info) {
     ReleaseSaverDisplay(State);
-    State.Mode = DisplayMode{info.Width, info.Height, info.Depth};
+    shownFor_ = info;
+    outOfMemory_ = false;
+    State.Mode = DisplayMode{info.PictureWidth, info.PictureHeight, info.Depth};
     State.FrameCount = 0;
     State.Active = false;
+    if (!toldLarger_ && (info.PictureWidth < info.Width || info.PictureHeight < info.Height)) {
+      toldLarger_ = true;
+      if (say_)
+        say_("window " + WindowName(window_) + " is " + Size(info.Width, info.Height) +
+             ": the crowd is drawn in its top-left " + Size(info.PictureWidth, info.PictureHeight) +
+             " (the screen's size, " + Size(kLargestHostedPicture, kLargestHostedPicture) +
+             " at most), black beside it");
+    }
     StartCrowd(State.Figures, State.Params(), State.Rng);
-    SetUpSaverDisplay(State, Services());
+    SetUpSaverDisplay(State, Services(info));
   }
 
-  DisplayServices Services() {
+  static std::string Size(std::int32_t width, std::int32_t height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+  }
+
+  DisplayServices Services(const HostedWindowInfo& info) {
     DisplayServices s;
-    s.OpenDisplay = [this] { return OpenWindowDisplay(window_); };
+    s.OpenDisplay = [this, info] { return OpenWindowDisplay(window_, info); };
     s.CaptureScreen = [this] {
       // The desktop is the manager's saved picture; without one, the
       // background colour stands in for it (by the time a saver starts, its
@@ -100,7 +129,10 @@ class HostedRun final : private FrameHost {
     };
     s.LoadAtlasPicture = [](TBitmap& picture) { return LoadAtlasPicture(picture); };
     // No box: nobody sits in front of a manager's saver to dismiss one.
-    s.ShowFailure = [this](WindowId, const std::string& text, const std::string&) { failure_ = text; };
+    s.FailedWith = [this](DisplayStatus status) { outOfMemory_ = status == DisplayStatus::OutOfMemory; };
+    s.ShowFailure = [this](WindowId, const std::string& text, const std::string&) {
+      failure_ = outOfMemory_ ? "out of memory" : text;
+    };
     return s;
   }
 
@@ -114,6 +146,17 @@ class HostedRun final : private FrameHost {
   }
   void End() override { ended_ = true; }
 
+  // Whether the window has another size than the last set-up read; false,
+  // and gone_ set, when it is gone.
+  bool Resized() {
+    HostedWindowInfo now;
+    if (!GetHostedWindowInfo(window_, now)) {
+      gone_ = true;
+      return false;
+    }
+    return now.Width != shownFor_.Width || now.Height != shownFor_.Height;
+  }
+
   // What happened to the run meanwhile: a quit request or the window gone
   // ends it; a new size sets it up again once the frame in progress is over.
   void TakeMessages() {
@@ -121,26 +164,28 @@ class HostedRun final : private FrameHost {
       End();
       return;
     }
-    HostedWindowInfo now;
-    if (!GetHostedWindowInfo(window_, now)) {
-      End();
-      return;
-    }
-    if (now.Width != State.Mode.W || now.Height != State.Mode.H) resize_ = true;
+    if (Resized()) resize_ = true;
+    if (gone_) End();
   }
 
   SaverState State;
   WindowId window_;
   bool wantsDesktop_;
+  std::function<void(const std::string&)> say_;
+  HostedWindowInfo shownFor_;  // the window as the last set-up read it
   bool ended_ = false;
   bool resize_ = false;
+  bool gone_ = false;
+  bool toldLarger_ = false;
+  bool outOfMemory_ = false;
   std::string failure_;
 };
 
 }  // namespace
 
-int RunHostedMode(WindowId window, const Settings& settings, std::string& error) {
-  auto run = std::make_unique<HostedRun>(window, settings);
+int RunHostedMode(WindowId window, const Settings& settings, std::string& error,
+                  const std::function<void(const std::string&)>& say) {
+  auto run = std::make_unique<HostedRun>(window, settings, say);
   return run->Run(error);
 }
 

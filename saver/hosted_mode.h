@@ -4,8 +4,9 @@
 // window's size. The manager owns the input and the end, so nothing here
 // reads the keys, the buttons or the pointer, moves or hides the pointer, or
 // holds the instance marker; the run ends on SIGTERM, SIGINT or SIGHUP or
-// when the window is destroyed, and starts again at a new size when the
-// window is resized.
+// when the window is destroyed, and starts again at the latest size when the
+// window is resized, however often that happens.
+#include <functional>
 #include <string>
 
 #include "platform/window_handle.h"
@@ -15,9 +16,13 @@ namespace nupe {
 
 // Draws in `window` with `settings` until the run ends; 0 then. 1, with one
 // line for the user in `error`, when it cannot start: the window is gone or
-// of a kind frames cannot be shown in, or its display cannot be set up.
-// With Desktop on, the background is the desktop picture the manager saved
-// on the window, or BackgroundColor when there is none.
-int RunHostedMode(WindowId window, const Settings& settings, std::string& error);
+// of a kind frames cannot be shown in, or its display cannot be set up
+// ("out of memory" when memory was what it lacked). With Desktop on, the
+// background is the desktop picture the manager saved on the window, or
+// BackgroundColor when there is none. `say` gets the one line the run has
+// to tell while it goes on: that the window is larger than the picture
+// drawn in it.
+int RunHostedMode(WindowId window, const Settings& settings, std::string& error,
+                  const std::function<void(const std::string&)>& say = {});
 
 }  // namespace nupe

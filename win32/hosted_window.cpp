@@ -15,6 +15,6 @@ WindowId RootWindowHandle() { return 0; }
 bool GetHostedWindowInfo(WindowId, HostedWindowInfo&) { return false; }
 bool GetSavedDesktopPicture(WindowId, TBitmap&) { return false; }
 void WaitForHostedWindow(WindowId, std::uint32_t milliseconds) { SleepMilliseconds(milliseconds); }
-std::unique_ptr<Display> OpenWindowDisplay(WindowId) { return nullptr; }
+std::unique_ptr<Display> OpenWindowDisplay(WindowId, const HostedWindowInfo&) { return nullptr; }
 
 }  // namespace nupe

@@ -15,14 +15,19 @@ constexpr double kFramesPerSecond = 60.0;
 
 class HostedDisplay final : public platform_detail::WindowDisplay {
  public:
-  HostedDisplay(::Window window, DisplaySetting desktop)
-      : WindowDisplay(desktop, {desktop}, kFramesPerSecond), window_(window) {}
+  // The picture's size is the only mode, and the image is that size, 1:1:
+  // the hosted run sets up again for every new size the window takes, and a
+  // window larger than its screen costs no more than the screen.
+  HostedDisplay(::Window window, DisplaySetting picture)
+      : WindowDisplay(picture, {picture}, kFramesPerSecond), window_(window) {
+    FixImage(picture.Width, picture.Height);
+  }
   ~HostedDisplay() override { StopShowing(); }
 
  protected:
   DisplayStatus ShowMode(std::int32_t width, std::int32_t height, TPixelFormat format) override {
     if (ShownWindow() == 0 && !ShowIn(window_, ExposureMask | StructureNotifyMask))
-      return DisplayStatus::UnsupportedMode;
+      return ImageLackedMemory() ? DisplayStatus::OutOfMemory : DisplayStatus::UnsupportedMode;
     return WindowDisplay::ShowMode(width, height, format);
   }
 
@@ -32,11 +37,14 @@ class HostedDisplay final : public platform_detail::WindowDisplay {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenWindowDisplay(WindowId window) {
-  HostedWindowInfo info;
-  if (window > 0xFFFFFFFFu || !GetHostedWindowInfo(window, info) || info.Depth == 0) return nullptr;
+// The size is the one the set-up read, not read again here: a window
+// resized in between would have the set-up ask for a mode the display does
+// not list. The window's size of the moment is the image's business.
+std::unique_ptr<Display> OpenWindowDisplay(WindowId window, const HostedWindowInfo& info) {
+  if (window == 0 || window > 0xFFFFFFFFu || info.Depth == 0 || info.PictureWidth <= 0 || info.PictureHeight <= 0)
+    return nullptr;
   return std::make_unique<HostedDisplay>(static_cast<::Window>(window),
-                                         DisplaySetting{info.Width, info.Height, info.Depth});
+                                         DisplaySetting{info.PictureWidth, info.PictureHeight, info.Depth});
 }
 
 }  // namespace nupe

@@ -4,11 +4,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "platform/quit_signals.h"
+#include "platform/window_system.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_picture.h"
 
@@ -49,12 +52,29 @@ bool TakeStructureEvents(::Display* display, Window window) {
   return any;
 }
 
+// Xlib ends the connection, as if the server had gone, when it cannot get
+// memory for a reply or an event (the malloc that failed left ENOMEM):
+// that is a run out of memory, said as such, exit code 1.
+XIOErrorHandler g_lost = nullptr;  // the window system's: the server is gone
+int OnConnectionEnded(::Display* display) {
+  if (errno == ENOMEM) {
+    static const char line[] = "nupe: out of memory\n";
+    const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    static_cast<void>(written);  // nothing more can be done about stderr
+    _exit(1);
+  }
+  return g_lost != nullptr ? g_lost(display) : 0;
+}
+
 }  // namespace
 
+// The connection every mode opens: a server that goes away ends the run as
+// it ends every mode (one line, exit code 0), not through Xlib's own
+// handler, which exits with 1 from inside whatever frame was drawing.
 bool OpenHostedDisplay(std::string* error) {
-  if (XConnection() != nullptr) return true;
-  if (error) *error = platform_detail::HostWindowsText("nupe's hosted mode");
-  return false;
+  if (!OpenHostWindowSystem("nupe's hosted mode", error)) return false;
+  g_lost = XSetIOErrorHandler(OnConnectionEnded);
+  return true;
 }
 
 WindowId RootWindowHandle() {
@@ -71,8 +91,14 @@ bool GetHostedWindowInfo(WindowId handle, HostedWindowInfo& info) {
   if (!XGetWindowAttributes(display, window, &attributes) || trap.Failed()) return false;
   info.Width = attributes.width;
   info.Height = attributes.height;
-  info.Depth = FrameDepth(attributes);
+  info.IsInputOnly = attributes.c_class == InputOnly;
+  info.Depth = info.IsInputOnly ? 0 : FrameDepth(attributes);
   info.ScreenDepth = attributes.depth;
+  const Screen* screen = attributes.screen;
+  const std::int32_t screenWidth = screen ? WidthOfScreen(screen) : kLargestHostedPicture;
+  const std::int32_t screenHeight = screen ? HeightOfScreen(screen) : kLargestHostedPicture;
+  info.PictureWidth = std::min({info.Width, screenWidth, kLargestHostedPicture});
+  info.PictureHeight = std::min({info.Height, screenHeight, kLargestHostedPicture});
   return true;
 }
 

@@ -28,6 +28,11 @@ WindowDisplay::WindowDisplay(DisplaySetting desktop, std::vector<DisplaySetting>
 
 WindowDisplay::~WindowDisplay() { StopShowing(); }
 
+void WindowDisplay::FixImage(std::int32_t width, std::int32_t height) {
+  fixedWidth_ = width;
+  fixedHeight_ = height;
+}
+
 bool WindowDisplay::ShowIn(::Window window, long events) {
   StopShowing();
   display_ = XConnection();
@@ -57,12 +62,20 @@ void WindowDisplay::StopShowing() {
   entered_ = false;
 }
 
-bool WindowDisplay::MakeImage(std::int32_t width, std::int32_t height) {
-  imageMade_ = image_.Make(display_, window_, width, height);
+bool WindowDisplay::ImageFits(std::int32_t windowWidth, std::int32_t windowHeight) const {
+  if (fixedWidth_ > 0 && fixedHeight_ > 0) return true;
+  return image_.Width() == windowWidth && image_.Height() == windowHeight;
+}
+
+bool WindowDisplay::MakeImage(std::int32_t windowWidth, std::int32_t windowHeight) {
+  windowWidth_ = windowWidth;
+  windowHeight_ = windowHeight;
+  const bool fixed = fixedWidth_ > 0 && fixedHeight_ > 0;
+  imageMade_ = image_.Make(display_, window_, fixed ? fixedWidth_ : windowWidth, fixed ? fixedHeight_ : windowHeight);
   if (!imageMade_) return false;
-  painter_.Configure(frameWidth_, frameHeight_, format_, width, height, image_.Pixels());
+  painter_.Configure(frameWidth_, frameHeight_, format_, image_.Width(), image_.Height(), image_.Pixels());
   blank_ = true;
-  region_.Reset(width, height);
+  region_.Reset(image_.Width(), image_.Height());
   whole_ = true;
   if (entered_) Placed(frameWidth_, frameHeight_, painter_.Shown());
   return true;
@@ -94,10 +107,26 @@ bool WindowDisplay::FillBlack() {
   XErrorTrap trap(display_);
   XSetClipMask(display_, image_.Context(), None);
   XSetForeground(display_, image_.Context(), 0);  // black in every true-colour visual
-  XFillRectangle(display_, window_, image_.Context(), 0, 0, static_cast<unsigned>(image_.Width()),
-                 static_cast<unsigned>(image_.Height()));
+  XFillRectangle(display_, window_, image_.Context(), 0, 0,
+                 static_cast<unsigned>(std::max(windowWidth_, image_.Width())),
+                 static_cast<unsigned>(std::max(windowHeight_, image_.Height())));
   XSync(display_, False);
   return !trap.Failed();
+}
+
+// The window beyond a fixed image: black, as the bars beside a scaled
+// frame are (an expose may have shown the window's own background there).
+void WindowDisplay::FillOutsideImage() {
+  const std::int32_t w = image_.Width(), h = image_.Height();
+  if (windowWidth_ <= w && windowHeight_ <= h) return;
+  XSetClipMask(display_, image_.Context(), None);
+  XSetForeground(display_, image_.Context(), 0);
+  if (windowWidth_ > w)
+    XFillRectangle(display_, window_, image_.Context(), w, 0, static_cast<unsigned>(windowWidth_ - w),
+                   static_cast<unsigned>(windowHeight_));
+  if (windowHeight_ > h)
+    XFillRectangle(display_, window_, image_.Context(), 0, h, static_cast<unsigned>(w),
+                   static_cast<unsigned>(windowHeight_ - h));
 }
 
 // The window's own events: an expose, a new size, its end. Its key and
@@ -130,9 +159,14 @@ void WindowDisplay::TakeEvents() {
         lost_ = true;
         break;
       case ConfigureNotify:
-        if (imageMade_ && (event.xconfigure.width != image_.Width() || event.xconfigure.height != image_.Height()) &&
-            !MakeImage(event.xconfigure.width, event.xconfigure.height))
+        if (event.xconfigure.width == windowWidth_ && event.xconfigure.height == windowHeight_) break;
+        if (imageMade_ && ImageFits(event.xconfigure.width, event.xconfigure.height)) {
+          windowWidth_ = event.xconfigure.width;  // a fixed image: only the black beside it changes
+          windowHeight_ = event.xconfigure.height;
+          whole_ = true;
+        } else if (imageMade_ && !MakeImage(event.xconfigure.width, event.xconfigure.height)) {
           lost_ = true;
+        }
         break;
       default: break;
     }
@@ -172,6 +206,7 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
   // The last frame's requests are answered (it ended in a sync): whatever
   // fails from here on is this put's.
   XErrorTrap trap(display_, true);
+  if (whole) FillOutsideImage();
   XImage* xi = image_.Image();
   const GC gc = image_.Context();
   if (image_.Shared()) {

@@ -35,9 +35,18 @@ class WindowDisplay : public MemoryDisplay {
   // are selected on it (at least ExposureMask | StructureNotifyMask). False
   // when it cannot: no such window, or pixels frames cannot be painted into.
   bool ShowIn(::Window window, long events);
+  // The image is width × height in the window's top-left corner from now
+  // on, whatever size the window has (the server clips it to a smaller
+  // one), and the window beyond it is kept black; 0 × 0: the image is the
+  // window's size, followed as it changes. Call before ShowIn. For a window
+  // whose owner follows its size itself, from one read of it: the image
+  // then never depends on which of two readers of the queue saw a resize.
+  void FixImage(std::int32_t width, std::int32_t height);
   // Stops showing: the image goes; the window is left as it is.
   void StopShowing();
   ::Window ShownWindow() const { return window_; }
+  // Whether the last image could not be made for want of memory alone.
+  bool ImageLackedMemory() const { return image_.LackedMemory(); }
   // Whether the window was destroyed (by whoever) since ShowIn.
   bool WindowGone() const { return gone_; }
 
@@ -55,9 +64,12 @@ class WindowDisplay : public MemoryDisplay {
   DisplayStatus RestoreShowing() override;
 
  private:
-  bool MakeImage(std::int32_t width, std::int32_t height);
+  // The image for a window of width × height: its size, within the limit.
+  bool MakeImage(std::int32_t windowWidth, std::int32_t windowHeight);
+  bool ImageFits(std::int32_t windowWidth, std::int32_t windowHeight) const;
   void TakeEvents();
   bool FillBlack();
+  void FillOutsideImage();
   static Bool IsOwnEvent(::Display* display, XEvent* event, XPointer self);
 
   ::Display* display_ = nullptr;
@@ -68,6 +80,8 @@ class WindowDisplay : public MemoryDisplay {
   bool whole_ = true;  // the next present sends everything
   bool blank_ = true;  // the image is all black
   std::int32_t frameWidth_ = 0, frameHeight_ = 0;
+  std::int32_t windowWidth_ = 0, windowHeight_ = 0;
+  std::int32_t fixedWidth_ = 0, fixedHeight_ = 0;
   TPixelFormat format_ = pf32bit;
   WindowImage image_;
   bool imageMade_ = false;

@@ -47,6 +47,7 @@ void WindowImage::Release() {
 bool WindowImage::Make(::Display* display, ::Window window, std::int32_t width, std::int32_t height) {
   Release();
   display_ = display;
+  lackedMemory_ = false;
   if (display == nullptr || width <= 0 || height <= 0) return false;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, window, &attributes)) return false;
@@ -105,11 +106,15 @@ bool WindowImage::MakeShared(Visual* visual, int depth, int width, int height) {
 bool WindowImage::MakePlain(Visual* visual, int depth, int width, int height) {
   XImage* xi = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                             static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-  if (!xi) return false;
+  if (!xi) {
+    lackedMemory_ = true;  // with no data to take, only its own record can fail
+    return false;
+  }
   xi->data = static_cast<char*>(
       std::calloc(static_cast<std::size_t>(xi->bytes_per_line), static_cast<std::size_t>(height)));
   if (!xi->data) {
     XDestroyImage(xi);
+    lackedMemory_ = true;
     return false;
   }
   xi->byte_order = LSBFirst;  // as we write it; Xlib reorders for the server

@@ -24,6 +24,8 @@ class WindowImage {
   // with nothing made, when the window's pixels are of a kind frames cannot
   // be painted into (colour tables, 8 bits), or the image cannot be made.
   bool Make(::Display* display, ::Window window, std::int32_t width, std::int32_t height);
+  // Whether the last Make failed for want of memory alone.
+  bool LackedMemory() const { return lackedMemory_; }
   // Gives the image back (the server lets go of shared memory first).
   void Release();
 
@@ -52,6 +54,7 @@ class WindowImage {
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
   bool shared_ = false;
+  bool lackedMemory_ = false;
   GC gc_ = nullptr;
   WindowPixels pixels_;
   std::vector<XRectangle> clip_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,11 +41,14 @@ TEST(InstanceMarkerTest, ClosingTheMarkerFreesIt) {
   EXPECT_EQ(again.state(), InstanceMarkerState::Created);
 }
 
-TEST(InstanceMarkerTest, FolderIsTheUsersRuntimeFolderClosedToOthers) {
-  const fs::path folder = Sandbox() / "nupe";
-  EXPECT_EQ(InstanceMarkerFolders().front(), folder.string());
+// Under the tests, each test's own folder, closed to others.
+TEST(InstanceMarkerTest, TestsNameTheirOwnFolder) {
+  const char* forced = std::getenv("NUPE_MARKER_DIR");
+  ASSERT_NE(forced, nullptr) << "run-test.sh and the sandbox guard set NUPE_MARKER_DIR";
+  const fs::path folder = forced;
+  EXPECT_EQ(InstanceMarkerFolders(), std::vector<std::string>{folder.string()});
   InstanceMarker marker("Scr");
-  ASSERT_EQ(marker.state(), InstanceMarkerState::Created);
+  ASSERT_EQ(marker.state(), InstanceMarkerState::Created) << marker.failure();
   EXPECT_EQ(marker.folder(), folder.string());
   EXPECT_TRUE(fs::exists(folder / "Scr.lock"));
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -104,34 +108,59 @@ TEST(InstanceMarkerTest, WithNoUsableFolderTheRunGoesOnWithoutOne) {
   EXPECT_NE(marker.failure().find((root / "file").string()), std::string::npos);
 }
 
-// The folders shared by every run of this user: another one may hold the
-// marker just now.
-TEST(InstanceMarkerTest, WithoutAUsableRuntimeFolderTheUsersTmpFolderIsUsed) {
-  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string tmp = "/tmp/nupe-" + std::to_string(::geteuid());
-  struct Case {
+// Without the tests' folder, every start of this user finds the marker in
+// the same place whatever its environment: a start with XDG_RUNTIME_DIR
+// finds the one a start without it holds. (The folders are the user's own,
+// shared by every run: the marker here has a name of its own.)
+TEST(InstanceMarkerTest, TheFolderIsTheSameWhateverTheEnvironment) {
+  const std::string savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedMarker = std::getenv("NUPE_MARKER_DIR");
+  const std::string user = std::to_string(::geteuid());
+  const std::vector<std::string> folders = {"/tmp/nupe-" + user, "/run/user/" + user + "/nupe"};
+  struct Environment {
     const char* what;
     const char* runtime;  // nullptr: not set
-    std::vector<std::string> folders;
+    const char* marker;   // NUPE_MARKER_DIR; nullptr: not set
   };
-  const std::vector<Case> cases = {
-      {"not set", nullptr, {tmp}},
-      {"not there", "/nonexistent-runtime", {"/nonexistent-runtime/nupe", tmp}},
+  const std::vector<Environment> environments = {
+      {"a runtime folder", savedRuntime.c_str(), nullptr},
+      {"no runtime folder", nullptr, nullptr},
+      {"a runtime folder that is not there", "/nonexistent-runtime", nullptr},
+      {"a relative runtime folder", "run", nullptr},
+      {"a relative marker folder", savedRuntime.c_str(), "marker"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.runtime) {
-      setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+  auto Enter = [](const Environment& e) {
+    if (e.runtime) {
+      setenv("XDG_RUNTIME_DIR", e.runtime, 1);
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
-    EXPECT_EQ(InstanceMarkerFolders(), c.folders);
-    InstanceMarker marker("NupeMarkerTest");
-    EXPECT_NE(marker.state(), InstanceMarkerState::Unavailable) << marker.failure();
-    EXPECT_EQ(marker.folder(), tmp);
-    EXPECT_EQ(fs::status(tmp).permissions() & fs::perms::all, fs::perms::owner_all);
+    if (e.marker) {
+      setenv("NUPE_MARKER_DIR", e.marker, 1);
+    } else {
+      unsetenv("NUPE_MARKER_DIR");
+    }
+  };
+  for (const Environment& first : environments) {
+    SCOPED_TRACE(first.what);
+    Enter(first);
+    EXPECT_EQ(InstanceMarkerFolders(), folders);
+    InstanceMarker held("NupeMarkerTest");
+    if (held.state() != InstanceMarkerState::Created) {
+      ADD_FAILURE() << "the marker could not be made: " << held.failure();
+      continue;
+    }
+    EXPECT_NE(std::find(folders.begin(), folders.end(), held.folder()), folders.end()) << held.folder();
+    EXPECT_EQ(fs::status(held.folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+    for (const Environment& second : environments) {
+      SCOPED_TRACE(std::string("then ") + second.what);
+      Enter(second);
+      InstanceMarker again("NupeMarkerTest");
+      EXPECT_EQ(again.state(), InstanceMarkerState::AlreadyExists) << again.folder();
+    }
   }
-  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  setenv("NUPE_MARKER_DIR", savedMarker.c_str(), 1);
 }
 
 }  // namespace

@@ -152,6 +152,39 @@ TEST(HostedCommandLineTest, BadOptionsAndBadWindowIdsAreOneLineErrors) {
   }
 }
 
+// A rejected value is quoted up to its 60th character, then "…": a
+// 100,000-character parameter makes a line of a hundred, not of 100 KB.
+TEST(HostedCommandLineTest, ARejectedValueIsCutTo60Characters) {
+  const std::string sixty(60, '7');
+  const std::string wide = "\xC3\xA9";  // é: two bytes, one character
+  std::string sixtyWide;
+  for (int i = 0; i < 60; ++i) sixtyWide += wide;
+  struct Case {
+    Params params;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--window-id", std::string(100000, '7')},
+       "nupe: '" + sixty + "…' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", sixty}, "nupe: '" + sixty + "' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--root", "--count", sixty + "7"}, "nupe: --count takes a whole number from 0 to 500, not '" + sixty + "…'"},
+      {{"--root", "--direction", sixtyWide + wide + "x"},
+       "nupe: --direction takes both, right or left, not '" + sixtyWide + "…'"},
+      {{"--root", "--background", std::string(5000, 'z')},
+       "nupe: --background takes a colour name such as clWhite or a number 0x00BBGGRR, not '" + std::string(60, 'z') +
+           "…'"},
+      {{"--root", "--" + std::string(70, 'q')},
+       "nupe: unknown option '--" + std::string(58, 'q') + "…' (see nupe --help)"},
+      {{"--root", std::string(61, 's')}, "nupe: unexpected argument '" + std::string(60, 's') + "…' (see nupe --help)"},
+  };
+  for (const Case& c : cases) {
+    const HostedCommandLine line = ParseHostedCommandLine(c.params);
+    EXPECT_EQ(line.What, HostedCommandLine::Error);
+    EXPECT_EQ(line.Message, c.message);
+  }
+  EXPECT_EQ(QuotedValue(""), "''");
+}
+
 TEST(HostedCommandLineTest, HelpWinsAndNamesEveryOption) {
   EXPECT_EQ(ParseHostedCommandLine({"--help"}).What, HostedCommandLine::Help);
   EXPECT_EQ(ParseHostedCommandLine({"--count", "x", "--help"}).What, HostedCommandLine::Help);

@@ -23,7 +23,7 @@ import time
 
 NUPE = os.path.join(os.environ["NUPE_BINARY_DIR"], "host", "nupe")
 HIVE = os.environ["NUPE_REGISTRY"]
-MARKER = os.path.join(os.environ["XDG_RUNTIME_DIR"], "nupe", "Scr.lock")
+MARKER = os.path.join(os.environ["NUPE_MARKER_DIR"], "Scr.lock")
 SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
 

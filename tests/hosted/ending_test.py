@@ -22,7 +22,7 @@ NUPE = os.path.join(os.environ["NUPE_BINARY_DIR"], "host", "nupe")
 TEST_HOST = os.path.join(os.environ["NUPE_BINARY_DIR"], "tests", "hosted", "hosted_test_window")
 WORK = os.path.join(os.environ["NUPE_TEST_SANDBOX"], "work")
 HIVE = os.environ["NUPE_REGISTRY"]
-MARKER = os.path.join(os.environ["XDG_RUNTIME_DIR"], "nupe", "Scr.lock")
+MARKER = os.path.join(os.environ["NUPE_MARKER_DIR"], "Scr.lock")
 SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 # The sanitizer build starts slowly on a loaded machine.
 READY_TIMEOUT = 60

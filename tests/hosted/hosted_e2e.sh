@@ -2,8 +2,9 @@
 # The hosted run (nupe --root / --window-id) on the test's own X server, as a
 # screen-saver manager would start it: into a window that someone else made,
 # looked at from outside.
-#   hosted_e2e.sh errors|resize|side-by-side|root|desktop|tiny|destroy|input|manager-protocol
+#   hosted_e2e.sh errors|resize|resize-storm|side-by-side|root|desktop|tiny|huge|destroy|input|manager-protocol
 #   hosted_e2e.sh eight-bit    (on an 8-bit screen)
+#   hosted_e2e.sh out-of-memory    (on a large screen)
 # Screenshots stay in <build>/tests/hosted/shots/<case>/ for a person to see.
 set -uo pipefail
 name=$1
@@ -153,6 +154,16 @@ errors)
   expect_error 1 "^nupe: .*registry.reg" "$nupe" --window-id "$window"
   hive
   DISPLAY='' WAYLAND_DISPLAY='' expect_error 1 '^nupe needs a Wayland or X11 display, but neither' "$nupe" --root
+  DISPLAY=:9999 WAYLAND_DISPLAY='' expect_error 1 '^nupe needs a Wayland or X11 display, but cannot open :9999\.$' "$nupe" --root
+  make_window 200 150 0 0 --input-only
+  expect_error 1 "^nupe: window $window is an input-only window, which nothing can be drawn in\$" \
+    "$nupe" --window-id "$window"
+  # A value is echoed up to its 60th character, then "…".
+  long=$(printf '%0100000d' 7)
+  expect_error 1 "^nupe: '0{60}…' is not a window id \\(decimal, or hexadecimal after 0x\\)\$" \
+    "$nupe" --window-id "$long"
+  XSCREENSAVER_WINDOW=$long expect_error 1 "^nupe: XSCREENSAVER_WINDOW='0{60}…' is not a window id\$" "$nupe" --root
+  expect_error 2 "^nupe: unexpected argument 'a{60}…' \\(see nupe --help\\)\$" "$nupe" --root "${long//0/a}"
   [ ! -s "$NUPE_MESSAGE_LOG" ] || fail "a message box was shown: $(cat "$NUPE_MESSAGE_LOG")"
   echo "ok: no message box"
   ;;
@@ -174,6 +185,36 @@ resize)
   red=$(pixels_of large FF0000)
   [ "$red" -lt 100 ] || fail "$red pixels of the window's own colour still show"
   stop "$run_pid"
+  ;;
+resize-storm)
+  # A window resized every 1 to 5 ms, faster than a set-up: no resize ends
+  # the run, and once the sizes stop the crowd covers the window as it is.
+  hive Count=80
+  for every in 1000 1500 2000 5000; do
+    out=$(mktemp "$work/window.XXXXXX")
+    "$maker" 640 480 0 0 --override --resize-every "$every" --resizes $((3000000 / every)) >"$out" &
+    window_pid=$!
+    pids+=("$window_pid")
+    for _ in $(seq 1 100); do
+      [ -s "$out" ] && break
+      sleep 0.05
+    done
+    window=$(head -n1 "$out")
+    start_hosted --window-id "$window" --background clNavy --speed 0
+    for _ in $(seq 1 200); do
+      grep -q settled "$out" && break
+      alive "$run_pid" || fail "resized every $every us: the run ended: $(tail -n1 "$work/stderr.log")"
+      sleep 0.05
+    done
+    grep -q settled "$out" || fail "the resizes did not end"
+    alive "$run_pid" || fail "resized every $every us: the run ended: $(tail -n1 "$work/stderr.log")"
+    wait_crowd "storm-$every" 000080 "$window" || fail "resized every $every us: no crowd over the window after"
+    crowd_in "storm-$every" 000080 120x480+520+0 || fail "resized every $every us: no crowd at the right edge"
+    crowd_in "storm-$every" 000080 640x100+0+380 || fail "resized every $every us: no crowd at the bottom"
+    echo "ok: resized every $every us for 3 s: the run goes on, its crowd at the last size"
+    stop "$run_pid"
+    kill "$window_pid"
+  done
   ;;
 side-by-side)
   hive Count=40 BackColor=clNavy
@@ -317,6 +358,70 @@ tiny)
     kill "$window_pid"
   done
   echo "ok: windows smaller than a figure cell work"
+  ;;
+huge)
+  # A window larger than its screen: the crowd's picture is the screen's
+  # size, 1:1 in the window's top-left corner, said in one line; the run
+  # costs what a screen-sized one does (a 16000x16000 picture took 3 GB).
+  hive Count=500 BackColor=clNavy
+  for size in "16000 16000 0 0" "3000 300 0 200"; do
+    # shellcheck disable=SC2086
+    make_window $size --override
+    read -r w h x y <<<"$size"
+    : >"$work/stderr.log"
+    start_hosted --window-id "$window"
+    seen=$((w < W ? w : W))x$((h < H ? h : H))
+    wait_crowd "huge-${w}x$h" 000080 || true
+    crowd_in "huge-${w}x$h" 000080 "$seen+$x+$y" || fail "${w}x$h: no crowd over the window's part on the screen"
+    rss=$(awk '/^VmHWM/ { print $2 }' "/proc/$run_pid/status")
+    echo "${w}x$h: peak RSS $rss kB"
+    [ "$rss" -lt 300000 ] || fail "${w}x$h: the run took $rss kB"
+    said=$(cat "$work/stderr.log")
+    [ "$said" = "nupe: window $window is ${w}x$h: the crowd is drawn in its top-left $seen (the screen's size, 8192x8192 at most), black beside it" ] ||
+      fail "${w}x$h: said '$said'"
+    stop "$run_pid"
+    kill "$window_pid"
+  done
+  ;;
+out-of-memory)
+  # Out of memory, at limits from the least the program starts under on:
+  # the run goes on, or it says so in one line, exit code 1. On a large
+  # screen, the crowd's surfaces are what runs out (the X library's own
+  # small requests for memory, which it cannot survive, come through). The
+  # sanitizer's allocator ends the process itself, so only the plain build
+  # can show it.
+  hive Count=500
+  if ldd "$nupe" | grep -q libasan; then
+    echo "note: out of memory is not checked in the sanitizer build"
+  else
+    make_window "$W" "$H" 0 0 --override
+    least=""
+    for kb in $(seq 40000 2000 400000); do
+      (ulimit -v "$kb" && "$nupe" --help) >/dev/null 2>&1 && { least=$kb; break; }
+    done
+    [ -n "$least" ] || fail "nupe --help never ran under a memory limit"
+    runs=0
+    short=0
+    for kb in $(seq "$least" 8000 $((least + 400000))); do
+      (ulimit -v "$kb" && exec "$nupe" --window-id "$window") 2>"$work/oom.err" &
+      pid=$!
+      sleep 0.7
+      if alive "$pid"; then
+        stop "$pid"
+        runs=$((runs + 1))
+        [ "$runs" -ge 3 ] && break
+        continue
+      fi
+      wait "$pid"
+      rc=$?
+      if [ "$rc" != 1 ] || [ "$(cat "$work/oom.err")" != "nupe: out of memory" ]; then
+        fail "under ${kb} kB: exit code $rc, said '$(head -c 300 "$work/oom.err")'"
+      fi
+      short=$((short + 1))
+    done
+    echo "ok: from $least kB on: $short limits said 'nupe: out of memory', then $runs ran"
+    if [ "$short" = 0 ] || [ "$runs" = 0 ]; then fail "the limits did not reach from too little to enough"; fi
+  fi
   ;;
 destroy)
   hive

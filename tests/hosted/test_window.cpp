@@ -3,14 +3,21 @@
 // its id in hexadecimal on stdout and stays until it is killed.
 //
 //   test_window WIDTH HEIGHT X Y [--color RRGGBB] [--override] [--screenshot FILE.ppm]
+//               [--resize-every MICROSECONDS [--resizes N]] [--input-only]
 //
 // --override makes it override-redirect (no window manager frames or moves
 // it); --screenshot puts the picture (binary PPM) on the window's
 // _SCREENSAVER_SCREENSHOT property as a pixmap, where XScreenSaver keeps its
-// picture of the desktop.
+// picture of the desktop. --resize-every resizes it that often, through
+// sizes of between half and all of WIDTH × HEIGHT, N times (default: until
+// killed); after the last it is WIDTH × HEIGHT again and "settled" is
+// printed. --input-only makes an InputOnly window, which nothing can be
+// drawn in.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -82,6 +89,9 @@ int main(int argc, char** argv) {
   unsigned long color = 0xFF0000;
   bool override = false;
   const char* screenshot = nullptr;
+  long resizeEvery = 0;  // microseconds; 0: never
+  long resizes = -1;     // -1: until killed
+  bool inputOnly = false;
   for (int i = 5; i < argc; ++i) {
     if (std::strcmp(argv[i], "--color") == 0 && i + 1 < argc) {
       color = std::strtoul(argv[++i], nullptr, 16);
@@ -89,6 +99,12 @@ int main(int argc, char** argv) {
       override = true;
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--resize-every") == 0 && i + 1 < argc) {
+      resizeEvery = std::atol(argv[++i]);
+    } else if (std::strcmp(argv[i], "--resizes") == 0 && i + 1 < argc) {
+      resizes = std::atol(argv[++i]);
+    } else if (std::strcmp(argv[i], "--input-only") == 0) {
+      inputOnly = true;
     }
   }
   Display* display = XOpenDisplay(nullptr);
@@ -99,8 +115,11 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = color;  // a 24-bit TrueColor screen: the pixel is the colour
   attributes.override_redirect = override ? True : False;
-  const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
-                                      InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+  const Window window = inputOnly
+                            ? XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, InputOnly,
+                                            CopyFromParent, CWOverrideRedirect, &attributes)
+                            : XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
+                                            InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
   XStoreName(display, window, "hosted test window");
   if (screenshot != nullptr) {
     Picture picture;
@@ -113,11 +132,30 @@ int main(int argc, char** argv) {
     XChangeProperty(display, window, property, XA_PIXMAP, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pixmap), 1);
   }
-  XSelectInput(display, window, ExposureMask);
+  if (!inputOnly) XSelectInput(display, window, ExposureMask);
   XMapRaised(display, window);
   XSync(display, False);
   std::printf("0x%lx\n", window);
   std::fflush(stdout);
+  // Resizes as a window manager under a dragged corner makes them, only
+  // faster: each size differs from the one before in both directions.
+  for (long n = 0; resizeEvery > 0 && (resizes < 0 || n < resizes); ++n) {
+    const long step = n % 7;
+    XResizeWindow(display, window, static_cast<unsigned>(width - width * step / 12),
+                  static_cast<unsigned>(height - height * ((step * 3) % 7) / 12));
+    XFlush(display);
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+    usleep(static_cast<useconds_t>(resizeEvery));
+  }
+  if (resizeEvery > 0) {
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+    std::printf("settled\n");
+    std::fflush(stdout);
+  }
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -366,12 +367,17 @@ TEST_F(FullScreenDisplay, TheScreensDepthPictureAndModes) {
   EXPECT_TRUE(d->Modes().empty());
 }
 
-// A manager's window: frames at its size, followed when it changes; lost for
-// good once it is destroyed.
+// A manager's window: frames at the size its set-up read, 1:1 whatever the
+// window does meanwhile; lost for good once it is destroyed.
 TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
   ::Display* x = screen.X();
-  EXPECT_EQ(OpenWindowDisplay(0), nullptr);
-  EXPECT_EQ(OpenWindowDisplay(0x7FFFFF0), nullptr) << "a handle that names no window";
+  // As a hosted run opens one: the window read once, its display made from that.
+  auto OpenHosted = [](WindowId window) {
+    HostedWindowInfo info;
+    return GetHostedWindowInfo(window, info) ? OpenWindowDisplay(window, info) : nullptr;
+  };
+  EXPECT_EQ(OpenHosted(0), nullptr);
+  EXPECT_EQ(OpenHosted(0x7FFFFF0), nullptr) << "a handle that names no window";
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = 0x00FF00FF;
@@ -379,7 +385,7 @@ TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(x, host);
   XSync(x, False);
-  auto d = OpenWindowDisplay(host);
+  auto d = OpenHosted(host);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->DesktopMode().Width, 400);
   EXPECT_EQ(d->DesktopMode().Height, 300);
@@ -390,13 +396,30 @@ TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
   TestScreen::Keep("hosted_window");
   EXPECT_EQ(Differing(screen.Pixels(100, 50, 400, 300), Shown(screen, frame, 400, 300, 400, 300)), 0);
 
-  XResizeWindow(x, host, 200, 300);
+  // The hosted run sets up again for a new size; until it has, the frame
+  // stays 1:1 in the window's top-left corner: cut by a smaller window,
+  // black beside it in a larger one.
+  const auto atTopLeft = [&](const std::vector<COLORREF>& f, int ww, int wh) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(ww) * static_cast<std::size_t>(wh), 0);
+    for (int y = 0; y < std::min(wh, 300); ++y)
+      for (int xx = 0; xx < std::min(ww, 400); ++xx)
+        out[static_cast<std::size_t>(y) * static_cast<std::size_t>(ww) + static_cast<std::size_t>(xx)] = screen.ValueOf(
+            f[static_cast<std::size_t>(y) * 400u + static_cast<std::size_t>(xx)]);
+    return out;
+  };
+  XResizeWindow(x, host, 500, 350);
   XSync(x, False);
   frame = Redraw(*d, 6);
   ASSERT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
-  TestScreen::Keep("hosted_window_resized");
-  EXPECT_EQ(Differing(screen.Pixels(100, 50, 200, 300), Shown(screen, frame, 400, 300, 200, 300)), 0)
-      << "the frame scaled into the new size, black bars above and below";
+  TestScreen::Keep("hosted_window_larger");
+  EXPECT_EQ(Differing(screen.Pixels(100, 50, 500, 350), atTopLeft(frame, 500, 350)), 0)
+      << "the frame 1:1 at the top left, black beside and below it";
+  XResizeWindow(x, host, 200, 300);
+  XSync(x, False);
+  frame = Redraw(*d, 7);
+  ASSERT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+  TestScreen::Keep("hosted_window_smaller");
+  EXPECT_EQ(Differing(screen.Pixels(100, 50, 200, 300), atTopLeft(frame, 200, 300)), 0) << "the frame's left part, 1:1";
 
   XDestroyWindow(x, host);
   XSync(x, False);

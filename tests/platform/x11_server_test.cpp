@@ -156,7 +156,8 @@ TEST(NoXServer, TheVideoSaysSoInOneSentence) {
     EXPECT_EQ(error, c.chosen);
     EXPECT_EQ(OpenVideo(&error, VideoBackend::X11), nullptr);
     EXPECT_EQ(error, c.x11);
-    EXPECT_EQ(OpenWindowDisplay(0x200001), nullptr);
+    HostedWindowInfo info;
+    EXPECT_FALSE(GetHostedWindowInfo(0x200001, info));
   }
 }
 

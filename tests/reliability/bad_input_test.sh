@@ -353,28 +353,40 @@ else
   fail "UTF-16 export: saved as '$(head -c 300 "$HIVE")'"
 fi
 
-# A runtime folder that cannot hold the instance marker: the marker goes to
-# /tmp/nupe-<uid>, so a second start still ends at once.
+# The instance marker whatever the environment: a /c started with
+# XDG_RUNTIME_DIR keeps out a /s started without it, or with a runtime
+# folder that is not there or cannot hold the marker. (Without the tests'
+# NUPE_MARKER_DIR the marker is the user's own, /tmp/nupe-<uid>/Scr.lock;
+# this is the one test that uses it.)
 saved_runtime=$XDG_RUNTIME_DIR
-export XDG_RUNTIME_DIR=$WORK/no/such/runtime
+saved_marker=$NUPE_MARKER_DIR
+unset NUPE_MARKER_DIR
 : >"$NUPE_MESSAGE_LOG"
 "$NUPE" /c >/dev/null 2>&1 &
 first=$!
 if wait_window 設定; then
-  start=$(now)
-  timeout 10 "$NUPE" /s >/dev/null 2>&1
-  code=$?
-  if [ "$code" = 0 ] && ! has_window メイン; then
-    pass "unusable runtime folder: a second start ended in $(since "$start")"
-  else
-    fail "unusable runtime folder: a second start ran (exit code $code)"
-  fi
+  for runtime in unset "$WORK/no/such/runtime" "$HIVE"; do
+    start=$(now)
+    if [ "$runtime" = unset ]; then
+      (unset XDG_RUNTIME_DIR && timeout 10 "$NUPE" /s >/dev/null 2>&1)
+    else
+      XDG_RUNTIME_DIR=$runtime timeout 10 "$NUPE" /s >/dev/null 2>&1
+    fi
+    code=$?
+    if [ "$code" = 0 ] && ! has_window メイン; then
+      pass "XDG_RUNTIME_DIR $runtime: a second start ended in $(since "$start")"
+    else
+      fail "XDG_RUNTIME_DIR $runtime: a second start ran (exit code $code)"
+      has_window メイン && xdotool key --window "$(window_named メイン)" Escape
+    fi
+  done
   xdotool windowfocus --sync "$(window_named 設定)" key Escape
 else
-  fail "unusable runtime folder: the first start never came up"
+  fail "the marker whatever the environment: the first start never came up"
 fi
 wait_exit "$first"
 export XDG_RUNTIME_DIR=$saved_runtime
+export NUPE_MARKER_DIR=$saved_marker
 
 # Preview handles that name nothing usable.
 for handle in 0 -1 4294967296; do

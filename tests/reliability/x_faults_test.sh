@@ -82,6 +82,9 @@ kill_under() {  # NAME READY_CHECK MODE...: READY_CHECK is a command run until i
     if [ "$1" = /p ]; then
       start_host 152 112 20 20 2>/dev/null || { stop_x; return; }
       args=(/p "$host_id")
+    elif [ "$1" = --window-id ]; then
+      hosted_window 320 240 || { stop_x; return; }
+      args=(--window-id "$hosted_id" "${@:2}")
     fi
     "$NUPE" "${args[@]}" >/dev/null 2>"$WORK/stderr" &
     local pid=$!
@@ -101,6 +104,8 @@ kill_under() {  # NAME READY_CHECK MODE...: READY_CHECK is a command run until i
     wait "$x_pid" 2>/dev/null
     wait_end "$pid" "$since"
     [ -n "$host_pid" ] && { kill "$host_pid" 2>/dev/null; wait "$host_pid" 2>/dev/null; }
+    [ -n "$hosted_pid" ] && { kill "$hosted_pid" 2>/dev/null; wait "$hosted_pid" 2>/dev/null; }
+    hosted_pid=""
     if [ "$exit_code" != 0 ] || ! no_crash_in "$WORK/stderr" ||
        ! grep -q '^nupe lost its X11 display :[0-9]* and ends\.$' "$WORK/stderr"; then
       fail "$name, run $n (SIG$signal): exit code $exit_code after $took_ms ms; $(head -c 400 "$WORK/stderr")"
@@ -114,6 +119,28 @@ kill_under() {  # NAME READY_CHECK MODE...: READY_CHECK is a command run until i
 }
 
 host_has_child() { has_child "$host_id"; }
+
+# hosted_window W H: a manager's window for a hosted run, as
+# tests/hosted/test_window makes one; sets hosted_id and hosted_pid.
+hosted_pid=""
+hosted_window() {
+  rm -f "$WORK/hosted-window"
+  "$NUPE_BINARY_DIR/tests/hosted/hosted_test_window" "$1" "$2" 0 0 --override --color 000000 \
+    >"$WORK/hosted-window" 2>/dev/null &
+  hosted_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$WORK/hosted-window" ] && break
+    sleep 0.05
+  done
+  hosted_id=$(head -n1 "$WORK/hosted-window")
+  [ -n "$hosted_id" ]
+}
+# Whether a hosted run has drawn figures (white) on the screen.
+hosted_drawn() {
+  import -window root "$WORK/hosted.png" 2>/dev/null || return 1
+  [ "$(convert "$WORK/hosted.png" -alpha off -fill black +opaque white -fill white -opaque white \
+    -format '%[fx:round(mean*w*h)]' info:)" -gt 50 ]
+}
 hive_with '"Count"="100"'
 kill_under "dialog" "has_window 設定" /c
 kill_under "saver" "has_window メイン" /s
@@ -121,6 +148,10 @@ kill_under "preview" "host_has_child" /p
 kill_under "password message" "has_window ぬぺ" /a
 hive_with '"NowMode"="0"' '"D_Width"="100000"' '"D_Height"="600"'
 kill_under "saver's error box" "has_window ERROR" /s
+# The hosted runs, killed in the middle of their frames at full speed.
+hive_with '"Count"="500"' '"Speed"="0"'
+kill_under "hosted run in a window" hosted_drawn --window-id
+kill_under "hosted run on the root" hosted_drawn --root
 rm -f "$NUPE_REGISTRY"
 
 # ---------------------------------------------------------------------------

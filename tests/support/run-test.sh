@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one test program in a sandbox of its own: a fresh hive file, a fresh
-# runtime folder (so no instance lock is shared), a UTF-8 locale and, when
-# asked, a private Xvfb server that is stopped by its PID afterwards.
+# runtime folder and instance marker folder (so no instance lock is shared),
+# a UTF-8 locale and, when asked, a private Xvfb server that is stopped by
+# its PID afterwards.
 #
 #   run-test.sh [--xvfb [--screen WxHxD]] [--offscreen] -- program args...
 set -u
@@ -23,6 +24,7 @@ sandbox=$(mktemp -d "${TMPDIR:-/tmp}/nupe-test.XXXXXX")
 mkdir -m 0700 "$sandbox/run" "$sandbox/config"
 export NUPE_REGISTRY="$sandbox/registry.reg"
 export XDG_RUNTIME_DIR="$sandbox/run"
+export NUPE_MARKER_DIR="$sandbox/run/nupe"
 export XDG_CONFIG_HOME="$sandbox/config"
 export NUPE_TEST_SANDBOX="$sandbox"
 unset DISPLAY WAYLAND_DISPLAY

@@ -1,5 +1,6 @@
 // Linked into every test program. Under CTest each test runs inside
-// run-test.sh, which gives it a settings file and runtime folder of its own.
+// run-test.sh, which gives it a settings file, a runtime folder and an
+// instance marker folder of its own.
 // A test program started by hand would otherwise read and write the
 // developer's real settings, so it gets a private folder here instead,
 // removed when it ends.
@@ -36,6 +37,7 @@ const bool g_guarded = [] {
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   ::setenv("NUPE_REGISTRY", (g_sandbox + "/registry.reg").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("NUPE_MARKER_DIR", (runtime + "/nupe").c_str(), 1);
   ::setenv("NUPE_TEST_SANDBOX", g_sandbox.c_str(), 0);
   std::atexit(RemoveSandbox);
   return true;

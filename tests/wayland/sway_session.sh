@@ -99,7 +99,7 @@ done
 make_user_command() {
   user_command=(env -i PATH=/usr/bin:/bin HOME="$session/home" XDG_RUNTIME_DIR="$session/run" LC_ALL=C.UTF-8
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
-    NUPE_REGISTRY="$session/home/registry.reg")
+    NUPE_REGISTRY="$session/home/registry.reg" NUPE_MARKER_DIR="$session/run/nupe")
   [ -n "$wayland_display" ] && user_command+=(WAYLAND_DISPLAY="$wayland_display")
   [ -n "$sway_socket" ] && user_command+=(SWAYSOCK="$sway_socket")
   [ -n "$x_display" ] && user_command+=(DISPLAY="$x_display")
