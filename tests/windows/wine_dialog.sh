@@ -171,6 +171,28 @@ if start_dialog colour; then
   wine reg query "$section" >/dev/null 2>&1 && fail "a cancelled colour stored values"
 fi
 
+# 4a. A value of a type that cannot be a number: the error is shown before
+#     the dialog, which opens with the default; OK writes the value as text
+#     from what the form shows, so the saver reads it from then on.
+wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
+wine reg add "$section" /v Count /t REG_BINARY /d c8000000 /f >/dev/null 2>&1
+wine_run_bg repair "$scr" /c
+if [ -z "$(window_of 'ぬぺ')" ]; then
+  fail "a binary Count showed no error box"
+else
+  shot repair-error
+  xdotool key Return
+  dialog=$(window_of '設定')
+  if [ -z "$dialog" ]; then
+    fail "after the error box no dialog showed"
+  else
+    sleep 0.5
+    end_dialog repair Return
+    [ "$(values | grep '^Count=')" = "Count=50" ] || fail "OK after the error stored: $(values | tr '\n' ' ')"
+    wine reg query "$section" /v Count 2>/dev/null | grep -q REG_SZ || fail "Count is still not text after OK"
+  fi
+fi
+
 # 5. The same choices in the Linux dialog and in nupe.scr, then Enter: the
 #    same sixteen texts. Stored first: a count past the end, a direction past
 #    the last item, a colour without a name and the desktop's mode; then by
