@@ -28,7 +28,9 @@ bool QtWindowsCanShow(const char* what) {
 
 ModeActions ProgramModes() {
   ModeActions modes;
-  modes.dialog = [] {
+  // A window given after "/c:" is the Windows settings page's: the Qt dialog
+  // stays a window of its own.
+  modes.dialog = [](const std::vector<std::string>&) {
     if (!QtWindowsCanShow("its dialog")) return;
     EnsureQtApplication();
     RunDialogMode();

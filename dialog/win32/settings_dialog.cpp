@@ -13,6 +13,7 @@ namespace {
 constexpr const wchar_t* kClassName = L"TForm2";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION;                 // a thin caption, no buttons on it
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW;  // with a taskbar entry
+constexpr DWORD kOwnedExStyle = WS_EX_TOOLWINDOW;               // on its owner's taskbar entry
 constexpr int kThumbLength = 15;
 constexpr int kModeLineHeight = 12;
 constexpr const char* kRadioGroup1Items[] = {"BothWaysRadio", "LeftToRightRadio", "RightToLeftRadio"};
@@ -36,19 +37,27 @@ const char* NameOf(DialogControl control) {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(DialogServices services) : services_(std::move(services)), logic_(*this, services_) {
+SettingsDialog::SettingsDialog(DialogServices services, HWND owner)
+    : services_(std::move(services)), logic_(*this, services_), owner_(owner && ::IsWindow(owner) ? owner : nullptr) {
   customColors_.fill(0x00FFFFFF);
   const FormLayout* layout = FindFormLayout("SettingsDialog");
   if (!layout) throw Exception("SettingsDialog has no layout");
   RegisterFormClass(kClassName, &SettingsDialog::WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), true);
 
-  // The layout gives the client area; the window is centred on the screen.
+  // The layout gives the client area; the window is centred on the primary
+  // monitor, or on its owner's.
+  const DWORD exStyle = owner_ ? kOwnedExStyle : kExStyle;
   RECT frame{0, 0, layout->Width, layout->Height};
-  ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  ::AdjustWindowRectEx(&frame, kStyle, FALSE, exStyle);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  ::CreateWindowExW(kExStyle, kClassName, Wide(layout->Caption).c_str(), kStyle, x, y, width, height, nullptr, nullptr,
+  RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (owner_ && ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor))
+    area = monitor.rcMonitor;
+  const int x = area.left + (area.right - area.left - width) / 2;
+  const int y = area.top + (area.bottom - area.top - height) / 2;
+  ::CreateWindowExW(exStyle, kClassName, Wide(layout->Caption).c_str(), kStyle, x, y, width, height, owner_, nullptr,
                     ::GetModuleHandleW(nullptr), this);
   if (!window_) throw Exception("CreateWindowExW TForm2: " + platform_detail::SystemErrorText(::GetLastError()));
 
@@ -80,6 +89,7 @@ void SettingsDialog::CreateControls(const FormLayout& layout) {
 SettingsDialog::~SettingsDialog() { Release(); }
 
 void SettingsDialog::Release() {
+  GiveOwnerBack();
   if (window_) ::DestroyWindow(window_);
   for (HICON& glyph : glyphs_) {
     if (glyph) ::DestroyIcon(glyph);
@@ -88,8 +98,19 @@ void SettingsDialog::Release() {
 }
 
 void SettingsDialog::Show() {
+  shown_ = true;
+  // Modal to the owner: it takes no input until the dialog closes.
+  if (owner_) ::EnableWindow(owner_, FALSE);
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
+}
+
+// The owner takes input again before the dialog goes, so that the system
+// hands the activation on to it rather than to another program's window.
+void SettingsDialog::GiveOwnerBack() {
+  if (!owner_ || !shown_ || !::IsWindow(owner_)) return;
+  ::EnableWindow(owner_, TRUE);
+  if (window_ && ::GetForegroundWindow() == window_) ::SetForegroundWindow(owner_);
 }
 
 LRESULT CALLBACK SettingsDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -134,8 +155,10 @@ LRESULT SettingsDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       logic_.OnCancel();
       return 0;
     case WM_DESTROY:
-      // The dialog is the main window: its closing ends the program.
-      ::PostQuitMessage(0);
+      // The dialog is the main window: its closing ends the program. One
+      // that never showed (its making failed) leaves the loop alone, so that
+      // the error's box can still be seen.
+      if (shown_) ::PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
       window_ = nullptr;
@@ -247,7 +270,14 @@ void SettingsDialog::ShowCredits() {
 }
 
 void SettingsDialog::CloseDialog(bool) {
+  GiveOwnerBack();
   if (window_) ::DestroyWindow(window_);
+}
+
+void RunSettingsDialog(HWND owner) {
+  SettingsDialog form({}, owner);
+  form.Show();
+  RunMessageLoop(form.Handle());
 }
 
 }  // namespace nupe::forms

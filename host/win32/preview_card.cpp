@@ -32,8 +32,14 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
   DWORD style = WS_POPUP | WS_VISIBLE;
   HWND parent = nullptr;
   CreateParams(style, parent);
-  // No taskbar entry, with a host or without.
-  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style, 0, 0, layout->Width,
+  // No taskbar entry, with a host or without. Without one, centred on the
+  // primary monitor; a host places it itself.
+  int x = 0, y = 0;
+  if (!parent) {
+    x = (::GetSystemMetrics(SM_CXSCREEN) - layout->Width) / 2;
+    y = (::GetSystemMetrics(SM_CYSCREEN) - layout->Height) / 2;
+  }
+  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style, x, y, layout->Width,
                     layout->Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) {
     throw Exception("プレビューのウィンドウを作れません: " + platform_detail::SystemErrorText(::GetLastError()));
@@ -48,6 +54,7 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
   ::SetWindowPos(TitleImage(), nullptr, 0, 0, title_.Width(), title_.Height(), SWP_NOMOVE | SWP_NOZORDER);
   controls_.SetPicture("TitleImage", &title_);
   FormCreate();
+  made_ = true;
 }
 
 PreviewCard::~PreviewCard() {
@@ -101,8 +108,9 @@ LRESULT PreviewCard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       // The preview is the main window: its end (the host's included, which
-      // takes its children with it) ends the program.
-      ::PostQuitMessage(0);
+      // takes its children with it) ends the program. One whose making
+      // failed leaves the loop alone, so that the error's box can be seen.
+      if (made_) ::PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
       window_ = nullptr;

@@ -9,6 +9,12 @@
 //   forms-probe tree HANDLE      prints the windows inside it, one a line:
 //                                depth, class, place in the parent's client
 //                                area, size, "visible" or "hidden"
+//   forms-probe owner CLASS      of the top-level window of that class:
+//                                "owner HANDLE enabled 0|1 taskbar 0|1", its
+//                                owner's handle (0 for none), whether the
+//                                owner takes input and whether the window
+//                                asks for a taskbar button of its own
+//   forms-probe enabled HANDLE   prints 1 when that window takes input, else 0
 //   forms-probe focus            prints the command id of the control that has
 //                                the keyboard focus in the foreground window
 //   forms-probe record FILE ARG  appends ARG as a line to FILE: a stand-in
@@ -90,6 +96,21 @@ int main(int argc, char** argv) {
     Tree(window, 0);
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "owner") == 0) {
+    const HWND window = FindWindowA(argv[2], nullptr);
+    if (!window) return 1;
+    const HWND owner = GetWindow(window, GW_OWNER);
+    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    std::printf("owner %ld enabled %d taskbar %d\n", static_cast<long>(reinterpret_cast<std::intptr_t>(owner)),
+                owner && IsWindowEnabled(owner) ? 1 : 0, (exStyle & WS_EX_APPWINDOW) != 0 ? 1 : 0);
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "enabled") == 0) {
+    const HWND window = HandleOf(argv[2]);
+    if (!IsWindow(window)) return 1;
+    std::printf("%d\n", IsWindowEnabled(window) ? 1 : 0);
+    return 0;
+  }
   if (argc == 2 && std::strcmp(argv[1], "focus") == 0) {
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
@@ -108,7 +129,8 @@ int main(int argc, char** argv) {
     return std::fclose(file) == 0 ? 0 : 1;
   }
   std::fprintf(stderr,
-               "usage: forms-probe host W H X Y | close HANDLE | find CLASS | tree HANDLE | focus | "
+               "usage: forms-probe host W H X Y | close HANDLE | find CLASS | tree HANDLE | owner CLASS | "
+               "enabled HANDLE | focus | "
                "record FILE ARG\n");
   return 2;
 }
