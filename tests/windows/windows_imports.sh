@@ -39,9 +39,9 @@ for program in "$@"; do
     dll != "" && NF >= 3 && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ { print dll ":" $3; seen = 1 }
   ' | sort -u >"$work/$name.imports"
   [ -s "$work/$name.imports" ] || { fail "$name: no imports found"; continue; }
-  for dll in $(cut -d: -f1 "$work/$name.imports" | sort -u); do
+  while read -r dll; do
     [[ $allowed == *" $dll "* ]] || fail "$name imports $dll, which not every Windows has"
-  done
+  done < <(cut -d: -f1 "$work/$name.imports" | sort -u)
   functions=$(grep -v '^msvcrt.dll:' "$work/$name.imports" | cut -d: -f2 | sort -u)
   for f in $functions; do
     [[ $later == *" $f "* ]] && fail "$name imports $f, which Vista does not have"

@@ -15,6 +15,11 @@
 //                                owner takes input and whether the window
 //                                asks for a taskbar button of its own
 //   forms-probe enabled HANDLE   prints 1 when that window takes input, else 0
+//   forms-probe version FILE     what Explorer shows of a program: "icons N"
+//                                (the icons it holds), "version A.B.C.D", then
+//                                "LANG NAME TEXT" for ProductName,
+//                                FileDescription and ProductVersion of each
+//                                language, LANG as 0411 or 0409, in UTF-8
 //   forms-probe focus            prints the command id of the control that has
 //                                the keyboard focus in the foreground window
 //   forms-probe record FILE ARG  appends ARG as a line to FILE: a stand-in
@@ -25,6 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +83,57 @@ void Tree(HWND parent, int depth) {
   }
 }
 
+std::wstring Wide(const char* text) {
+  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+void PrintUtf8(const wchar_t* text) {
+  std::string narrow(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr)),
+                     '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
+  std::fputs(narrow.c_str(), stdout);
+}
+
+int Version(const char* file) {
+  const std::wstring path = Wide(file);
+  std::printf("icons %u\n", ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0));
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return 1;
+  std::vector<char> data(size);
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return 1;
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed)
+    std::printf("version %lu.%lu.%lu.%lu\n", fixed->dwFileVersionMS >> 16, fixed->dwFileVersionMS & 0xFFFF,
+                fixed->dwFileVersionLS >> 16, fixed->dwFileVersionLS & 0xFFFF);
+  // Each language's strings, in the code page the file names for it.
+  WORD* translations = nullptr;
+  UINT bytes = 0;
+  if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &bytes))
+    bytes = 0;
+  for (UINT t = 0; t + 1 < bytes / sizeof(WORD); t += 2)
+    for (const wchar_t* name : {L"ProductName", L"FileDescription", L"ProductVersion"}) {
+      wchar_t block[16];
+      swprintf(block, 16, L"%04x%04x", translations[t], translations[t + 1]);
+      wchar_t language[8];
+      swprintf(language, 8, L"%04x", translations[t]);
+      const std::wstring key = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
+      wchar_t* text = nullptr;
+      if (!VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &length) || !text) continue;
+      PrintUtf8(language);
+      std::fputs(" ", stdout);
+      PrintUtf8(name);
+      std::fputs(" ", stdout);
+      PrintUtf8(text);
+      std::fputs("\n", stdout);
+    }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +170,7 @@ int main(int argc, char** argv) {
     std::printf("%d\n", IsWindowEnabled(window) ? 1 : 0);
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "version") == 0) return Version(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "focus") == 0) {
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
@@ -130,7 +190,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: forms-probe host W H X Y | close HANDLE | find CLASS | tree HANDLE | owner CLASS | "
-               "enabled HANDLE | focus | "
+               "enabled HANDLE | version FILE | focus | "
                "record FILE ARG\n");
   return 2;
 }
