@@ -55,6 +55,8 @@ class SettingsDialog final : private SettingsDialogView {
   void CreateControls(const FormLayout& layout);
   void Release();
   void GiveOwnerBack();
+  SIZE FrameSize() const;
+  void ScaleControls();
   void Clicked(std::string_view name);
 
   // SettingsDialogView over the system's controls.

@@ -32,15 +32,10 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
   DWORD style = WS_POPUP | WS_VISIBLE;
   HWND parent = nullptr;
   CreateParams(style, parent);
-  // No taskbar entry, with a host or without. Without one, centred on the
-  // primary monitor; a host places it itself.
-  int x = 0, y = 0;
-  if (!parent) {
-    x = (::GetSystemMetrics(SM_CXSCREEN) - layout->Width) / 2;
-    y = (::GetSystemMetrics(SM_CYSCREEN) - layout->Height) / 2;
-  }
-  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style, x, y, layout->Width,
-                    layout->Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
+  // No taskbar entry, with a host or without. A host places and sizes it
+  // itself.
+  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style & ~WS_VISIBLE, 0, 0,
+                    layout->Width, layout->Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) {
     throw Exception("プレビューのウィンドウを作れません: " + platform_detail::SystemErrorText(::GetLastError()));
   }
@@ -50,9 +45,18 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
     ::DestroyWindow(window_);
     throw;
   }
-  // TitleImage is sized to its picture.
-  ::SetWindowPos(TitleImage(), nullptr, 0, 0, title_.Width(), title_.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  // TitleImage is sized to its picture, scaled to the monitor's pixels per
+  // inch as the rest is. Without a host, the window is centred on the
+  // primary monitor at its designed size, scaled likewise.
+  ::SetWindowPos(TitleImage(), nullptr, 0, 0, controls_.Scale(title_.Width()), controls_.Scale(title_.Height()),
+                 SWP_NOMOVE | SWP_NOZORDER);
+  if (!parent) {
+    const int width = controls_.ClientWidth(), height = controls_.ClientHeight();
+    ::SetWindowPos(window_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   controls_.SetPicture("TitleImage", &title_);
+  if (style & WS_VISIBLE) ::ShowWindow(window_, SW_SHOWNA);
   FormCreate();
   made_ = true;
 }
@@ -105,6 +109,16 @@ LRESULT PreviewCard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
       if (wParam == kTimer1) OnTimer();
+      return 0;
+    case WM_DPICHANGED:
+      // Without a host, on a monitor of other pixels per inch: the card and
+      // its picture at that one's scale, centred again at the next tick.
+      controls_.Rescale(HIWORD(wParam));
+      ::SetWindowPos(TitleImage(), nullptr, 0, 0, controls_.Scale(title_.Width()), controls_.Scale(title_.Height()),
+                     SWP_NOMOVE | SWP_NOZORDER);
+      ::SetWindowPos(window, nullptr, reinterpret_cast<const RECT*>(lParam)->left,
+                     reinterpret_cast<const RECT*>(lParam)->top, controls_.ClientWidth(), controls_.ClientHeight(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     case WM_DESTROY:
       // The preview is the main window: its end (the host's included, which

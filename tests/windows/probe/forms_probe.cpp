@@ -20,6 +20,16 @@
 //                                "LANG NAME TEXT" for ProductName,
 //                                FileDescription and ProductVersion of each
 //                                language, LANG as 0411 or 0409, in UTF-8
+//   forms-probe texts CLASS FACE PIXELS
+//                                for each control with a text in the
+//                                top-level window of that class: "MISSING
+//                                FITS TEXT", how many letters of its text
+//                                the font FACE, PIXELS high, lacks, and
+//                                whether the text in that font fits the
+//                                control's width (1 or 0; a check box's or
+//                                radio button's box counted). (A font of
+//                                another process cannot be read: the test
+//                                names the one the program should use.)
 //   forms-probe focus            prints the command id of the control that has
 //                                the keyboard focus in the foreground window
 //   forms-probe record FILE ARG  appends ARG as a line to FILE: a stand-in
@@ -134,6 +144,38 @@ int Version(const char* file) {
   return 0;
 }
 
+BOOL CALLBACK PrintText(HWND control, LPARAM font) {
+  wchar_t text[512] = {};
+  if (GetWindowTextW(control, text, 512) == 0 || !IsWindowVisible(control)) return TRUE;
+  char kind[64] = {};
+  GetClassNameA(control, kind, sizeof kind);
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(font));
+  const int length = static_cast<int>(wcslen(text));
+  std::vector<WORD> glyphs(static_cast<std::size_t>(length));
+  GetGlyphIndicesW(dc, text, length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+  int missing = 0;
+  for (const WORD g : glyphs) missing += g == 0xFFFF ? 1 : 0;
+  RECT needed{0, 0, 0, 0};
+  DrawTextW(dc, text, length, &needed, DT_CALCRECT | DT_SINGLELINE);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  RECT client{};
+  GetClientRect(control, &client);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  const bool box = std::strcmp(kind, "Button") == 0 &&
+                   ((style & 0xF) == BS_AUTOCHECKBOX || (style & 0xF) == BS_AUTORADIOBUTTON);
+  // A check box's box and the gap after it take about 1/6 inch.
+  const int beside = box ? MulDiv(16, dpi, 96) : 0;
+  const bool multiline = std::strcmp(kind, "Static") == 0;  // a box's text wraps
+  const bool fits = multiline || (std::strcmp(kind, "Button") == 0 && !box) || needed.right + beside <= client.right;
+  std::printf("%d %d ", missing, fits ? 1 : 0);
+  PrintUtf8(text);
+  std::printf("\n");
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +213,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "version") == 0) return Version(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "texts") == 0) {
+    const HWND window = FindWindowA(argv[2], nullptr);
+    if (!window) return 1;
+    LOGFONTW wanted{};
+    wanted.lfHeight = -std::atoi(argv[4]);
+    wanted.lfCharSet = SHIFTJIS_CHARSET;  // a Japanese face, as the forms ask for it
+    const std::wstring face = Wide(argv[3]);
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    const HFONT font = CreateFontIndirectW(&wanted);
+    EnumChildWindows(window, &PrintText, reinterpret_cast<LPARAM>(font));
+    DeleteObject(font);
+    return 0;
+  }
   if (argc == 2 && std::strcmp(argv[1], "focus") == 0) {
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
@@ -190,7 +245,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: forms-probe host W H X Y | close HANDLE | find CLASS | tree HANDLE | owner CLASS | "
-               "enabled HANDLE | version FILE | focus | "
+               "enabled HANDLE | version FILE | texts CLASS FACE PIXELS | focus | "
                "record FILE ARG\n");
   return 2;
 }
