@@ -24,7 +24,7 @@ SetCompressor /SOLID lzma
 !define SETTINGS_KEY "Software\Tamvek\NupeScr"
 !define MAKER_KEY "Software\Tamvek"
 
-Name "ぬぺ ${VERSION}"
+Name "$(ProductNameText)"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Nupe"
 ShowInstDetails nevershow
@@ -49,6 +49,8 @@ BrandingText "Nupe ${VERSION}"
 !insertmacro MUI_LANGUAGE "Japanese"
 !insertmacro MUI_LANGUAGE "English"
 
+LangString ProductNameText ${LANG_JAPANESE} "ぬぺ ${VERSION}"
+LangString ProductNameText ${LANG_ENGLISH} "Nupe ${VERSION}"
 LangString SaverSectionText ${LANG_JAPANESE} "ぬぺ (スクリーン セーバー)"
 LangString SaverSectionText ${LANG_ENGLISH} "Nupe (screen saver)"
 LangString CurrentSectionText ${LANG_JAPANESE} "ぬぺを現在のスクリーン セーバーにする"
