@@ -6,6 +6,17 @@
 include(GNUInstallDirs)
 set(_pkg ${CMAKE_SOURCE_DIR}/packaging)
 
+if(WIN32)
+  # A Windows build installs its programs alone: none of the Linux desktop's
+  # files mean anything there. What a Windows user installs is the NSIS
+  # installer (or the zip) that scripts/build-windows.sh makes from them;
+  # packaging/windows/package.sh reads the version it names from here.
+  install(TARGETS nupe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS $<TARGET_FILE:crowd-trace> DESTINATION ${CMAKE_INSTALL_BINDIR})
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/windows/version.txt "${PROJECT_VERSION}\n")
+  return()
+endif()
+
 install(TARGETS nupe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${_pkg}/nupe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_pkg}/screensavers/nupe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)

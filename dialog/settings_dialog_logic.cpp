@@ -100,7 +100,21 @@ void SettingsDialogLogic::LoadOptions() {
   const SettingsStore store;
   for (const SettingId id : kDialogReadOrder) {
     const SettingRow& row = SettingRowOf(id);
-    Show(id, ReadSetting(store, row, DefaultValue(row.Dialog, 0, 0)));
+    const SettingValue defaultValue = DefaultValue(row.Dialog, 0, 0);
+    SettingValue value = defaultValue;
+    try {
+      value = ReadSetting(store, row, defaultValue);
+    } catch (const Exception&) {
+      // A value stored in a form that cannot be read (a type that is no
+      // number, a colour that is neither a name nor a number) shows as its
+      // default, and OK writes it from what the form shows: that repairs it.
+      if (store.Holds(row.Name)) {
+        unreadable_ = id;
+        Show(id, defaultValue);
+      }
+      throw;
+    }
+    Show(id, value);
     read_.set(Index(id));
   }
 }
@@ -143,11 +157,14 @@ bool SettingsDialogLogic::ModeRead() const {
          read_[Index(SettingId::ModeDepth)];
 }
 
+bool SettingsDialogLogic::ModeUnreadable() const { return unreadable_ && IsModeValue(*unreadable_); }
+
 void SettingsDialogLogic::ChooseMode() {
   // The last line equal to the stored mode's, else the first line; no line
-  // when the stored mode was not read.
+  // when the stored mode was not read, unless one of its values is stored in
+  // a form that cannot be read: the first line then stands for it.
   int chosen = -1;
-  if (ModeRead()) {
+  if (ModeRead() || ModeUnreadable()) {
     const std::string target = FormatModeLine(storedWidth_, storedHeight_, storedBits_);
     if (!modeLines_.empty()) chosen = 0;
     for (std::size_t i = 0; i < modeLines_.size(); ++i)
@@ -231,9 +248,10 @@ SettingValue SettingsDialogLogic::Shown(SettingId id) const {
 bool SettingsDialogLogic::ShouldWrite(SettingId id) const {
   const std::size_t i = Index(id);
   // The four values of the chosen line go together: written when the line
-  // was chosen from the stored mode, or chosen by the user.
-  if (IsModeValue(id)) return ModeRead() || Shown(id) != shownAtLoad_[i];
-  if (read_[i]) return true;
+  // was chosen from the stored mode (or in place of a value of it that could
+  // not be read), or chosen by the user.
+  if (IsModeValue(id)) return ModeRead() || ModeUnreadable() || Shown(id) != shownAtLoad_[i];
+  if (read_[i] || unreadable_ == id) return true;
   // A value loading did not reach (or could not read) stays as it is stored
   // unless the user changed it.
   if (WorkingColor(id)) return colorChosen_[i];

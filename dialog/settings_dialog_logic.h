@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,8 @@ class SettingsDialogLogic {
   // The form's events. A class-library error in one is shown and ends it.
   // FormCreate fills the mode list, loads every option and sets the states
   // that follow from them; after an error part-way the values it did not read
-  // are written on OK only if the user changes them.
+  // are written on OK only if the user changes them, except the one stored
+  // in a form that cannot be read, which OK writes from what the form shows.
   void FormCreate();
   void OnOk();
   void OnCancel();
@@ -122,6 +124,7 @@ class SettingsDialogLogic {
   void Show(SettingId id, SettingValue value);
   void ChooseMode();
   bool ModeRead() const;
+  bool ModeUnreadable() const;
   void SaveOptions();
   bool ShouldWrite(SettingId id) const;
   SettingValue ValueToWrite(SettingId id) const;
@@ -141,6 +144,8 @@ class SettingsDialogLogic {
   std::int32_t storedBits_ = 0;
   // The values loading read, and what the controls showed when it ended.
   std::bitset<kSettingCount> read_;
+  // The value whose stored form could not be read, if loading stopped at one.
+  std::optional<SettingId> unreadable_;
   std::array<SettingValue, kSettingCount> shownAtLoad_{};
   // The colours the user chose in the colour dialog.
   std::bitset<kSettingCount> colorChosen_;

@@ -50,7 +50,9 @@ bool HostWindowsOpen(VideoBackend backend) {
 ModeActions ProgramModes(const ModeOptions& options) {
   const VideoBackend backend = options.Backend;
   ModeActions modes;
-  modes.dialog = [backend] {
+  // A window given after "/c:" is the Windows settings page's: the Qt dialog
+  // stays a window of its own.
+  modes.dialog = [backend](const std::vector<std::string>&) {
     if (!QtDisplayOpens(backend) || !QtWindowsCanShow("its dialog")) return;
     EnsureQtApplication();
     RunDialogMode();

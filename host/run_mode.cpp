@@ -67,9 +67,23 @@ std::optional<ModeCommandLine> ParseModeCommandLine(const std::vector<std::strin
   return line;
 }
 
+std::optional<std::int32_t> DialogOwner(const std::vector<std::string>& parameters) {
+  if (parameters.empty() || ParseRunMode(parameters) != RunMode::Dialog) return std::nullopt;
+  const std::string_view first = parameters.front();
+  const std::string key = ModeKey(first);
+  if ((key != "/C" && key != "-C") || first.size() < 4 || first[2] != ':') return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : first.substr(3)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
 void Dispatch(RunMode mode, const std::vector<std::string>& parameters, const ModeActions& actions) {
   switch (mode) {
-    case RunMode::Dialog: actions.dialog(); break;
+    case RunMode::Dialog: actions.dialog(parameters); break;
     case RunMode::Saver: actions.saver(); break;
     case RunMode::Preview: actions.preview(parameters); break;
     case RunMode::Password: actions.password(); break;

@@ -1,5 +1,6 @@
 #pragma once
 // The run mode, decided by the first command-line parameter.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,9 +44,17 @@ std::optional<ModeCommandLine> ParseModeCommandLine(const std::vector<std::strin
 // The exit code of a Windows-style command line with a bad option.
 inline constexpr int kExitBadModeOption = 2;
 
-// What each mode does; the entry point fills these in, tests fake them.
+// The window the dialog belongs to when the first parameter is "/c:HANDLE"
+// (or "-c:HANDLE"), as the screen-saver settings page passes it: the
+// handle's decimal number, a signed or an unsigned 32-bit one, as the signed
+// 32-bit number that is all of a handle that counts. Nothing for a dialog
+// without one, or when what follows the colon is no such number.
+std::optional<std::int32_t> DialogOwner(const std::vector<std::string>& parameters);
+
+// What each mode does; the entry point fills these in, tests fake them. The
+// dialog and the preview get the command-line parameters.
 struct ModeActions {
-  std::function<void()> dialog;
+  std::function<void(const std::vector<std::string>&)> dialog;
   std::function<void()> saver;
   std::function<void(const std::vector<std::string>&)> preview;
   std::function<void()> password;

@@ -19,7 +19,15 @@ packages=(
   libwayland-dev wayland-protocols libxkbcommon-dev  # the Wayland backend
   qt6-wayland  # the dialog and the message boxes on Wayland
   sway grim wtype swayidle xwayland  # the Wayland tests: a headless sway, its screenshots and keys
+  g++-mingw-w64-i686-posix nsis  # the 32-bit nupe.scr, the Windows installer
+  wine32:i386  # Wine's 32-bit side, which runs the (32-bit) installer; Debian's i386 architecture
+  xserver-xephyr  # the Windows saver on two monitors: Xephyr's Xinerama screens, which Wine lists
 )
+# wine32 comes from Debian's i386 architecture, which dpkg must know first.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding Debian's i386 architecture (for wine32)"
+  if [ "$(id -u)" = 0 ]; then dpkg --add-architecture i386; else sudo dpkg --add-architecture i386; fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,19 +25,24 @@ SettingsStore::SettingsStore() : loaded_(LoadStoredValues(kKey)) {
   if (!loaded_.StoreError.empty()) throw RegistryError(loaded_.StoreError);
 }
 
-std::optional<std::string> SettingsStore::ReadText(std::string_view name) const {
-  if (!loaded_.SectionExists) return std::nullopt;
+const StoredValue* SettingsStore::Stored(std::string_view name) const {
+  if (!loaded_.SectionExists) return nullptr;
   if (!loaded_.FetchError.empty()) throw Failed(Quoted(name) + " の取得に失敗しました", loaded_.FetchError);
   const StoredValue* value = loaded_.Find(name);
-  if (!value) return std::nullopt;
-  if (value->Kind != StoredKind::Text) throw RegistryError(Quoted(name) + " のデータ型が不正です");
-  return value->Text;
+  if (value && value->Kind != StoredKind::Text && value->Kind != StoredKind::Number)
+    throw RegistryError(Quoted(name) + " のデータ型が不正です");
+  return value;
+}
+
+bool SettingsStore::Holds(std::string_view name) const {
+  return loaded_.SectionExists && loaded_.Find(name) != nullptr;
 }
 
 std::int32_t SettingsStore::ReadInt(std::string_view name, std::int32_t defaultValue) const {
-  std::optional<std::string> text = ReadText(name);
-  if (!text) return defaultValue;
-  return ParseInteger(*text).value_or(defaultValue);
+  const StoredValue* value = Stored(name);
+  if (!value) return defaultValue;
+  if (value->Kind == StoredKind::Number) return static_cast<std::int32_t>(value->Number);
+  return ParseInteger(value->Text).value_or(defaultValue);
 }
 
 bool SettingsStore::ReadFlag(std::string_view name, bool defaultValue) const {
@@ -45,8 +50,9 @@ bool SettingsStore::ReadFlag(std::string_view name, bool defaultValue) const {
 }
 
 TColor SettingsStore::ReadColor(std::string_view name, std::string_view defaultText) const {
-  std::optional<std::string> text = ReadText(name);
-  return TextToColor(text ? std::string_view(*text) : defaultText);
+  const StoredValue* value = Stored(name);
+  if (value && value->Kind == StoredKind::Number) return static_cast<TColor>(value->Number);
+  return TextToColor(value ? std::string_view(value->Text) : defaultText);
 }
 
 void SettingsStore::Write(std::string_view name, std::string text) {

@@ -21,12 +21,19 @@ class SettingsStore {
   // file that does not parse is named with its line).
   SettingsStore();
 
-  // The reading rules over the loaded values. A value of another type than
-  // text raises RegistryError ("'%s' のデータ型が不正です"), as does reading
-  // from a section whose values could not be fetched ("'%s' の取得に失敗しました").
+  // The reading rules over the loaded values. A number (REG_DWORD, the
+  // hive's dword:) is read as that number: an integer or a flag takes it as
+  // it is (as a signed 32-bit number), a colour as the TColor it holds, just
+  // as a text that parses as an integer. A value of a type that is neither
+  // text nor a number raises RegistryError ("'%s' のデータ型が不正です"), as
+  // does reading from a section whose values could not be fetched
+  // ("'%s' の取得に失敗しました").
   std::int32_t ReadInt(std::string_view name, std::int32_t defaultValue) const;
   bool ReadFlag(std::string_view name, bool defaultValue) const;
   TColor ReadColor(std::string_view name, std::string_view defaultText) const;
+
+  // Whether the section holds a value of that name, of whatever type.
+  bool Holds(std::string_view name) const;
 
   // Collected for Save; writing a name again replaces its text, in its place.
   void WriteInt(std::string_view name, std::int32_t value);
@@ -42,7 +49,10 @@ class SettingsStore {
   void Save();
 
  private:
-  std::optional<std::string> ReadText(std::string_view name) const;
+  // The stored value of that name, null when there is none; throws when the
+  // section's values could not be fetched, or the value is neither text nor
+  // a number.
+  const StoredValue* Stored(std::string_view name) const;
   void Write(std::string_view name, std::string text);
 
   StoredValues loaded_;

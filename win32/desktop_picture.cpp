@@ -36,8 +36,10 @@ bool CaptureDesktopPicture(TBitmap& picture) {
   if (!screen) return false;
   bool ok = false;
   try {
-    TBitmap result(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), ScreenFormat(screen));
-    ok = ReadDeviceContext(screen, 0, 0, result.Pixels());
+    TBitmap result(::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN),
+                   ScreenFormat(screen));
+    ok = ReadDeviceContext(screen, ::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+                           result.Pixels());
     if (ok) picture = std::move(result);
   } catch (const std::bad_alloc&) {
     ok = false;

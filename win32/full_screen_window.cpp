@@ -57,6 +57,17 @@ void FullScreenWindow::Withdraw() {
   ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+::LRESULT FullScreenWindow::Forward(::HWND from, ::UINT message, ::WPARAM wParam, ::LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+    // A point of `from`'s client area, as one of this window's.
+    ::POINT at{static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam))};
+    ::ClientToScreen(from, &at);
+    ::ScreenToClient(handle_, &at);
+    lParam = MAKELPARAM(static_cast<::WORD>(at.x), static_cast<::WORD>(at.y));
+  }
+  return OnMessage(message, wParam, lParam);
+}
+
 bool FullScreenWindow::TakeEvent(InputEvent& event) {
   if (events_.empty()) return false;
   event = events_.front();

@@ -35,6 +35,11 @@ class FullScreenWindow {
   // While set, no pointer shows over the window.
   void HidePointer(bool hide) { pointerHidden_ = hide; }
 
+  // A key, a click or a wheel turn that reached another of the saver's
+  // windows (a monitor's beside the primary), taken as this window's:
+  // WM_KEYDOWN, WM_SYSKEYDOWN, WM_?BUTTONDOWN or WM_MOUSEWHEEL of `from`.
+  ::LRESULT Forward(::HWND from, ::UINT message, ::WPARAM wParam, ::LPARAM lParam);
+
   // The oldest event the window's messages made; false when none waits.
   bool TakeEvent(InputEvent& event);
   bool HasEvents() const { return !events_.empty(); }

@@ -21,7 +21,8 @@ void EnableIme(bool enable) {
 
 }  // namespace
 
-SaverInput::SaverInput(std::shared_ptr<FullScreenWindow> window) : window_(std::move(window)) {
+SaverInput::SaverInput(std::shared_ptr<FullScreenWindow> window, std::unique_ptr<BlackCovers> covers)
+    : window_(std::move(window)), covers_(std::move(covers)) {
   EnableIme(false);
   ::ShowCursor(FALSE);
   window_->HidePointer(true);

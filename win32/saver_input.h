@@ -8,12 +8,15 @@
 
 #include "platform/input.h"
 #include "win32/full_screen_window.h"
+#include "win32/monitor_window.h"
 
 namespace nupe::platform_detail {
 
 class SaverInput final : public Input {
  public:
-  explicit SaverInput(std::shared_ptr<FullScreenWindow> window);
+  // `covers` stay while the input lives (the monitors beside the primary,
+  // black until their crowds come).
+  SaverInput(std::shared_ptr<FullScreenWindow> window, std::unique_ptr<BlackCovers> covers = nullptr);
   ~SaverInput() override;
   SaverInput(const SaverInput&) = delete;
   SaverInput& operator=(const SaverInput&) = delete;
@@ -34,6 +37,7 @@ class SaverInput final : public Input {
   bool QuitWaits() const;
 
   std::shared_ptr<FullScreenWindow> window_;
+  std::unique_ptr<BlackCovers> covers_;
   bool quitMessage_ = false;   // WM_QUIT came and is still to be reported
   bool quitReported_ = false;  // the request from outside has been reported
 };

@@ -1,6 +1,7 @@
-// The system's screen on Windows: the primary display, its modes as the
-// system lists them, the desktop's picture through GDI, a display over the
-// system's DirectDraw and the saver's input from its full-screen window.
+// The system's screen on Windows: its monitors as the system lists them,
+// the primary's modes, the desktop's picture through GDI, a display over the
+// system's DirectDraw on the primary and one of a window on every other
+// monitor, and the saver's input from its full-screen window.
 #include "win32/win32_api.h"
 
 #include <algorithm>
@@ -8,22 +9,57 @@
 #include "platform/video.h"
 #include "win32/desktop_picture.h"
 #include "win32/direct_draw_display.h"
+#include "win32/monitor_window.h"
 #include "win32/saver_input.h"
 
 namespace nupe {
 
 namespace {
 
+using platform_detail::BlackCovers;
 using platform_detail::DirectDrawDisplay;
 using platform_detail::FullScreenWindow;
+using platform_detail::MonitorWindowDisplay;
 using platform_detail::SaverInput;
+
+// Every monitor, in screen pixels (the primary's top-left corner is 0, 0).
+struct SystemMonitor {
+  ::RECT Area;
+  bool Primary;
+};
+
+::BOOL CALLBACK AddMonitor(::HMONITOR monitor, ::HDC, ::LPRECT, ::LPARAM list) {
+  ::MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfoW(monitor, &info))
+    reinterpret_cast<std::vector<SystemMonitor>*>(list)->push_back(
+        SystemMonitor{info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
+}
+
+std::vector<SystemMonitor> SystemMonitors() {
+  std::vector<SystemMonitor> monitors;
+  ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<::LPARAM>(&monitors));
+  return monitors;
+}
+
+// The virtual screen's top-left corner: where the desktop's picture and the
+// monitors' places start from.
+::POINT VirtualOrigin() {
+  return ::POINT{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN)};
+}
 
 class Win32Video final : public Video {
  public:
-  // The primary display alone: DirectDraw takes it in exclusive mode, and
-  // the other monitors keep showing the desktop.
+  // Every monitor the system lists, placed in the virtual screen.
   std::vector<Monitor> Monitors() override {
-    return SettleMonitors({}, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    const ::POINT origin = VirtualOrigin();
+    std::vector<Monitor> listed;
+    for (const SystemMonitor& m : SystemMonitors())
+      listed.push_back(Monitor{m.Area.left - origin.x, m.Area.top - origin.y, m.Area.right - m.Area.left,
+                               m.Area.bottom - m.Area.top, m.Primary});
+    if (listed.empty()) return SettleMonitors({}, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    return SettleMonitors(listed, ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
   }
 
   std::int32_t DesktopDepth() override { return platform_detail::DesktopDepth(); }
@@ -42,10 +78,19 @@ class Win32Video final : public Video {
 
   bool CaptureDesktop(TBitmap& picture) override { return platform_detail::CaptureDesktopPicture(picture); }
 
-  // The flips wait for the display as the system paces them: Paced changes
-  // nothing here.
+  // The primary: the system's DirectDraw in exclusive mode, which changes
+  // the monitor's real mode. Every other monitor: its own size, in a window
+  // of its own over it (DirectDraw takes one monitor for one program's
+  // window, and the other monitors keep the desktop's mode). The flips wait
+  // for the display as the system paces them: Paced changes nothing here.
   std::unique_ptr<Display> OpenDisplay(const Monitor& monitor, const DisplayOptions& options) override {
-    if (!monitor.Primary) return nullptr;
+    if (!monitor.Primary) {
+      const ::POINT origin = VirtualOrigin();
+      const ::RECT area{monitor.X + origin.x, monitor.Y + origin.y, monitor.X + origin.x + monitor.Width,
+                        monitor.Y + origin.y + monitor.Height};
+      return MonitorWindowDisplay::Open(area, DisplaySetting{monitor.Width, monitor.Height, DesktopDepth()},
+                                        FullScreenWindow::Get());
+    }
     const DisplaySetting desktop{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), DesktopDepth()};
     std::vector<DisplaySetting> modes = options.Modes ? *options.Modes : Modes();
     const bool listed = std::any_of(modes.begin(), modes.end(), [&desktop](const DisplaySetting& m) {
@@ -55,10 +100,15 @@ class Win32Video final : public Video {
     return DirectDrawDisplay::Open(FullScreenWindow::Get(), desktop, std::move(modes));
   }
 
+  // With the input, every monitor but the primary turns black: one that
+  // gets no crowd stays so.
   std::unique_ptr<Input> OpenSaverInput() override {
     std::shared_ptr<FullScreenWindow> window = FullScreenWindow::Get();
     if (!window) return nullptr;
-    return std::make_unique<SaverInput>(std::move(window));
+    std::vector<::RECT> others;
+    for (const SystemMonitor& m : SystemMonitors())
+      if (!m.Primary) others.push_back(m.Area);
+    return std::make_unique<SaverInput>(std::move(window), std::make_unique<BlackCovers>(others));
   }
 };
 

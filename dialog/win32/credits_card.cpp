@@ -18,10 +18,9 @@ CreditsCard::CreditsCard(HWND owner, AddressOpener opener)
   const FormLayout* layout = FindFormLayout("CreditsCard");
   if (!layout) throw Exception("CreditsCard has no layout");
   RegisterFormClass(kClassName, &CreditsCard::WindowProc, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), false);
-  // No border: the client area is the window. Centred on the desktop.
-  const int x = (::GetSystemMetrics(SM_CXSCREEN) - layout->Width) / 2;
-  const int y = (::GetSystemMetrics(SM_CYSCREEN) - layout->Height) / 2;
-  window_ = ::CreateWindowExW(0, kClassName, Wide(layout->Caption).c_str(), WS_POPUP, x, y, layout->Width,
+  // No border: the client area is the window, of the size its controls take
+  // on the monitor it opens on (the dialog's). Centred on the desktop.
+  window_ = ::CreateWindowExW(0, kClassName, Wide(layout->Caption).c_str(), WS_POPUP, 0, 0, layout->Width,
                               layout->Height, owner, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) throw Exception("CreateWindowExW TForm4: " + platform_detail::SystemErrorText(::GetLastError()));
   try {
@@ -30,6 +29,9 @@ CreditsCard::CreditsCard(HWND owner, AddressOpener opener)
     ::DestroyWindow(window_);
     throw;
   }
+  const int width = controls_.ClientWidth(), height = controls_.ClientHeight();
+  ::SetWindowPos(window_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   controls_.SetPicture("TitleImage", &title_);
   controls_.SetCaption("MailLabel", AuthorMailLine());
   controls_.SetCaption("AddressLabel", kAuthorWebAddress);
@@ -100,6 +102,13 @@ LRESULT CreditsCard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:  // the system's close (Alt+F4) ends the card like a press
       OnPanelMouseDown();
       return 0;
+    case WM_DPICHANGED: {
+      controls_.Rescale(HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, controls_.ClientWidth(),
+                     controls_.ClientHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_NCDESTROY: {
       const HWND window = window_;
       window_ = nullptr;

@@ -4,10 +4,6 @@
 
 namespace nupe {
 
-void RunDialogMode() {
-  forms::SettingsDialog form;
-  form.Show();
-  forms::RunMessageLoop(form.Handle());
-}
+void RunDialogMode() { forms::RunSettingsDialog(nullptr); }
 
 }  // namespace nupe

@@ -17,13 +17,23 @@ constexpr const wchar_t* kLabelClass = L"TLabel";
 constexpr const wchar_t* kPanelClass = L"TPanel";
 constexpr const wchar_t* kBevelClass = L"Bevel";
 
+using platform_detail::kLayoutDpi;
+
 // Lines a drop-down list shows at once, and their height.
 constexpr int kDropDownLines = 8;
 constexpr int kDropDownLineHeight = 12;
-// The layouts' places are pixels at this resolution.
-constexpr int kLayoutDpi = 96;
 // Command ids of the controls that ask for none.
 constexpr int kFirstId = 100;
+// In the layout's pixels: what a check box or a radio button needs beside
+// its text (the box and the gap after it), the room inside a group's frame
+// on its right, the form's margin on its right, the least gap between
+// controls side by side, and how near its container's right edge a control
+// must end to follow that edge when it moves.
+constexpr int kBoxBesideText = 20;
+constexpr int kGroupMargin = 3;
+constexpr int kFormMargin = 9;
+constexpr int kGap = 4;
+constexpr int kAtRightEdge = 12;
 
 // An exception other than the class library's, raised in a handler the
 // system called: thrown again once the system's code is left.
@@ -173,20 +183,15 @@ void RegisterOwnControls() {
   done = true;
 }
 
-HFONT CreateLayoutFont(const FormLayout& layout) {
-  if (!*layout.FontFamily) return nullptr;
-  LOGFONTW font{};
-  font.lfHeight = -::MulDiv(layout.FontPointSize, kLayoutDpi, 72);
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = SHIFTJIS_CHARSET;
-  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  font.lfQuality = DEFAULT_QUALITY;
-  font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  const std::wstring family = Wide(layout.FontFamily);
-  family.copy(font.lfFaceName, LF_FACESIZE - 1);
-  return ::CreateFontIndirectW(&font);
+// Every text the layout shows, for the font to have the letters of.
+std::wstring LayoutTexts(const FormLayout& layout) {
+  std::wstring texts = Wide(layout.Caption);
+  for (const ControlLayout& control : layout.Controls) texts += Wide(control.Caption) + Wide(control.Hint);
+  // The count caption the dialog writes in its group.
+  return texts + L"人数 [0123456789人]";
 }
+
+bool Overlap(int top1, int height1, int top2, int height2) { return top1 < top2 + height2 && top2 < top1 + height1; }
 
 int TextWidth(HWND window, HFONT font, const std::wstring& text) {
   const HDC dc = ::GetDC(window);
@@ -250,12 +255,24 @@ FormControls::~FormControls() {
   if (font_) ::DeleteObject(font_);
 }
 
+int FormControls::Scale(int pixels) const { return ::MulDiv(pixels, dpi_, kLayoutDpi); }
+
+void FormControls::MakeFont() {
+  const HFONT old = font_;
+  font_ = !family_.Name.empty() ? platform_detail::CreateUiFont(family_, ::MulDiv(layout_->FontPointSize, dpi_, 72))
+                                : nullptr;
+  if (old) ::DeleteObject(old);
+}
+
 void FormControls::Create(HWND form, const FormLayout& layout,
                           std::initializer_list<std::pair<std::string_view, int>> ids) {
   RegisterOwnControls();
   layout_ = &layout;
   form_ = form;
-  font_ = CreateLayoutFont(layout);
+  dpi_ = platform_detail::DpiOf(form);
+  if (*layout.FontFamily) family_ = platform_detail::FormFontFamily(Wide(layout.FontFamily), LayoutTexts(layout));
+  MakeFont();
+  FitTexts();
   const std::size_t count = layout.Controls.size();
   controls_.assign(count, Control{});
   for (std::size_t i = 0; i < count; ++i) {
@@ -302,20 +319,163 @@ void FormControls::Create(HWND form, const FormLayout& layout,
   AddHints();
 }
 
+void FormControls::Rescale(int dpi) {
+  if (dpi <= 0 || dpi == dpi_ || !layout_) return;
+  dpi_ = dpi;
+  const HFONT old = font_;
+  font_ = nullptr;
+  MakeFont();
+  FitTexts();
+  for (const Control& c : controls_) {
+    if (font_) ::SendMessageW(c.Window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    PlaceControl(c);
+  }
+  if (tips_ && font_) ::SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (old) ::DeleteObject(old);
+  ::RedrawWindow(form_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// Measures the texts in the form's font and widens what does not hold its
+// text (FormControls::Create).
+void FormControls::FitTexts() {
+  const auto& controls = layout_->Controls;
+  places_.clear();
+  for (const ControlLayout& l : controls) places_.push_back(Place{l.Left, l.Top, l.Width, l.Height});
+  width_ = layout_->Width;
+  height_ = layout_->Height;
+  const HDC dc = ::GetDC(form_);
+  const HGDIOBJ old = font_ ? ::SelectObject(dc, font_) : nullptr;
+  // Pixels of the form's monitor back to the layout's, rounded up.
+  auto units = [this](LONG pixels) { return static_cast<int>((pixels * kLayoutDpi + dpi_ - 1) / dpi_); };
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const ControlLayout& l = controls[i];
+    const bool label = l.Kind == ControlKind::Label;
+    if (!*l.Caption || (!label && l.Kind != ControlKind::CheckBox && l.Kind != ControlKind::RadioButton)) continue;
+    const std::wstring caption = Wide(l.Caption);
+    RECT text{0, 0, 0, 0};
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+                DT_CALCRECT | DT_SINGLELINE | (label ? DT_NOPREFIX : 0u));
+    if (label) places_[i].Height = std::max(places_[i].Height, units(text.bottom));
+    const int needed = units(text.right) + (label ? 0 : kBoxBesideText);
+    if (needed > places_[i].Width) Widen(i, needed - places_[i].Width);
+  }
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(form_, dc);
+  if (width_ > layout_->Width) FollowRightEdge(-1);
+}
+
+// Control `index` `by` pixels wider: the controls beside it on its right
+// move over as far as they must, its group grows when it no longer holds it,
+// and the form when its controls reach past its margin.
+void FormControls::Widen(std::size_t index, int by) {
+  const auto& controls = layout_->Controls;
+  Place& place = places_[index];
+  const int parent = controls[index].Parent;
+  // Everything that lay to the right of it in the same row keeps a gap
+  // from it.
+  std::function<void(std::size_t, int)> clear = [&](std::size_t moved, int wasRight) {
+    const Place& m = places_[moved];
+    for (std::size_t s = 0; s < controls.size(); ++s) {
+      if (s == moved || controls[s].Parent != parent) continue;
+      Place& other = places_[s];
+      if (other.Left < wasRight || !Overlap(m.Top, m.Height, other.Top, other.Height)) continue;
+      const int push = m.Right() + kGap - other.Left;
+      if (push <= 0) continue;
+      const int otherRight = other.Right();
+      other.Left += push;
+      clear(s, otherRight);
+    }
+  };
+  const int wasRight = place.Right();
+  place.Width += by;
+  clear(index, wasRight);
+  int reach = 0;  // the furthest right of the parent's controls
+  for (std::size_t s = 0; s < controls.size(); ++s)
+    if (controls[s].Parent == parent) reach = std::max(reach, places_[s].Right());
+  if (parent >= 0) {
+    const auto p = static_cast<std::size_t>(parent);
+    // A panel holds its controls as a group does.
+    const int over = reach + kGroupMargin - places_[p].Width;
+    if (over > 0) Widen(p, over);
+  } else {
+    width_ = std::max(width_, reach + kFormMargin);
+  }
+}
+
+// The container `parent` (-1: the form) grew: what lay along
+// its right edge follows it, a group or a list growing, anything else
+// moving; a button takes the buttons of its row with it.
+void FormControls::FollowRightEdge(int parent) {
+  const auto& controls = layout_->Controls;
+  const int designed = parent < 0 ? layout_->Width : controls[static_cast<std::size_t>(parent)].Width;
+  const int now = parent < 0 ? width_ : places_[static_cast<std::size_t>(parent)].Width;
+  std::vector<bool> moved(controls.size(), false);
+  for (std::size_t c = 0; c < controls.size(); ++c) {
+    const ControlLayout& l = controls[c];
+    if (l.Parent != parent || moved[c] || l.Left + l.Width < designed - kAtRightEdge) continue;
+    const int right = now - (designed - (l.Left + l.Width));  // the same margin as designed
+    Place& place = places_[c];
+    if (place.Right() >= right) continue;
+    const int delta = right - place.Right();
+    switch (l.Kind) {
+      case ControlKind::GroupBox:
+      case ControlKind::Panel:
+        place.Width += delta;
+        FollowRightEdge(static_cast<int>(c));
+        break;
+      case ControlKind::TrackBar:
+      case ControlKind::ComboBox: place.Width += delta; break;
+      case ControlKind::Button:
+        for (std::size_t b = 0; b < controls.size(); ++b)
+          if (controls[b].Parent == parent && controls[b].Kind == ControlKind::Button && !moved[b] &&
+              Overlap(place.Top, place.Height, places_[b].Top, places_[b].Height)) {
+            places_[b].Left += delta;
+            moved[b] = true;
+          }
+        break;
+      default: place.Left += delta; break;
+    }
+    moved[c] = true;
+  }
+}
+
+RECT FormControls::WindowPlace(std::size_t index) const {
+  // A group box's controls are placed in the form (or the panel) around it.
+  const Place& place = places_[index];
+  int x = place.Left, y = place.Top;
+  for (int p = layout_->Controls[index].Parent; p >= 0; p = layout_->Controls[static_cast<std::size_t>(p)].Parent) {
+    if (layout_->Controls[static_cast<std::size_t>(p)].Kind != ControlKind::GroupBox) break;
+    x += places_[static_cast<std::size_t>(p)].Left;
+    y += places_[static_cast<std::size_t>(p)].Top;
+  }
+  return RECT{Scale(x), Scale(y), Scale(x + place.Width), Scale(y + place.Height)};
+}
+
+void FormControls::PlaceControl(const Control& c) const {
+  const RECT r = WindowPlace(c.Index);
+  int height = r.bottom - r.top;
+  if (c.Layout->Kind == ControlKind::ComboBox) height += Scale(kDropDownLines * kDropDownLineHeight + 2);
+  ::SetWindowPos(c.Window, nullptr, r.left, r.top, r.right - r.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (c.Layout->Kind == ControlKind::ComboBox) {
+    // The closed box keeps the layout's height.
+    RECT box{};
+    ::GetWindowRect(c.Window, &box);
+    const LRESULT field = ::SendMessageW(c.Window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    const LONG shown = box.bottom - box.top;
+    if (field > 0 && shown != r.bottom - r.top)
+      ::SendMessageW(c.Window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + ((r.bottom - r.top) - shown));
+  }
+}
+
 void FormControls::CreateControl(std::size_t index, const std::vector<std::pair<std::string_view, int>>& ids) {
   Control& c = controls_[index];
   const ControlLayout& l = *c.Layout;
-  // A group box's controls are placed in the form (or the panel) around it.
-  int x = l.Left, y = l.Top;
   HWND parent = form_;
   for (int p = l.Parent; p >= 0; p = layout_->Controls[static_cast<std::size_t>(p)].Parent) {
-    const ControlLayout& pl = layout_->Controls[static_cast<std::size_t>(p)];
-    if (pl.Kind != ControlKind::GroupBox) {
+    if (layout_->Controls[static_cast<std::size_t>(p)].Kind != ControlKind::GroupBox) {
       parent = controls_[static_cast<std::size_t>(p)].Window;
       break;
     }
-    x += pl.Left;
-    y += pl.Top;
   }
 
   DWORD style = WS_CHILD | (l.Visible ? WS_VISIBLE : 0u) | (l.Enabled ? 0u : WS_DISABLED);
@@ -333,7 +493,6 @@ void FormControls::CreateControl(std::size_t index, const std::vector<std::pair<
   if (!sameRadioGroup && l.Kind != ControlKind::GroupBox) style |= WS_GROUP;
 
   const wchar_t* windowClass = L"BUTTON";
-  int height = l.Height;
   switch (l.Kind) {
     case ControlKind::Button: style |= l.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON; break;
     case ControlKind::GroupBox: style |= BS_GROUPBOX | WS_CLIPSIBLINGS; break;
@@ -347,7 +506,6 @@ void FormControls::CreateControl(std::size_t index, const std::vector<std::pair<
       // A drop-down list is made as tall as it is when dropped down.
       windowClass = WC_COMBOBOXW;
       style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-      height += kDropDownLines * kDropDownLineHeight + 2;
       break;
     case ControlKind::Label: windowClass = kLabelClass; break;
     case ControlKind::Picture: windowClass = kPictureClass; break;
@@ -359,19 +517,13 @@ void FormControls::CreateControl(std::size_t index, const std::vector<std::pair<
     if (name == l.Name) c.Id = id;
 
   const std::wstring caption = Wide(l.Caption);
-  c.Window = ::CreateWindowExW(0, windowClass, caption.c_str(), style, x, y, l.Width, height, parent,
+  c.Window = ::CreateWindowExW(0, windowClass, caption.c_str(), style, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.Id)), Instance(), &c);
   if (!c.Window) ThrowSystemError(std::string("CreateWindowExW ") + l.Name);
   if (font_) ::SendMessageW(c.Window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  PlaceControl(c);
 
   switch (l.Kind) {
-    case ControlKind::Label: {
-      // As wide as its text, so that a font a little wider than the
-      // designed one never cuts it.
-      const int needed = TextWidth(c.Window, font_, caption);
-      if (needed > l.Width) ::SetWindowPos(c.Window, nullptr, 0, 0, needed, l.Height, SWP_NOMOVE | SWP_NOZORDER);
-      break;
-    }
     case ControlKind::TrackBar:
       ::SendMessageW(c.Window, TBM_SETRANGEMIN, FALSE, l.Minimum);
       ::SendMessageW(c.Window, TBM_SETRANGEMAX, FALSE, l.Maximum);
@@ -384,16 +536,6 @@ void FormControls::CreateControl(std::size_t index, const std::vector<std::pair<
     case ControlKind::CheckBox:
       ::SendMessageW(c.Window, BM_SETCHECK, l.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
-    case ControlKind::ComboBox: {
-      // The closed box keeps the layout's height.
-      RECT box{};
-      ::GetWindowRect(c.Window, &box);
-      const LRESULT field = ::SendMessageW(c.Window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-      const LONG shown = box.bottom - box.top;
-      if (field > 0 && shown != l.Height)
-        ::SendMessageW(c.Window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + (l.Height - shown));
-      break;
-    }
     default: break;
   }
 }
@@ -479,8 +621,9 @@ void FormControls::SetCaption(std::string_view name, const std::string& caption)
   const std::wstring text = Wide(caption);
   ::SetWindowTextW(c->Window, text.c_str());
   if (c->Layout->Kind == ControlKind::Label) {
-    const int width = std::max(c->Layout->Width, TextWidth(c->Window, font_, text));
-    ::SetWindowPos(c->Window, nullptr, 0, 0, width, c->Layout->Height, SWP_NOMOVE | SWP_NOZORDER);
+    const RECT place = WindowPlace(c->Index);
+    const int width = std::max<int>(place.right - place.left, TextWidth(c->Window, font_, text));
+    ::SetWindowPos(c->Window, nullptr, 0, 0, width, place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER);
   }
   // The system's group box draws its caption over what was there; the
   // window under it repaints the caption's row first, so that nothing of a

@@ -23,6 +23,7 @@
 #include "platform/bitmap.h"
 #include "platform/message_box.h"
 #include "resources/form_layout.h"
+#include "win32/ui_font.h"
 
 namespace nupe::forms {
 
@@ -83,15 +84,33 @@ class FormControls {
   FormControls& operator=(const FormControls&) = delete;
   ~FormControls();
 
-  // Makes every control of `layout` in `form` in the layout's font, each at
+  // Makes every control of `layout` in `form` in the form's font, each at
   // its place, with its text, settings, hint and tab stop; the tab order is
   // the layout's. A group box's controls are the form's (the system's group
   // box holds none), a panel's are its own. `ids` gives controls a command
   // id of their choice (IDOK, IDCANCEL); the others get ids from 100 on.
+  //
+  // The form's font is the layout's where it is installed, else the
+  // nearest Japanese interface font (win32/ui_font.h's FormFontFamily),
+  // at the layout's point size. Places are the layout's pixels at 96 pixels
+  // per inch, scaled to the form's monitor. Every label, check box and radio
+  // button is measured in that font: one whose text does not fit is made
+  // wider, the group around it with it and the controls to its right moved
+  // along, and the form made wider when it must; the controls along the
+  // form's right edge then follow it. ClientWidth() and ClientHeight() are
+  // the form's client size so reached.
   void Create(HWND form, const FormLayout& layout, std::initializer_list<std::pair<std::string_view, int>> ids = {});
+  // The same controls for a form that moved to a monitor of `dpi` pixels per
+  // inch (WM_DPICHANGED): placed, sized and in a font for it.
+  void Rescale(int dpi);
 
   const FormLayout& Layout() const { return *layout_; }
   HFONT Font() const { return font_; }
+  int Dpi() const { return dpi_; }
+  // `pixels` of the layout (96 per inch) on the form's monitor.
+  int Scale(int pixels) const;
+  int ClientWidth() const { return Scale(width_); }
+  int ClientHeight() const { return Scale(height_); }
 
   // The window of control `name`; null when the form has none.
   HWND operator[](std::string_view name) const;
@@ -120,13 +139,32 @@ class FormControls {
   };
 
  private:
+  // A control's place in its layout parent, in the layout's pixels.
+  struct Place {
+    int Left, Top, Width, Height;
+    int Right() const { return Left + Width; }
+  };
+
   const Control* Find(std::string_view name) const;
   void CreateControl(std::size_t index, const std::vector<std::pair<std::string_view, int>>& ids);
   void AddHints();
+  void MakeFont();
+  void FitTexts();
+  void Widen(std::size_t index, int by);
+  void FollowRightEdge(int parent);
+  void PlaceControl(const Control& control) const;
+  // Where control `index` lies in the window it is made in (group boxes
+  // are not windows that hold others), scaled.
+  RECT WindowPlace(std::size_t index) const;
 
   const FormLayout* layout_ = nullptr;
   HWND form_ = nullptr;
   HFONT font_ = nullptr;
+  platform_detail::UiFamily family_;
+  int dpi_ = 96;
+  std::vector<Place> places_;
+  int width_ = 0;  // the client size, in the layout's pixels
+  int height_ = 0;
   HWND tips_ = nullptr;
   std::deque<Control> controls_;    // by layout index; stable addresses
   std::vector<std::size_t> order_;  // creation order

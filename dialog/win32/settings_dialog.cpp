@@ -5,6 +5,7 @@
 #include "dialog/win32/button_glyphs.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
+#include "win32/ui_font.h"
 
 namespace nupe::forms {
 
@@ -13,6 +14,7 @@ namespace {
 constexpr const wchar_t* kClassName = L"TForm2";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION;                 // a thin caption, no buttons on it
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW;  // with a taskbar entry
+constexpr DWORD kOwnedExStyle = WS_EX_TOOLWINDOW;               // on its owner's taskbar entry
 constexpr int kThumbLength = 15;
 constexpr int kModeLineHeight = 12;
 constexpr const char* kRadioGroup1Items[] = {"BothWaysRadio", "LeftToRightRadio", "RightToLeftRadio"};
@@ -36,20 +38,23 @@ const char* NameOf(DialogControl control) {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(DialogServices services) : services_(std::move(services)), logic_(*this, services_) {
+SettingsDialog::SettingsDialog(DialogServices services, HWND owner)
+    : services_(std::move(services)), logic_(*this, services_), owner_(owner && ::IsWindow(owner) ? owner : nullptr) {
   customColors_.fill(0x00FFFFFF);
   const FormLayout* layout = FindFormLayout("SettingsDialog");
   if (!layout) throw Exception("SettingsDialog has no layout");
   RegisterFormClass(kClassName, &SettingsDialog::WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), true);
 
-  // The layout gives the client area; the window is centred on the screen.
-  RECT frame{0, 0, layout->Width, layout->Height};
-  ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  ::CreateWindowExW(kExStyle, kClassName, Wide(layout->Caption).c_str(), kStyle, x, y, width, height, nullptr, nullptr,
-                    ::GetModuleHandleW(nullptr), this);
+  // Made on the monitor it opens on (the primary, or its owner's), then
+  // given the client size its controls take there and centred on it.
+  const DWORD exStyle = owner_ ? kOwnedExStyle : kExStyle;
+  RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (owner_ && ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor))
+    area = monitor.rcMonitor;
+  ::CreateWindowExW(exStyle, kClassName, Wide(layout->Caption).c_str(), kStyle, area.left, area.top, layout->Width,
+                    layout->Height, owner_, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) throw Exception("CreateWindowExW TForm2: " + platform_detail::SystemErrorText(::GetLastError()));
 
   try {
@@ -58,7 +63,31 @@ SettingsDialog::SettingsDialog(DialogServices services) : services_(std::move(se
     Release();
     throw;
   }
+  const SIZE size = FrameSize();
+  ::SetWindowPos(window_, nullptr, area.left + (area.right - area.left - size.cx) / 2,
+                 area.top + (area.bottom - area.top - size.cy) / 2, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   logic_.FormCreate();
+}
+
+// The window's size for its controls' client area, with the frame of its
+// monitor's pixels per inch.
+SIZE SettingsDialog::FrameSize() const {
+  RECT frame{0, 0, controls_.ClientWidth(), controls_.ClientHeight()};
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE));
+  using ForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  // Windows 10 (1607) and later; looked up, as Vista has no such call.
+  static const auto adjustForDpi = reinterpret_cast<ForDpi>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(controls_.Dpi())))
+    ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void SettingsDialog::ScaleControls() {
+  for (const char* bar : {"CountSlider", "SpeedSlider"})
+    ::SendMessageW(controls_[bar], TBM_SETTHUMBLENGTH, controls_.Scale(kThumbLength), 0);
+  ::SendMessageW(controls_["ModeCombo"], CB_SETITEMHEIGHT, 0, controls_.Scale(kModeLineHeight));
 }
 
 void SettingsDialog::CreateControls(const FormLayout& layout) {
@@ -71,15 +100,14 @@ void SettingsDialog::CreateControls(const FormLayout& layout) {
     if (glyphs_[i])
       ::SendMessageW(controls_[glyphs[i].first], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyphs_[i]));
   }
-  for (const char* bar : {"CountSlider", "SpeedSlider"})
-    ::SendMessageW(controls_[bar], TBM_SETTHUMBLENGTH, kThumbLength, 0);
-  ::SendMessageW(controls_["ModeCombo"], CB_SETITEMHEIGHT, 0, kModeLineHeight);
+  ScaleControls();
   ::SendMessageW(window_, DM_SETDEFID, IDOK, 0);
 }
 
 SettingsDialog::~SettingsDialog() { Release(); }
 
 void SettingsDialog::Release() {
+  GiveOwnerBack();
   if (window_) ::DestroyWindow(window_);
   for (HICON& glyph : glyphs_) {
     if (glyph) ::DestroyIcon(glyph);
@@ -88,8 +116,19 @@ void SettingsDialog::Release() {
 }
 
 void SettingsDialog::Show() {
+  shown_ = true;
+  // Modal to the owner: it takes no input until the dialog closes.
+  if (owner_) ::EnableWindow(owner_, FALSE);
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
+}
+
+// The owner takes input again before the dialog goes, so that the system
+// hands the activation on to it rather than to another program's window.
+void SettingsDialog::GiveOwnerBack() {
+  if (!owner_ || !shown_ || !::IsWindow(owner_)) return;
+  ::EnableWindow(owner_, TRUE);
+  if (window_ && ::GetForegroundWindow() == window_) ::SetForegroundWindow(owner_);
 }
 
 LRESULT CALLBACK SettingsDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -133,9 +172,30 @@ LRESULT SettingsDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:  // the system's close acts as Cancel
       logic_.OnCancel();
       return 0;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of other pixels per inch: laid out anew for it,
+      // where the system suggests.
+      controls_.Rescale(HIWORD(wParam));
+      ScaleControls();
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      const SIZE size = FrameSize();
+      ::SetWindowPos(window, nullptr, suggested->left, suggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+    case WM_SETTEXT: {
+      // The caption in a font that has its letters, where the system's lacks them.
+      const LRESULT result = ::DefDlgProcW(window, message, wParam, lParam);
+      platform_detail::RedrawCaptionText(window,
+                                         message == WM_NCACTIVATE ? wParam != 0 : ::GetActiveWindow() == window);
+      return result;
+    }
     case WM_DESTROY:
-      // The dialog is the main window: its closing ends the program.
-      ::PostQuitMessage(0);
+      // The dialog is the main window: its closing ends the program. One
+      // that never showed (its making failed) leaves the loop alone, so that
+      // the error's box can still be seen.
+      if (shown_) ::PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
       window_ = nullptr;
@@ -247,7 +307,14 @@ void SettingsDialog::ShowCredits() {
 }
 
 void SettingsDialog::CloseDialog(bool) {
+  GiveOwnerBack();
   if (window_) ::DestroyWindow(window_);
+}
+
+void RunSettingsDialog(HWND owner) {
+  SettingsDialog form({}, owner);
+  form.Show();
+  RunMessageLoop(form.Handle());
 }
 
 }  // namespace nupe::forms

@@ -31,22 +31,32 @@ class SettingsDialog final : private SettingsDialogView {
  public:
   // Makes the window and its controls, hidden, and runs FormCreate; an error
   // there is shown and the steps after it are skipped, the window still
-  // opens. Throws Exception when the window cannot be made.
-  explicit SettingsDialog(DialogServices services = {});
+  // opens. With an `owner` (the settings page's window that "/c:HANDLE"
+  // names) the dialog belongs to it: it has no taskbar button of its own,
+  // opens centred on the owner's monitor and keeps the owner from input
+  // while it is up; without one (or when `owner` is no window) it is a
+  // window of its own, centred on the primary monitor. Throws Exception
+  // when the window cannot be made.
+  explicit SettingsDialog(DialogServices services = {}, HWND owner = nullptr);
   ~SettingsDialog();
   SettingsDialog(const SettingsDialog&) = delete;
   SettingsDialog& operator=(const SettingsDialog&) = delete;
 
-  // Shows the window in front. Closing it (OK or Cancel) ends the
-  // thread's message loop: the dialog is the program's main window.
+  // Shows the window in front, modal to its owner. Closing it (OK or
+  // Cancel) gives the owner back its input and ends the thread's message
+  // loop: the dialog is the program's main window.
   void Show();
   HWND Handle() const { return window_; }
+  HWND Owner() const { return owner_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(const FormLayout& layout);
   void Release();
+  void GiveOwnerBack();
+  SIZE FrameSize() const;
+  void ScaleControls();
   void Clicked(std::string_view name);
 
   // SettingsDialogView over the system's controls.
@@ -71,7 +81,13 @@ class SettingsDialog final : private SettingsDialogView {
   std::array<HICON, 3> glyphs_{};
   // ColorDialog's custom colours, kept from one run of it to the next.
   std::array<COLORREF, 16> customColors_;
+  HWND owner_ = nullptr;
   HWND window_ = nullptr;
+  bool shown_ = false;  // shown as the main window: its end ends the loop
 };
+
+// The configuration mode: the dialog, owned by `owner` when it is a window,
+// until it closes.
+void RunSettingsDialog(HWND owner);
 
 }  // namespace nupe::forms

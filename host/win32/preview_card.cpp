@@ -32,9 +32,10 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
   DWORD style = WS_POPUP | WS_VISIBLE;
   HWND parent = nullptr;
   CreateParams(style, parent);
-  // No taskbar entry, with a host or without.
-  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style, 0, 0, layout->Width,
-                    layout->Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
+  // No taskbar entry, with a host or without. A host places and sizes it
+  // itself.
+  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style & ~WS_VISIBLE, 0, 0,
+                    layout->Width, layout->Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) {
     throw Exception("プレビューのウィンドウを作れません: " + platform_detail::SystemErrorText(::GetLastError()));
   }
@@ -44,10 +45,20 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
     ::DestroyWindow(window_);
     throw;
   }
-  // TitleImage is sized to its picture.
-  ::SetWindowPos(TitleImage(), nullptr, 0, 0, title_.Width(), title_.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  // TitleImage is sized to its picture, scaled to the monitor's pixels per
+  // inch as the rest is. Without a host, the window is centred on the
+  // primary monitor at its designed size, scaled likewise.
+  ::SetWindowPos(TitleImage(), nullptr, 0, 0, controls_.Scale(title_.Width()), controls_.Scale(title_.Height()),
+                 SWP_NOMOVE | SWP_NOZORDER);
+  if (!parent) {
+    const int width = controls_.ClientWidth(), height = controls_.ClientHeight();
+    ::SetWindowPos(window_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   controls_.SetPicture("TitleImage", &title_);
+  if (style & WS_VISIBLE) ::ShowWindow(window_, SW_SHOWNA);
   FormCreate();
+  made_ = true;
 }
 
 PreviewCard::~PreviewCard() {
@@ -99,10 +110,21 @@ LRESULT PreviewCard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimer1) OnTimer();
       return 0;
+    case WM_DPICHANGED:
+      // Without a host, on a monitor of other pixels per inch: the card and
+      // its picture at that one's scale, centred again at the next tick.
+      controls_.Rescale(HIWORD(wParam));
+      ::SetWindowPos(TitleImage(), nullptr, 0, 0, controls_.Scale(title_.Width()), controls_.Scale(title_.Height()),
+                     SWP_NOMOVE | SWP_NOZORDER);
+      ::SetWindowPos(window, nullptr, reinterpret_cast<const RECT*>(lParam)->left,
+                     reinterpret_cast<const RECT*>(lParam)->top, controls_.ClientWidth(), controls_.ClientHeight(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
     case WM_DESTROY:
       // The preview is the main window: its end (the host's included, which
-      // takes its children with it) ends the program.
-      ::PostQuitMessage(0);
+      // takes its children with it) ends the program. One whose making
+      // failed leaves the loop alone, so that the error's box can be seen.
+      if (made_) ::PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
       window_ = nullptr;

@@ -13,8 +13,8 @@ extern HWND ParentHandle;
 class PreviewCard final {
  public:
   // Creates the form and its window, shown, a child of ParentHandle unless
-  // that is null. Throws Exception when ParentHandle names no window or the
-  // window cannot be made there.
+  // that is null (then a top-level window centred on the primary monitor). Throws Exception when ParentHandle names no
+  // window or the window cannot be made there.
   PreviewCard();
   ~PreviewCard();
   PreviewCard(const PreviewCard&) = delete;
@@ -35,6 +35,7 @@ class PreviewCard final {
   Picture title_;
   FormControls controls_;
   HWND window_ = nullptr;
+  bool made_ = false;  // made whole: its end ends the program
 };
 
 }  // namespace nupe::forms

@@ -109,7 +109,7 @@ else
 fi
 
 # A hive error: the program's own text, exit code 1.
-printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"NupeColor"=dword:00000005\n' \
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n"NupeColor"=hex:05\n' \
   >"$work/registry.reg"
 "$trace" --size 640x480 --seed 1 --frames 1 >"$work/out" 2>"$work/err"
 rc=$?

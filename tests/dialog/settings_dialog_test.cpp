@@ -391,13 +391,13 @@ TEST_F(DialogTest, AReadingErrorIsShownAndStopsTheLoading) {
 }
 
 TEST_F(DialogTest, LoadingReadsEveryValueButModeIndexInItsOrder) {
-  // Every value stored as a double word, an error for any reader: each
-  // opening names the first value it reads, which is then stored as text.
+  // Every value stored as binary data, an error for any reader: each opening
+  // names the first value it reads, which is then stored as text.
   const char* names[] = {"Count",      "Speed",   "Houkou",     "Jishin",    "Korobu",    "NupeColor",
                          "IbikiColor", "Fuchi",   "FuchiColor", "BackColor", "ModeIndex", "Desktop",
                          "NowMode",    "D_Width", "D_Height",   "D_Bit"};
   std::vector<std::string> lines;
-  for (const char* name : names) lines.push_back("\"" + std::string(name) + "\"=dword:00000001");
+  for (const char* name : names) lines.push_back("\"" + std::string(name) + "\"=hex:01");
   std::vector<std::string> read;
   for (std::size_t opening = 0; opening <= lines.size(); ++opening) {
     WriteHiveLines(lines);
@@ -436,12 +436,14 @@ const std::vector<std::pair<std::string, std::string>> kEveryValueStored = {{"Co
                                                                             {"D_Height", "600"},
                                                                             {"D_Bit", "16"}};
 
-// One stored value the dialog cannot read, and what it then shows.
+// One stored value the dialog cannot read, what it then shows, and what OK
+// writes in its place.
 struct ReadingErrorCase {
   const char* name;
-  const char* data;   // as the file holds it
-  const char* error;  // the text shown
-  int modeLine;       // the line the list shows, -1 for none
+  const char* data;                   // as the file holds it
+  const char* error;                  // the text shown
+  int modeLine;                       // the line the list shows, -1 for none
+  std::vector<std::string> repaired;  // what OK writes instead of what was stored
 };
 
 // kEveryValueStored with `failing` held as `data` instead.
@@ -454,7 +456,7 @@ void StoreEveryValueBut(const std::string& failing, const std::string& data) {
 
 class ReadingErrorTest : public DialogTest, public ::testing::WithParamInterface<ReadingErrorCase> {};
 
-TEST_P(ReadingErrorTest, OkKeepsEveryValueTheDialogDidNotReadAsStored) {
+TEST_P(ReadingErrorTest, OkRepairsTheUnreadableValueAndKeepsTheOthersTheDialogDidNotRead) {
   const ReadingErrorCase& c = GetParam();
   StoreEveryValueBut(c.name, c.data);
   const std::vector<std::string> stored = StoredValues();
@@ -466,16 +468,27 @@ TEST_P(ReadingErrorTest, OkKeepsEveryValueTheDialogDidNotReadAsStored) {
   EXPECT_THAT(errors, ElementsAre(c.error));
   // The values read go back as they were stored (they are in their written
   // form), the chosen line's index with them when the stored mode was read;
-  // every other value is untouched.
+  // the one that could not be read is written as the form shows it, so that
+  // the saver reads it again; every other value is untouched.
   std::vector<std::string> expected = stored;
   if (c.modeLine >= 0)
     std::replace(expected.begin(), expected.end(), std::string("ModeIndex=3"),
                  "ModeIndex=" + std::to_string(c.modeLine));
+  for (const std::string& value : c.repaired)
+    for (std::string& line : expected)
+      if (line.starts_with(value.substr(0, value.find('=') + 1)) ||
+          line.starts_with("\"" + value.substr(0, value.find('=')) + "\"="))
+        line = value;
   EXPECT_EQ(StoredValues(), expected);
+  // Opened again, the dialog reads every value.
+  errors.clear();
+  form.reset();
+  Open();
+  EXPECT_THAT(errors, IsEmpty());
 }
 
 TEST_F(DialogTest, AfterAReadingErrorOkWritesWhatTheUserChanged) {
-  StoreEveryValueBut("Speed", "dword:00000003");
+  StoreEveryValueBut("Speed", "hex:03");
   Open();
   ASSERT_THAT(errors, ElementsAre("'Speed' のデータ型が不正です"));
   QTest::mouseClick(Control<QRadioButton>("RightToLeftRadio"), Qt::LeftButton);
@@ -484,21 +497,29 @@ TEST_F(DialogTest, AfterAReadingErrorOkWritesWhatTheUserChanged) {
   Control<QComboBox>("ModeCombo")->setCurrentIndex(0);
   Click("OkButton");
   ASSERT_TRUE(Closed());
-  EXPECT_THAT(StoredValues(), ElementsAre("Count=120", "\"Speed\"=dword:00000003", "Houkou=2", "Jishin=1", "Korobu=1",
-                                          "NupeColor=0x000080FF", "IbikiColor=0x00123456", "Fuchi=1",
-                                          "FuchiColor=clLime", "BackColor=clNavy", "ModeIndex=0", "Desktop=1",
-                                          "NowMode=0", "D_Width=1920", "D_Height=1080", "D_Bit=32"));
+  EXPECT_THAT(StoredValues(),
+              ElementsAre("Count=120", "Speed=2", "Houkou=2", "Jishin=1", "Korobu=1", "NupeColor=0x000080FF",
+                          "IbikiColor=0x00123456", "Fuchi=1", "FuchiColor=clLime", "BackColor=clNavy", "ModeIndex=0",
+                          "Desktop=1", "NowMode=0", "D_Width=1920", "D_Height=1080", "D_Bit=32"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadingErrorTest,
-    ::testing::Values(ReadingErrorCase{"Speed", "dword:00000003", "'Speed' のデータ型が不正です", -1},
-                      ReadingErrorCase{"NupeColor", "\"pink\"", "'pink' は整数ではありません", -1},
-                      ReadingErrorCase{"IbikiColor", "\"\"", "'' は整数ではありません", -1},
-                      ReadingErrorCase{"FuchiColor", "hex:01", "'FuchiColor' のデータ型が不正です", -1},
-                      ReadingErrorCase{"BackColor", "\"0x100000000\"", "'0x100000000' は整数ではありません", -1},
-                      // Read last, after the mode: the list shows the stored line.
-                      ReadingErrorCase{"Desktop", "dword:00000001", "'Desktop' のデータ型が不正です", 4}),
+    ::testing::Values(
+        ReadingErrorCase{"Speed", "hex:03", "'Speed' のデータ型が不正です", -1, {"Speed=2"}},
+        ReadingErrorCase{"NupeColor", "\"pink\"", "'pink' は整数ではありません", -1, {"NupeColor=clWhite"}},
+        ReadingErrorCase{"IbikiColor", "\"\"", "'' は整数ではありません", -1, {"IbikiColor=clAqua"}},
+        ReadingErrorCase{
+            "FuchiColor", "hex(7):41,00,00", "'FuchiColor' のデータ型が不正です", -1, {"FuchiColor=clGray"}},
+        ReadingErrorCase{
+            "BackColor", "\"0x100000000\"", "'0x100000000' は整数ではありません", -1, {"BackColor=clBlack"}},
+        // A value of the mode: the first line stands for the mode, and OK
+        // writes it whole.
+        ReadingErrorCase{
+            "D_Width", "hex:00,05", "'D_Width' のデータ型が不正です", 0, {"D_Width=1920", "D_Height=1080", "D_Bit=32"}},
+        // Read last, after the mode: the list shows the stored line.
+        ReadingErrorCase{
+            "Desktop", "hex(b):01,00,00,00,00,00,00,00", "'Desktop' のデータ型が不正です", 4, {"Desktop=0"}}),
     [](const ::testing::TestParamInfo<ReadingErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, TheColourChooserIsQtsOwnSpeakingJapanese) {

@@ -1,7 +1,8 @@
 // The reading rules over arbitrary stored values: the first byte picks the
 // value's type, the rest is its data, stored in the hive file as the value
 // "Value". ReadInt, ReadFlag and ReadColor must agree with a plain reference
-// reading of the same bytes, and raise only the errors they may.
+// reading of the same bytes (text by the integer and colour rules, a number
+// as it is), and raise only the errors they may.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned type = data[0] % 6;  // none, text, expandable text, binary, number, big-endian number
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const bool textual = type == 1 || type == 2;
+  // A number is four bytes, the low one first; of any other size it is no number.
+  const bool number = type == 4 && bytes.size() == 4;
+  std::uint32_t stored = 0;
+  if (number)
+    for (int i = 3; i >= 0; --i) stored = stored << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+  const bool readable = textual || number;
   const std::string text = bytes.substr(0, bytes.find('\0'));
 
   // Colours stored as text round-trip through the writer's form.
@@ -105,28 +112,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(path, hive.data(), hive.size());
 
   SettingsStore store;
-  const std::optional<std::int32_t> expected = ReferenceInteger(text);
+  const std::optional<std::int32_t> expected = number ? std::optional<std::int32_t>(static_cast<std::int32_t>(stored))
+                                                      : ReferenceInteger(text);
   try {
     std::int32_t got = store.ReadInt("Value", 50);
-    Require(textual, "a value of another type was read as an integer");
+    Require(readable, "a value of another type was read as an integer");
     Require(got == expected.value_or(50), "ReadInt disagrees with the integer rule");
   } catch (const RegistryError&) {
-    Require(!textual, "a text value raised a registry error");
+    Require(!readable, "a text value or a number raised a registry error");
   }
   try {
     bool flag = store.ReadFlag("Value", true);
-    Require(textual && flag == (expected.value_or(1) != 0), "ReadFlag disagrees with the flag rule");
+    Require(readable && flag == (expected.value_or(1) != 0), "ReadFlag disagrees with the flag rule");
   } catch (const RegistryError&) {
-    Require(!textual, "a text value raised a registry error");
+    Require(!readable, "a text value or a number raised a registry error");
   }
   try {
     TColor color = store.ReadColor("Value", "clWhite");
-    std::optional<TColor> want = ReferenceColor(text);
-    Require(textual && want && color == *want, "ReadColor disagrees with the colour rule");
+    std::optional<TColor> want = number ? std::optional<TColor>(stored) : ReferenceColor(text);
+    Require(readable && want && color == *want, "ReadColor disagrees with the colour rule");
   } catch (const ConvertError&) {
     Require(textual && !ReferenceColor(text), "a readable colour raised a conversion error");
   } catch (const RegistryError&) {
-    Require(!textual, "a text value raised a registry error");
+    Require(!readable, "a text value or a number raised a registry error");
   }
   return 0;
 }

@@ -93,11 +93,31 @@ TEST(RunModeTest, BackendOptionIsTakenOutAndTheRestStays) {
   }
 }
 
+TEST(RunModeTest, TheDialogsOwnerFollowsAColon) {
+  const std::pair<std::vector<std::string>, std::optional<std::int32_t>> cases[] = {
+      {{"/c:1234"}, 1234},
+      {{"-C:66036"}, 66036},
+      {{"/c:4294967295"}, -1},  // unsigned, as %u prints it
+      {{"/c:4294967296"}, std::nullopt},
+      {{"/c"}, std::nullopt},
+      {{"/c:"}, std::nullopt},
+      {{"/c:12x"}, std::nullopt},
+      {{"/c", "1234"}, std::nullopt},
+      {{"/config:12"}, std::nullopt},
+      {{"/s:1234"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& [parameters, owner] : cases) {
+    SCOPED_TRACE(parameters.empty() ? std::string("(none)") : parameters.front());
+    EXPECT_EQ(DialogOwner(parameters), owner);
+  }
+}
+
 TEST(RunModeTest, DispatchRunsExactlyTheModesAction) {
   std::vector<std::string> calls;
   std::vector<std::string> preview_parameters;
   ModeActions actions;
-  actions.dialog = [&] { calls.push_back("dialog"); };
+  actions.dialog = [&](const std::vector<std::string>&) { calls.push_back("dialog"); };
   actions.saver = [&] { calls.push_back("saver"); };
   actions.preview = [&](const std::vector<std::string>& p) {
     calls.push_back("preview");

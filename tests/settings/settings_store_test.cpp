@@ -55,6 +55,9 @@ TEST_F(SettingsStoreTest, IntegersAndFlagsTakeTheirDefaultUnlessTheWholeTextPars
       {"name in other case", "\"COUNT\"=\"7\"\n", 7},
       {"expandable, cut at zero", "\"Count\"=hex(2):34,32,00,39,00\n", 42},
       {"no zero at all", "\"Count\"=hex(1):34,33\n", 43},
+      // A number as reg add, a .reg file or a policy sets it: taken as it is.
+      {"double word", "\"Count\"=dword:000000c8\n", 200},
+      {"double word past 2^31", "\"Count\"=dword:ffffffff\n", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,10 +70,12 @@ TEST_F(SettingsStoreTest, IntegersAndFlagsTakeTheirDefaultUnlessTheWholeTextPars
     EXPECT_EQ(store.ReadInt("Count", 50), c.count);
   }
 
-  StoreSection("\"A\"=\"5\"\n\"B\"=\"abc\"\n\"C\"=\"0\"\n");
+  StoreSection("\"A\"=\"5\"\n\"B\"=\"abc\"\n\"C\"=\"0\"\n\"D\"=dword:00000002\n\"E\"=dword:00000000\n");
   SettingsStore store;
   EXPECT_TRUE(store.ReadFlag("A", false));  // any non-zero number
-  EXPECT_TRUE(store.ReadFlag("B", true));   // unparsable: the default
+  EXPECT_TRUE(store.ReadFlag("D", false));
+  EXPECT_FALSE(store.ReadFlag("E", true));
+  EXPECT_TRUE(store.ReadFlag("B", true));  // unparsable: the default
   EXPECT_FALSE(store.ReadFlag("B", false));
   EXPECT_FALSE(store.ReadFlag("C", true));
   EXPECT_TRUE(store.ReadFlag("Missing", true));
@@ -82,7 +87,8 @@ TEST_F(SettingsStoreTest, ColoursAreNamesWithoutCaseOrIntegers) {
       "\"Lower\"=\"clwhite\"\n"
       "\"Hex\"=\"0x00FFFFFF\"\n"
       "\"Decimal\"=\"16711680\"\n"
-      "\"Dollar\"=\"$FF0000\"\n");
+      "\"Dollar\"=\"$FF0000\"\n"
+      "\"Number\"=dword:000080ff\n");
   SettingsStore store;
   EXPECT_EQ(store.ReadColor("Upper", "clBlack"), 0x00FFFFFFu);
   EXPECT_EQ(store.ReadColor("Lower", "clBlack"), 0x00FFFFFFu);
@@ -90,6 +96,8 @@ TEST_F(SettingsStoreTest, ColoursAreNamesWithoutCaseOrIntegers) {
   EXPECT_EQ(store.ReadColor("Decimal", "clBlack"), 0x00FF0000u);
   EXPECT_EQ(store.ReadColor("Dollar", "clBlack"), 0x00FF0000u);
   EXPECT_EQ(store.ReadColor("Missing", "clAqua"), 0x00FFFF00u);
+  // A double word is the TColor it holds, as the same number in text is.
+  EXPECT_EQ(store.ReadColor("Number", "clBlack"), 0x000080FFu);
 }
 
 TEST_F(SettingsStoreTest, ReadingErrorsCarryTheirTexts) {
@@ -102,8 +110,11 @@ TEST_F(SettingsStoreTest, ReadingErrorsCarryTheirTexts) {
   const std::vector<Case> cases = {
       {"empty colour", "\"NupeColor\"=\"\"\n", "'' は整数ではありません", true},
       {"no colour", "\"NupeColor\"=\"white\"\n", "'white' は整数ではありません", true},
-      {"double word", "\"NupeColor\"=dword:00ffffff\n", "'NupeColor' のデータ型が不正です", false},
       {"binary", "\"NupeColor\"=hex:01\n", "'NupeColor' のデータ型が不正です", false},
+      {"multi-string", "\"NupeColor\"=hex(7):41,00,00\n", "'NupeColor' のデータ型が不正です", false},
+      {"double word of 8 bytes", "\"NupeColor\"=hex(4):01,00,00,00,00,00,00,00\n", "'NupeColor' のデータ型が不正です",
+       false},
+      {"binary integer", "\"Speed\"=hex:03,00,00,00\n", "'Speed' のデータ型が不正です", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,10 +131,13 @@ TEST_F(SettingsStoreTest, ReadingErrorsCarryTheirTexts) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
-  // An integer of the wrong type is an error too, not a default.
-  StoreSection("\"Count\"=dword:00000009\n");
+  // An integer of a type that cannot be a number is an error too, not a
+  // default.
+  StoreSection("\"Count\"=hex(b):09,00,00,00,00,00,00,00\n");
   SettingsStore store;
   EXPECT_THROW(store.ReadInt("Count", 50), RegistryError);
+  EXPECT_TRUE(store.Holds("count"));
+  EXPECT_FALSE(store.Holds("Speed"));
 }
 
 TEST_F(SettingsStoreTest, NothingStoredGivesTheSaverDefaultsAndLeavesOnlyTheMakerKey) {
@@ -205,6 +219,24 @@ TEST_F(SettingsStoreTest, LoadReadsEveryValue) {
   EXPECT_EQ(s.SnoreColor, 0x00123456u);
   EXPECT_EQ(s.OutlineColor, 0x8000000Fu);
   EXPECT_EQ(s.BackgroundColor, 0x00800000u);
+}
+
+// What reg add, a .reg file or a policy stores as REG_DWORD reaches the saver
+// as those numbers.
+TEST_F(SettingsStoreTest, DoubleWordsReachTheSaver) {
+  StoreSection(
+      "\"Count\"=dword:000000c8\n\"Jishin\"=dword:00000001\n\"BackColor\"=dword:00800000\n"
+      "\"NowMode\"=dword:00000000\n\"D_Width\"=dword:00000320\n\"D_Height\"=dword:00000258\n"
+      "\"D_Bit\"=dword:00000010\n");
+  DisplayMode mode;
+  const Settings s = LoadSaverSettings(1024, 768, mode);
+  EXPECT_EQ(s.Count, 200);
+  EXPECT_TRUE(s.Earthquake);
+  EXPECT_EQ(s.BackgroundColor, 0x00800000u);
+  EXPECT_FALSE(s.KeepMode);
+  EXPECT_EQ(mode.W, 800);
+  EXPECT_EQ(mode.H, 600);
+  EXPECT_EQ(mode.Depth, 16);
 }
 
 // Writes are collected, a name written again keeping its first place, and

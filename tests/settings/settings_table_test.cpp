@@ -32,10 +32,10 @@ TEST_F(SettingsTableTest, TheRecordStartsAtTheSaversDefaults) {
 }
 
 TEST_F(SettingsTableTest, TheSaverReadsEveryValueButModeIndexInItsOrder) {
-  // Every value stored as a double word, an error for any reader: each load
+  // Every value stored as binary data, an error for any reader: each load
   // names the first value it reads, which is then stored as text.
   std::vector<std::pair<std::string, std::string>> lines;
-  for (const SettingRow& row : kSettingsTable) lines.emplace_back(row.Name, "dword:00000001");
+  for (const SettingRow& row : kSettingsTable) lines.emplace_back(row.Name, "hex:01");
   const auto store = [&lines] {
     std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n";
     for (const auto& [name, data] : lines) text += "\"" + name + "\"=" + data + "\n";

@@ -35,21 +35,30 @@ import_hive() {
   return 1
 }
 
-# name hive size-or-monitors seed frames input
+# Numbers as reg add, a .reg file or a policy stores them (REG_DWORD, the
+# hive's dword:): read as those numbers on both systems, a colour as the
+# TColor it holds.
+printf '%s\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Tamvek\NupeScr]' '"Count"=dword:000000c8' \
+  '"Speed"=dword:00000001' '"Houkou"=dword:00000002' '"Jishin"=dword:00000001' '"NupeColor"=dword:000080ff' \
+  '"Fuchi"=dword:00000001' '"BackColor"=dword:00800000' >"$work/dwords.reg"
+
+# name hive size-or-monitors seed frames input (a hive of golden/, or a path)
 cases="short short.reg 640x480 3 70 short.input
 korobu-7 korobu.reg 1920x1080 7 3000 buttons.input
 quake-12345 quake.reg 1280x720 12345 2000 quake.input
-monitors-9 quake.reg 640x480+200+0,200x100+0+0,320x200+840+0 9 500 quake.input"
+monitors-9 quake.reg 640x480+200+0,200x100+0+0,320x200+840+0 9 500 quake.input
+dwords-5 $work/dwords.reg 800x600 5 200 short.input"
 
 while read -r name hive size seed frames input; do
   screen=--size
   [[ $size == *+* ]] && screen=--monitors
+  [[ $hive == /* ]] || hive=$golden/$hive
   args=("$screen" "$size" --seed "$seed" --frames "$frames" --input "$golden/$input")
-  cp "$golden/$hive" "$work/registry.reg"
+  cp "$hive" "$work/registry.reg"
   NUPE_REGISTRY="$work/registry.reg" "$linux_trace" "${args[@]}" >"$work/$name.linux" ||
     fail "$name: the Linux crowd-trace failed"
 
-  import_hive "$golden/$hive" || fail "$name: the hive could not be imported"
+  import_hive "$hive" || fail "$name: the hive could not be imported"
   wine "$windows_trace" "${args[@]}" >"$work/$name.windows" 2>"$work/$name.err" ||
     fail "$name: crowd-trace.exe failed: $(cat "$work/$name.err")"
 
@@ -94,6 +103,9 @@ for f in "${frames[@]}"; do
   fi
 done
 [ -n "${NUPE_WINE_SHOTS:-}" ] && mkdir -p "$NUPE_WINE_SHOTS" && cp "$work"/frame-*.windows.png "$NUPE_WINE_SHOTS/"
+
+want='settings Count=200 Speed=1 Houkou=2 Jishin=1 Korobu=0 NupeColor=0x000080FF IbikiColor=0x00FFFF00 Fuchi=1'
+head -n1 "$work/dwords-5.windows" | grep -q "^$want " || fail "the double words read as: $(head -n1 "$work/dwords-5.windows")"
 
 # The 500-figure case is really 500 figures over 2000 frames.
 figures=$(awk '$1 == 2000' "$work/quake-12345.windows" | wc -l)

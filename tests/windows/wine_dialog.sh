@@ -6,13 +6,16 @@
 # the shell, a press closing it), the system's colour dialog, and OK writing
 # the sixteen values with the texts the Linux dialog writes for the same
 # choices. Tab follows the layout's tab order.
-#   wine_dialog.sh NUPE_SCR FORMS_PROBE_EXE LINUX_NUPE
+# The dialog of "/c:HANDLE" belongs to that window, modal to it; a box
+# shown while a quit waits is still seen.
+#   wine_dialog.sh NUPE_SCR FORMS_PROBE_EXE LINUX_NUPE BOX_PROBE_EXE
 # Screenshots go to $NUPE_BINARY_DIR/tests/windows/screens/.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_env.sh"
 scr=$1
 probe=$2
 linux_nupe=$3
+box_probe=$4
 sources=$here/../..
 work=$wine_work
 shots="${NUPE_BINARY_DIR:-$work}/tests/windows/screens"
@@ -169,6 +172,80 @@ if start_dialog colour; then
   [ -s "$work/colour.rc" ] && fail "the dialog ended with the colour dialog"
   end_dialog colour Escape
   wine reg query "$section" >/dev/null 2>&1 && fail "a cancelled colour stored values"
+fi
+
+# 3a. "/c:HANDLE", as the screen-saver settings page starts it: the dialog
+#     belongs to that window (no taskbar button of its own) and keeps it from
+#     input until it closes; centred on the owner's monitor.
+wine_run_bg owner-host "$probe" host 400 300 50 50
+owner=""
+for _ in $(seq 1 300); do
+  owner=$(tr -d '\r' <"$work/owner-host.log" 2>/dev/null | head -n1)
+  [ -n "$owner" ] && break
+  sleep 0.1
+done
+if [ -z "$owner" ]; then
+  fail "the owner window did not start"
+else
+  wine_run_bg owned "$scr" "/c:$owner"
+  if dialog=$(window_of '設定') && [ -n "$dialog" ]; then
+    sleep 0.5
+    shot owned
+    got=$(wine "$probe" owner TForm2 | tr -d '\r')
+    [ "$got" = "owner $owner enabled 0 taskbar 0" ] || fail "/c:$owner: $got"
+    client_of "$dialog"
+    { [ "$win_x" = $(((1024 - win_w) / 2)) ] && [ "$win_y" = $(((768 - win_h) / 2)) ]; } ||
+      fail "the owned dialog is not centred: $win_x,$win_y"
+    end_dialog owned Escape
+    [ "$(wine "$probe" enabled "$owner" | tr -d '\r')" = 1 ] || fail "the owner takes no input after the dialog"
+  else
+    fail "/c:$owner showed no dialog"
+  fi
+  wine "$probe" close "$owner" >/dev/null
+  wine_wait_exit owner-host 10 >/dev/null
+fi
+# "/c:" and a number that names no window: a dialog of its own.
+wine_run_bg unowned "$scr" /c:12345678
+if [ -n "$(window_of '設定')" ]; then
+  sleep 0.3
+  [ "$(wine "$probe" owner TForm2 | tr -d '\r')" = "owner 0 enabled 0 taskbar 1" ] ||
+    fail "/c:12345678: $(wine "$probe" owner TForm2)"
+  end_dialog unowned Escape
+else
+  fail "/c:12345678 showed no dialog"
+fi
+
+# 3b. A box shown while a quit waits in the queue (a main window that went
+#     as its making failed) is seen, and the quit is kept for the loop.
+wine_run_bg quitbox "$box_probe"
+if [ -z "$(window_of 'ぬぺ')" ]; then
+  fail "a box shown while a quit waits did not show"
+else
+  xdotool key Return
+fi
+[ "$(wine_wait_exit quitbox 20)" = 0 ] || fail "box-probe did not end"
+grep -q "quit kept 7" "$work/quitbox.log" || fail "box-probe: $(cat "$work/quitbox.log")"
+
+# 4a. A value of a type that cannot be a number: the error is shown before
+#     the dialog, which opens with the default; OK writes the value as text
+#     from what the form shows, so the saver reads it from then on.
+wine reg delete 'HKCU\Software\Tamvek' /f >/dev/null 2>&1
+wine reg add "$section" /v Count /t REG_BINARY /d c8000000 /f >/dev/null 2>&1
+wine_run_bg repair "$scr" /c
+if [ -z "$(window_of 'ぬぺ')" ]; then
+  fail "a binary Count showed no error box"
+else
+  shot repair-error
+  xdotool key Return
+  dialog=$(window_of '設定')
+  if [ -z "$dialog" ]; then
+    fail "after the error box no dialog showed"
+  else
+    sleep 0.5
+    end_dialog repair Return
+    [ "$(values | grep '^Count=')" = "Count=50" ] || fail "OK after the error stored: $(values | tr '\n' ' ')"
+    wine reg query "$section" /v Count 2>/dev/null | grep -q REG_SZ || fail "Count is still not text after OK"
+  fi
 fi
 
 # 5. The same choices in the Linux dialog and in nupe.scr, then Enter: the

@@ -21,6 +21,10 @@ wine_stop() {
 }
 trap wine_stop EXIT
 
+# wine_start: the prefix as the tests use it; with wine_fontlink=0 set
+# before, as Wine makes it, with no Japanese font linked to the system's
+# fonts (a user's prefix).
+wine_fontlink=1
 wine_start() {
   if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
     echo "SKIPPED: Wine is not installed (scripts/install-deps.sh installs wine and wine64)" >&2
@@ -39,6 +43,7 @@ wine_start() {
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   # A new prefix's dialog fonts have no kana; as on a Japanese Windows,
   # their missing letters come from a Japanese font (IPAPGothic).
+  [ "$wine_fontlink" = 1 ] || return 0
   local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
   for font in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2'; do
     wine reg add "$link" /v "$font" /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1

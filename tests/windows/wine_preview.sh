@@ -82,8 +82,9 @@ for case in "152 112 11 6" "130 100 0 0" "127 97 -1 -1"; do
   wine_wait_exit host 10 >/dev/null
 done
 
-# 2. /p 0: no host, so a top-level window of the designed 146 x 108 at 0, 0,
-#    black, and half a second later the picture in its centre, at 8, 4.
+# 2. /p 0: no host, so a top-level window of the designed 146 x 108, centred
+#    on the screen (at 439, 330), black, and half a second later the picture
+#    in its centre, at 8, 4.
 wine_run_bg toplevel "$scr" /p 0
 convert -size 146x108 xc:black "$sources/resources/TitlePicture.bmp" -geometry +8+4 -composite \
   "$work/expected.png"
@@ -91,14 +92,14 @@ shown=0
 for _ in $(seq 1 100); do
   sleep 0.2
   import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop 146x108+0+0 +repage "$work/toplevel.png"
+  convert "$work/screen.png" -crop 146x108+439+330 +repage "$work/toplevel.png"
   if [ "$(compare -metric AE "$work/expected.png" "$work/toplevel.png" null: 2>&1)" = 0 ]; then
     shown=1
     break
   fi
 done
 cp "$work/screen.png" "$shots/wine-preview.png"
-[ $shown = 1 ] || fail "/p 0 did not show the black window with the picture at 8,4"
+[ $shown = 1 ] || fail "/p 0 did not show the black window centred with the picture at 8,4"
 # A second preview while one runs ends at once (the one-instance marker).
 wine_run_bg second "$scr" /p 0
 [ "$(wine_wait_exit second 30)" = 0 ] || fail "a second preview did not end at once with exit code 0"

@@ -162,8 +162,10 @@ run_saver defaults on_black again xdotool mousemove_relative 40 30
 wine reg query 'HKCU\Software\Tamvek' >/dev/null 2>&1 || fail "the saver left no maker key"
 wine reg query 'HKCU\Software\Tamvek\NupeScr' >/dev/null 2>&1 && fail "the saver made the section"
 
-# 4. BackColor navy.
+# 4. BackColor navy, and Count as reg add sets a number: a REG_DWORD of 200,
+# read as that number (no error box), for this and the runs after it.
 wine reg add 'HKCU\Software\Tamvek\NupeScr' /v BackColor /t REG_SZ /d clNavy /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Tamvek\NupeScr' /v Count /t REG_DWORD /d 200 /f >/dev/null 2>&1
 on_navy() { crowd_on "$1" navy; }
 run_saver navy on_navy again xdotool key space
 # The system's request to start its screen saver is swallowed while the
@@ -233,6 +235,10 @@ run_saver desktop over_desktop again xdotool key space
 wine reg add 'HKCU\Software\Tamvek\NupeScr' /v NupeColor /t REG_SZ /d bogus /f >/dev/null 2>&1
 box badcolour "'bogus' は整数ではありません" /s
 wine reg delete 'HKCU\Software\Tamvek\NupeScr' /v NupeColor /f >/dev/null 2>&1
+# A type that cannot be a number is the data-type error.
+wine reg add 'HKCU\Software\Tamvek\NupeScr' /v Count /t REG_BINARY /d c8000000 /f >/dev/null 2>&1
+box badtype "'Count' のデータ型が不正です" /s
+wine reg delete 'HKCU\Software\Tamvek\NupeScr' /v Count /f >/dev/null 2>&1
 
 # 7. A display mode the display cannot take ends in the set-up's one error
 # box; Enter ends the run with exit code 0.

@@ -1,6 +1,7 @@
 // screen-probe: prints what the program's video (platform/video.h) says of
 // the primary display: "screen W H DEPTH", then one "mode W H BITS" line per
-// listed mode, in the system's order.
+// listed mode, in the system's order, then one "monitor X Y W H" line per
+// monitor, the primary first.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,5 +19,7 @@ int main() {
   std::printf("screen %d %d %d\n", primary.Width, primary.Height, video->DesktopDepth());
   for (const nupe::DisplaySetting& mode : video->Modes())
     std::printf("mode %d %d %d\n", mode.Width, mode.Height, mode.BitsPerPixel);
+  for (const nupe::Monitor& monitor : video->Monitors())
+    std::printf("monitor %d %d %d %d\n", monitor.X, monitor.Y, monitor.Width, monitor.Height);
   return 0;
 }
