@@ -1,7 +1,8 @@
 # Every test is labelled with what it needs, here from how it is declared:
 # xvfb when it runs on an X server (XVFB, or LABELS xvfb for a script that
 # starts servers of its own), wine for the Windows programs under Wine
-# (tests/windows gives it, with windows), and unit when it needs neither.
+# (tests/windows gives it, with windows), wayland for a compositor of its
+# own (tests/wayland), and unit when it needs none of these.
 # slow marks a test that takes more than about 5 s (LABELS slow where it is
 # declared; every nightly one). The quick subset is: ctest -L unit -LE slow
 #   nupe_label_test(NAME ON_XVFB "LABELS...")
@@ -10,7 +11,7 @@ function(nupe_label_test name on_xvfb labels)
   if(on_xvfb)
     list(APPEND _labels xvfb)
   endif()
-  if(NOT "xvfb" IN_LIST _labels AND NOT "wine" IN_LIST _labels)
+  if(NOT "xvfb" IN_LIST _labels AND NOT "wine" IN_LIST _labels AND NOT "wayland" IN_LIST _labels)
     list(APPEND _labels unit)
   endif()
   if("nightly" IN_LIST _labels)
