@@ -9,7 +9,7 @@ the same runs, on the same kind of server.
 
   bench/saver_figures.py BUILD_DIR [--runs N] [--seconds T] [--size WxH]
                          [--count N] [--speed S] [--desktop] [--pair HACK ...]
-                         [--before NUPE_BINARY]
+                         [--before NUPE_BINARY] [--hosted]
 
   --wayland SAVER  also the saver on the Wayland backend (a nupe, run as
                    `nupe /s`, which picks Wayland there, or the wayland-saver
@@ -183,8 +183,9 @@ def stop(process):
             process.wait()
 
 
-def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counted=True):
-    """One run on a fresh Xvfb: the saver `nupe` (or `hack` with -root) and its figures."""
+def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counted=True, hosted=False):
+    """One run on a fresh Xvfb: the saver `nupe` (or `hack` with -root) and its figures; with `hosted`,
+    nupe's hosted mode on the root window, as a screen-saver manager runs it."""
     xvfb, display = start_xvfb(size)
     program = None
     try:
@@ -210,6 +211,8 @@ def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counte
                 env.update(NUPE_REGISTRY=hive, XDG_RUNTIME_DIR=runtime,
                            NUPE_MARKER_DIR=os.path.join(runtime, "nupe"))
                 command = [nupe, "/s"]
+                if hosted:
+                    command = [nupe, "--root", "--count", str(count), "--speed", str(speed), "--background", "clNavy"]
             corner = x.pixel(0, 0)
             start = time.monotonic()
             program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -231,7 +234,7 @@ def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counte
                 first = time.monotonic() - start
             time.sleep(2)
             window = x.root
-            if not hack:
+            if not hack and not hosted:
                 tops = x.top_windows()
                 window = tops[-1] if tops else x.root  # the saver's full-screen window, mapped last
             ticks, server_ticks = cpu_seconds(program.pid), cpu_seconds(xvfb.pid)
@@ -402,15 +405,16 @@ def run_soak(args, size, count, speed):
 def run_configuration(args, title, size, count, speed, desktop, pairs):
     # Every program of the comparison in every run, side by side, so that all
     # see the same machine.
-    programs = [("nupe /s", os.path.join(args.build, "host", "nupe"), None)]
+    mode = "--root" if args.hosted else "/s"
+    programs = [(f"nupe {mode}", os.path.join(args.build, "host", "nupe"), None)]
     if args.before:
-        programs.append(("nupe /s before", args.before, None))
+        programs.append((f"nupe {mode} before", args.before, None))
     programs += [(f"{hack} -root", None, hack) for hack in pairs]
     results = {name: [] for name, _, _ in programs}
     for _ in range(args.runs):
         for name, nupe, hack in programs:
             results[name].append(measure(nupe, size, count, speed, desktop, args.seconds, hack,
-                                         frames_counted=not args.no_frames))
+                                         frames_counted=not args.no_frames, hosted=args.hosted))
     for name, _, hack in programs:
         report(f"{name}, {title if not hack else size}", results[name])
 
@@ -427,12 +431,16 @@ def main():
     parser.add_argument("--pair", nargs="*", default=[])
     parser.add_argument("--before", help="another nupe binary to measure beside this build's, run by run")
     parser.add_argument("--preset", choices=["issue"])
+    parser.add_argument("--hosted", action="store_true",
+                        help="nupe's hosted mode on the root window (--root) instead of /s; not with --desktop")
     parser.add_argument("--no-frames", action="store_true",
                         help="do not count frames (the counting costs the X server a little)")
     parser.add_argument("--wayland", help="the Wayland saver to measure beside the X11 one, under headless sway")
     parser.add_argument("--x11", help="the X11 saver to measure (default: BUILD_DIR/host/nupe)")
     parser.add_argument("--soak", type=float, help="with --wayland: minutes of memory samples instead")
     args = parser.parse_args()
+    if args.hosted and args.desktop:
+        sys.exit("--hosted measures the crowd over its background colour: leave --desktop out")
     if args.wayland:
         title = f"{args.count} figures, Speed {args.speed}, {args.size}"
         if args.soak:

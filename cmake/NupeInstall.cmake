@@ -18,6 +18,8 @@ if(WIN32)
 endif()
 
 install(TARGETS nupe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program's Qt windows, loaded from beside it (host/CMakeLists.txt).
+install(TARGETS nupe-qt LIBRARY DESTINATION ${NUPE_QT_LIBRARY_DIR} NAMELINK_SKIP)
 install(FILES ${_pkg}/nupe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_pkg}/screensavers/nupe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 install(FILES ${_pkg}/xscreensaver/nupe.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

@@ -73,3 +73,14 @@ WindowId ParentWindow(WindowId window);
 bool SetWindowClassName(WindowId window, const char* class_name);
 
 }  // namespace nupe
+
+namespace nupe::platform_detail {
+
+// The toolkit's own X connection (a `::Display*`), where requests about its
+// windows must go so that they reach the server after the window's
+// creation; null while it has none. The Qt side sets it as its application
+// starts.
+using ToolkitXDisplay = void* (*)();
+void SetToolkitXDisplay(ToolkitXDisplay source);
+
+}  // namespace nupe::platform_detail

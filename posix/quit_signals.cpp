@@ -4,9 +4,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
 #include <cerrno>
 #include <csignal>
 
@@ -57,15 +54,6 @@ void CatchQuitSignals() {
 }
 
 bool QuitRequested() { return g_requested != 0; }
-
-void EndQtLoopsOnQuitRequest() {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application == nullptr || g_pipe[0] < 0) return;
-  // The pipe is never drained: once a quit is requested the notifier fires
-  // in every loop that runs, so a box opened after the request ends too.
-  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, application);
-  QObject::connect(notifier, &QSocketNotifier::activated, application, [] { QCoreApplication::exit(0); });
-}
 
 namespace platform_detail {
 

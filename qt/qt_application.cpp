@@ -1,5 +1,6 @@
 #include "platform/qt_application.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QDir>
 
@@ -120,6 +121,16 @@ void EndForLostWayland() {
   _exit(0);
 }
 
+// Qt's own X connection, for the window-system calls about Qt's windows.
+void* QtXDisplay() {
+#if QT_CONFIG(xcb)
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>()) return x11->display();
+#endif
+  return nullptr;
+}
+
 bool UseX11(std::string* error) {
   if (!OpenWindowSystem(error)) return false;
   g_platform = "xcb";
@@ -196,6 +207,7 @@ void EnsureQtApplication() {
   static_cast<void>(watching);
   g_qt_running = true;
   g_application = new Application(argc, argv);
+  platform_detail::SetToolkitXDisplay(&QtXDisplay);
   EndRunOnDisplayLoss();  // Qt's xcb plugin has put in its own handler
   ApplyApplicationFont();
   ApplyApplicationLanguage();

@@ -1,9 +1,5 @@
 #include "platform/window_system.h"
 
-// Qt first: Xlib's macros (None, Bool, Status...) break Qt's headers.
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -58,16 +54,10 @@ void KeepWritesFromSignalling() {
   sigaction(SIGPIPE, &action, nullptr);
 }
 
-// Qt's own connection, where requests about Qt's windows must go so that
-// they reach the server after the window's creation.
-::Display* QtDisplay() {
-#if QT_CONFIG(xcb)
-  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (app == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>()) return x11->display();
-#endif
-  return nullptr;
-}
+// The toolkit's own connection (Qt's), where requests about its windows
+// must go so that they reach the server after the window's creation.
+platform_detail::ToolkitXDisplay g_toolkit_display = nullptr;
+::Display* QtDisplay() { return g_toolkit_display != nullptr ? static_cast<::Display*>(g_toolkit_display()) : nullptr; }
 
 using ErrorTrap = platform_detail::XErrorTrap;  // windows from outside may name nothing
 
@@ -367,3 +357,9 @@ bool SetWindowClassName(WindowId handle, const char* class_name) {
 }
 
 }  // namespace nupe
+
+namespace nupe::platform_detail {
+
+void SetToolkitXDisplay(ToolkitXDisplay source) { g_toolkit_display = source; }
+
+}  // namespace nupe::platform_detail

@@ -23,6 +23,15 @@ else
   fail "libexec/xscreensaver/nupe does not lead to bin/nupe"
 fi
 
+# The installed program finds its Qt windows' library: without a display the
+# dialog loads it and then says it has no display.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/nupe" /c 2>&1)
+if grep -q 'needs a Wayland or X11 display' <<<"$out"; then
+  pass "the installed program loads its Qt library"
+else
+  fail "the installed program's /c says: $out"
+fi
+
 # Desktop entries: valid (hints are fine), and the keys that matter.
 apps="$prefix/share/applications"
 for entry in "$apps/nupe.desktop" "$apps/screensavers/nupe.desktop"; do

@@ -127,10 +127,16 @@ start_as_user() {
 }
 
 stage() {
-  local program
+  local program library
   for program in "$@"; do
     cp "$program" "$session/bin/"
     chmod 0755 "$session/bin/$(basename "$program")"
+    # nupe's Qt windows are a library it loads from beside it.
+    library=$(dirname "$program")/../lib/nupe/libnupe-qt.so
+    if [ -f "$library" ]; then
+      mkdir -p "$session/lib/nupe" && chmod 0755 "$session/lib" "$session/lib/nupe"
+      cp "$library" "$session/lib/nupe/" && chmod 0644 "$session/lib/nupe/libnupe-qt.so"
+    fi
   done
 }
 
