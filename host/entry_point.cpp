@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
 #include "platform/quit_signals.h"
+#include "platform/texts.h"
 
 namespace nupe {
 
@@ -38,6 +39,8 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 int RunEntryPoint(const std::vector<std::string>& parameters) {
+  // Every text from here on is in the user's language.
+  SetLanguage(SystemLanguage());
   // From here on SIGTERM, SIGINT and SIGHUP end the run as closing its
   // window does.
   CatchQuitSignals();
