@@ -73,6 +73,52 @@ constexpr TextEntry kTexts[] = {
     NUPE_TEXT(ValueTypeInvalid, "%1 のデータ型が不正です", "Invalid data type for %1"),
     NUPE_TEXT(KeyCreateFailed, "キー %1 の作成に失敗しました", "Failed to create key %1"),
     NUPE_TEXT(ValueSetFailed, "%1 の設定に失敗しました", "Failed to set data for %1"),
+    NUPE_TEXT(HiveUnparsable, "'%1' の %2 行目を読めません: %3", "Cannot read line %2 of '%1': %3"),
+    NUPE_TEXT(HiveUnreadable, "'%1' を読めません: %2", "Cannot read '%1': %2"),
+    NUPE_TEXT(HiveUnwritable, "'%1' に書き込めません: %2", "Cannot write to '%1': %2"),
+    NUPE_TEXT(CauseNoSpace, "ディスクの空きが足りません", "There is not enough space on the disk"),
+    NUPE_TEXT(CauseNoAccess, "アクセスが許可されていません", "Access is denied"),
+    NUPE_TEXT(CauseReadOnlyFileSystem, "読み取り専用のファイル システムです", "The file system is read-only"),
+    NUPE_TEXT(CauseQuota, "ディスク クォータを超えています", "The disk quota is exceeded"),
+    NUPE_TEXT(CauseIo, "入出力エラーが起きました", "An input/output error occurred"),
+    NUPE_TEXT(CauseFileTooBig, "ファイルが大きすぎます", "The file is too large"),
+    NUPE_TEXT(CauseNotFolder, "パスの途中にフォルダーでないものがあります", "A part of the path is not a folder"),
+    NUPE_TEXT(CauseLinkLoop, "シンボリック リンクが多すぎるか、循環しています", "Too many symbolic links, or a loop of them"),
+    NUPE_TEXT(CauseNameTooLong, "名前が長すぎます", "The name is too long"),
+    NUPE_TEXT(CauseNoMemory, "メモリが足りません", "Out of memory"),
+    NUPE_TEXT(CauseTooManyFiles, "開いているファイルが多すぎます", "Too many open files"),
+    NUPE_TEXT(CauseNotRegularFile, "通常のファイルではありません", "It is not a regular file"),
+    NUPE_TEXT(CauseReadOnlyFile, "読み取り専用のファイルです", "The file is read-only"),
+    NUPE_TEXT(CauseTooLarge, "256 MB を超える大きさです", "It is larger than 256 MB"),
+    NUPE_TEXT(LockIsLink, "シンボリック リンクなので使えません", "It is a symbolic link, which cannot be used"),
+    NUPE_TEXT(LockUnusable, "ロック ファイル '%1' を使えません: %2", "Cannot use the lock file '%1': %2"),
+    NUPE_TEXT(ParseNoQuotedText, "\" で囲んだテキストがありません", "There is no text in \"double quotes\""),
+    NUPE_TEXT(ParseUnclosedQuote, "テキストを囲む \" が閉じていません", "The \" around the text is not closed"),
+    NUPE_TEXT(ParseBadEscape, "テキストの中の \\ の後は \\ か \" でなければなりません", "A \\ in the text must be followed by \\ or \""),
+    NUPE_TEXT(ParseNotHexByte, "\"%1\" は 16 進数の 1 バイトではありません", "\"%1\" is not one hexadecimal byte"),
+    NUPE_TEXT(ParseTrailingText, "値の後に余計なテキストがあります", "There is extra text after the value"),
+    NUPE_TEXT(ParseBadDword, "dword: の後には 1～8 桁の 16 進数が要ります", "dword: must be followed by 1 to 8 hexadecimal digits"),
+    NUPE_TEXT(ParseBadHexType, "hex(N) の N は 1～8 桁の 16 進数でなければなりません", "The N of hex(N) must be 1 to 8 hexadecimal digits"),
+    NUPE_TEXT(ParseNoHexColon, "hex の後に \":\" がありません", "There is no \":\" after hex"),
+    NUPE_TEXT(ParseEndInValue, "値の途中でファイルが終わっています", "The file ends in the middle of a value"),
+    NUPE_TEXT(ParseNulByte, "ゼロのバイト (NUL) があります", "There is a zero byte (NUL)"),
+    NUPE_TEXT(ParseNotUtf8, "UTF-8 のテキストではありません", "It is not UTF-8 text"),
+    NUPE_TEXT(ParseValueDeletion, "値の削除 (=-) は書けません", "A value cannot be deleted (=-) here"),
+    NUPE_TEXT(ParseUnknownData, "値のデータが \"テキスト\"、dword:、hex: のどれでもありません", "The value's data is none of \"text\", dword: and hex:"),
+    NUPE_TEXT(KeyEmptyPart, "キーの名前に空の部分があります", "The key's name has an empty part"),
+    NUPE_TEXT(KeyControlCharacter, "キーの名前に制御文字があります", "The key's name has a control character"),
+    NUPE_TEXT(KeyTooDeep, "キーの階層が 512 段を超えています", "The key is more than 512 levels deep"),
+    NUPE_TEXT(ParseBadUtf16, "UTF-16 のテキストとして正しくありません", "It is not valid UTF-16 text"),
+    NUPE_TEXT(ParseKeyNoBracket, "キーの行が \"]\" で終わっていません", "The key's line does not end in \"]\""),
+    NUPE_TEXT(ParseKeyDeletion, "キーの削除 ([-…]) は書けません", "A key cannot be deleted ([-...]) here"),
+    NUPE_TEXT(ParseKeyOutsideUser, "キーが HKEY_CURRENT_USER の下にありません", "The key is not under HKEY_CURRENT_USER"),
+    NUPE_TEXT(ParseNoEquals, "値の名前の後に \"=\" がありません", "There is no \"=\" after the value's name"),
+    NUPE_TEXT(ParseBadHeader, "先頭の行が \"REGEDIT4\" でも \"Windows Registry Editor Version 5.00\" でもありません", "The first line is neither \"REGEDIT4\" nor \"Windows Registry Editor Version 5.00\""),
+    NUPE_TEXT(ParseValueOutsideKey, "どのキーにも属さない値の行です", "A line of a value that belongs to no key"),
+    NUPE_TEXT(ParseUnknownLine, "キーの行でも値の行でもありません", "Neither the line of a key nor of a value"),
+    NUPE_TEXT(NoHome, "設定ファイルの場所が決まりません: ホーム フォルダーがありません", "Cannot tell where the settings file goes: there is no home folder"),
+    NUPE_TEXT(ValueNameControlCharacter, "値の名前に制御文字があります", "The value's name has a control character"),
+    NUPE_TEXT(KeyNameRefused, "キーの名前に空の部分か制御文字があります", "The key's name has an empty part or a control character"),
 };
 // clang-format on
 
@@ -85,7 +131,7 @@ constexpr bool InIdOrder() {
   return true;
 }
 static_assert(InIdOrder(), "the table's entries must follow TextId's order");
-static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::ValueSetFailed) + 1, "every TextId needs an entry");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(TextId::KeyNameRefused) + 1, "every TextId needs an entry");
 
 std::atomic<Language> g_language{Language::Japanese};
 
