@@ -39,11 +39,11 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 int RunEntryPoint(const std::vector<std::string>& parameters) {
-  // Every text from here on is in the user's language.
-  SetLanguage(SystemLanguage());
   // From here on SIGTERM, SIGINT and SIGHUP end the run as closing its
   // window does.
   CatchQuitSignals();
+  // Every text from here on is in the user's language.
+  SetLanguage(SystemLanguage());
 
   // A screen-saver manager's command line: exit codes of its own, no marker,
   // no box.
