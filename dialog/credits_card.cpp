@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "dialog/form_texts.h"
 #include "platform/exception.h"
+#include "platform/texts.h"
 #include "resources/resources.h"
 
 namespace nupe {
@@ -22,7 +24,7 @@ QPixmap LoadTitlePicture() {
   const auto bytes = FindResource("TitlePicture");
   QPixmap picture;
   if (!bytes || !picture.loadFromData(bytes->data(), static_cast<uint>(bytes->size())))
-    throw Exception("リソース TitlePicture が見つかりません");
+    throw Exception(UiText(TextId::ResourceMissing, {"TitlePicture"}));
   return picture;
 }
 
@@ -32,6 +34,7 @@ CreditsCard::CreditsCard(QWidget* owner, UrlOpener opener)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
       opener_(opener ? std::move(opener) : UrlOpener(&OpenUrlWithDesktop)) {
   setupUi(this);
+  ShowFormTextsInRunLanguage(*this);
   setFixedSize(352, 116);
 
   const QPixmap title = LoadTitlePicture();

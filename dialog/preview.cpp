@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/exception.h"
+#include "platform/texts.h"
 #include "resources/resources.h"
 
 namespace nupe {
@@ -17,7 +18,7 @@ constexpr int kSampleHeight = 40;
 TBitmap LoadSamplePicture() {
   const auto bytes = FindResource("BmpB");
   TBitmap picture;
-  if (!bytes || !picture.LoadFromBytes(*bytes)) throw Exception("リソース BmpB が見つかりません");
+  if (!bytes || !picture.LoadFromBytes(*bytes)) throw Exception(UiText(TextId::ResourceMissing, {"BmpB"}));
   return picture;
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "dialog/form_texts.h"
 #include "dialog/info_glyph.h"
 
 namespace nupe {
@@ -56,14 +57,14 @@ SettingsDialog::SettingsDialog(DialogServices services, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), services_(std::move(services)),
       logic_(*this, services_) {
   setupUi(this);
+  ShowFormTextsInRunLanguage(*this);
   setFixedSize(498, 314);
   OkButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   InfoButton->setIcon(InformationIcon());
-  // Labels are as wide as their text, so a font a little wider than the
-  // designed one never cuts them.
-  for (QLabel* label : {FastLabel, SlowLabel, CountMinLabel, CountMaxLabel})
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+  // Texts are as wide as they need, so a font a little wider than the
+  // designed one, or a longer text, never is cut.
+  FitFormTexts(*this);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->geometry();

@@ -6,6 +6,7 @@
 
 #include "platform/exception.h"
 #include "platform/message_box.h"
+#include "platform/texts.h"
 #include "platform/video.h"
 #include "settings/integer_text.h"
 #include "settings/settings_store.h"
@@ -174,7 +175,7 @@ void SettingsDialogLogic::ChooseMode() {
 }
 
 void SettingsDialogLogic::OnCountChange() {
-  view_.SetCountCaption("人数 [" + std::to_string(view_.Value(DialogControl::CountSlider)) + "人]");
+  view_.SetCountCaption(UiText(TextId::CountCaption, {std::to_string(view_.Value(DialogControl::CountSlider))}));
 }
 
 void SettingsDialogLogic::OnKeepModeClick() {

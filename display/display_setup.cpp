@@ -4,6 +4,7 @@
 
 #include "display/atlas.h"
 #include "platform/exception.h"
+#include "platform/texts.h"
 #include "settings/color.h"
 
 namespace nupe {
@@ -28,7 +29,7 @@ class Steps {
     if (status == DisplayStatus::Ok) return false;
     if (services_.FailedWith) services_.FailedWith(status);
     const WindowId owner = surfaces_.Screen ? surfaces_.Screen->BoxOwner() : 0;
-    if (services_.ShowFailure) services_.ShowFailure(owner, kDisplayFailureText, kDisplayFailureCaption);
+    if (services_.ShowFailure) services_.ShowFailure(owner, UiText(TextId::DisplayFailure), kDisplayFailureCaption);
     return true;
   }
 

@@ -65,7 +65,6 @@ struct MonitorWatch {
 // made.
 bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces, const DisplayServices& services);
 
-inline constexpr const char* kDisplayFailureText = "DirectDrawの初期化に失敗しました。";
 inline constexpr const char* kDisplayFailureCaption = "ERROR";
 
 // Gives everything back in the saver's order: the frame buffers, the atlas,

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
 #include "platform/quit_signals.h"
+#include "platform/texts.h"
 
 namespace nupe {
 
@@ -41,6 +42,8 @@ int RunEntryPoint(const std::vector<std::string>& parameters) {
   // From here on SIGTERM, SIGINT and SIGHUP end the run as closing its
   // window does.
   CatchQuitSignals();
+  // Every text from here on is in the user's language.
+  SetLanguage(SystemLanguage());
 
   // A screen-saver manager's command line: exit codes of its own, no marker,
   // no box.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "platform/texts.h"
 #include "resources/resources.h"
 #include "ui_PreviewCard.h"
 
@@ -49,9 +50,7 @@ QLabel* PreviewCard::TitleImage() const { return ui_->TitleImage; }
 // hold it (the root window, an input-only window) is no better than one that
 // does not exist: the preview must never stand on the desktop instead.
 void PreviewCard::CreateParams() {
-  const auto no_host = [] {
-    return Exception("プレビューの親ウィンドウ " + std::to_string(ParentHandle) + " が見つかりません。");
-  };
+  const auto no_host = [] { return Exception(UiText(TextId::PreviewParentMissing, {std::to_string(ParentHandle)})); };
   if (ParentHandle != 0 && !CanHoldChildWindow(ParentHandle)) {
     // Checked before anything is made: Qt would otherwise quietly make a
     // top-level window of its own for a handle that names nothing.

@@ -14,8 +14,6 @@ namespace nupe {
 
 namespace {
 
-constexpr const char* kPasswordMessage = "パスワードは対応していません。";
-
 // The dialog and the preview are Qt windows; on a screen Qt cannot paint on
 // they say so and end.
 bool QtWindowsCanShow(const char* what) {
@@ -66,7 +64,7 @@ ModeActions ProgramModes(const ModeOptions& options) {
     RunPreviewMode(parameters);
   };
   modes.password = [backend] {
-    if (QtDisplayOpens(backend)) ShowMessage(0, kPasswordMessage, kApplicationTitle);
+    if (QtDisplayOpens(backend)) ShowMessage(0, UiText(TextId::PasswordsNotSupported), ApplicationTitle());
   };
   return modes;
 }

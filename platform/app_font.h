@@ -10,11 +10,12 @@ inline constexpr const char* kApplicationFontFamily = "ＭＳ Ｐゴシック";
 // font, 12 pixels high as the forms were designed. Needs a QApplication.
 void ApplyApplicationFont();
 
-// Makes Qt's own texts (the colour chooser, standard buttons) Japanese like
-// the program's, whatever the user's locale, from Qt's translations
-// (qtbase_ja.qm, Debian's qt6-translations-l10n). False, and Qt's English
-// texts, when they are not installed. Needs a QApplication, which then owns
-// the translator.
+// Makes Qt's own texts (the colour chooser, standard buttons) speak the
+// run's language like the program's (platform/texts.h), whatever else the
+// user's locale says: Japanese from Qt's translations (qtbase_ja.qm,
+// Debian's qt6-translations-l10n), English as Qt has them. False, and Qt's
+// English texts, when the Japanese ones are not installed. Needs a
+// QApplication, which then owns the translator.
 bool ApplyApplicationLanguage();
 
 }  // namespace nupe

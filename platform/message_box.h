@@ -3,6 +3,7 @@
 // application's display of an error that nothing else handled.
 #include <string>
 
+#include "platform/texts.h"
 #include "platform/window_handle.h"
 
 namespace nupe {
@@ -17,7 +18,7 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
                  MessageIcon icon = MessageIcon::Plain);
 
 // The application's title: caption of its message boxes.
-inline constexpr const char* kApplicationTitle = "ぬぺ";
+inline const char* ApplicationTitle() { return UiText(TextId::ApplicationTitle); }
 
 // The standard error display: `text` in a box with an error icon, the
 // application title as caption and one OK button.

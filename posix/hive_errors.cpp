@@ -2,59 +2,43 @@
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace nupe::hive {
 
-namespace {
-
-// The pieces one after the other, appended into one string (chains of
-// operator+ on temporaries make g++ 12 warn, wrongly, of overlapping copies).
-std::string Joined(std::initializer_list<std::string_view> pieces) {
-  std::size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  std::string text;
-  text.reserve(size);
-  for (std::string_view piece : pieces) text.append(piece);
-  return text;
-}
-
-}  // namespace
-
 std::string UnparsableText(std::string_view file, int line, std::string_view what) {
-  return Joined({"'", file, "' の ", std::to_string(line), " 行目を読めません: ", what});
+  return UiText(TextId::HiveUnparsable, {file, std::to_string(line), what});
 }
 
 std::string UnreadableText(std::string_view file, std::string_view cause) {
-  return Joined({"'", file, "' を読めません: ", cause});
+  return UiText(TextId::HiveUnreadable, {file, cause});
 }
 
 std::string UnwritableText(std::string_view file, std::string_view cause) {
-  return Joined({"'", file, "' に書き込めません: ", cause});
+  return UiText(TextId::HiveUnwritable, {file, cause});
 }
 
 std::string CauseText(int error) {
   switch (error) {
-    case ENOSPC: return "ディスクの空きが足りません";
+    case ENOSPC: return UiText(TextId::CauseNoSpace);
     case EACCES:
-    case EPERM: return "アクセスが許可されていません";
-    case EROFS: return "読み取り専用のファイル システムです";
+    case EPERM: return UiText(TextId::CauseNoAccess);
+    case EROFS: return UiText(TextId::CauseReadOnlyFileSystem);
 #ifdef EDQUOT
-    case EDQUOT: return "ディスク クォータを超えています";
+    case EDQUOT: return UiText(TextId::CauseQuota);
 #endif
-    case EIO: return "入出力エラーが起きました";
-    case EFBIG: return "ファイルが大きすぎます";
-    case ENOTDIR: return "パスの途中にフォルダーでないものがあります";
-    case EISDIR: return std::string(kNotRegularFile);
+    case EIO: return UiText(TextId::CauseIo);
+    case EFBIG: return UiText(TextId::CauseFileTooBig);
+    case ENOTDIR: return UiText(TextId::CauseNotFolder);
+    case EISDIR: return std::string(NotRegularFile());
 #ifdef ELOOP
-    case ELOOP: return "シンボリック リンクが多すぎるか、循環しています";
+    case ELOOP: return UiText(TextId::CauseLinkLoop);
 #endif
-    case ENAMETOOLONG: return "名前が長すぎます";
-    case ENOMEM: return "メモリが足りません";
+    case ENAMETOOLONG: return UiText(TextId::CauseNameTooLong);
+    case ENOMEM: return UiText(TextId::CauseNoMemory);
     case EMFILE:
-    case ENFILE: return "開いているファイルが多すぎます";
+    case ENFILE: return UiText(TextId::CauseTooManyFiles);
     default: return std::strerror(error);
   }
 }

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/texts.h"
+
 namespace nupe::hive {
 
-// "'<file>' の <line> 行目を読めません: <what>"
+// "'<file>' の <line> 行目を読めません: <what>" (TextId::HiveUnparsable)
 std::string UnparsableText(std::string_view file, int line, std::string_view what);
 // "'<file>' を読めません: <cause>"
 std::string UnreadableText(std::string_view file, std::string_view cause);
@@ -18,8 +20,9 @@ std::string UnwritableText(std::string_view file, std::string_view cause);
 // an I/O error...), the system's text for the rest.
 std::string CauseText(int error);
 
-inline constexpr std::string_view kNotRegularFile = "通常のファイルではありません";
-inline constexpr std::string_view kReadOnlyFile = "読み取り専用のファイルです";
-inline constexpr std::string_view kTooLarge = "256 MB を超える大きさです";
+// The causes of our own: not a regular file, a read-only file, too large.
+inline std::string_view NotRegularFile() { return UiText(TextId::CauseNotRegularFile); }
+inline std::string_view ReadOnlyFile() { return UiText(TextId::CauseReadOnlyFile); }
+inline std::string_view TooLarge() { return UiText(TextId::CauseTooLarge); }
 
 }  // namespace nupe::hive

@@ -173,10 +173,10 @@ class HiveLock {
 };
 
 std::string LockCause(const std::string& lock, int error) {
-  const std::string cause = error == ELOOP    ? "シンボリック リンクなので使えません"
-                            : error == EINVAL ? std::string(kNotRegularFile)
+  const std::string cause = error == ELOOP    ? UiText(TextId::LockIsLink)
+                            : error == EINVAL ? std::string(NotRegularFile())
                                               : CauseText(error);
-  return "ロック ファイル '" + lock + "' を使えません: " + cause;
+  return UiText(TextId::LockUnusable, {lock, cause});
 }
 
 // The bytes of the regular file `target` and what fstat said of the file
@@ -192,7 +192,7 @@ FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& 
   }
   // Never open a FIFO or a device: either could block or never end.
   if (!S_ISREG(st.st_mode)) {
-    why = UnreadableText(shown, kNotRegularFile);
+    why = UnreadableText(shown, NotRegularFile());
     return FileStatus::Unreadable;
   }
   FileDescriptor fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -202,11 +202,11 @@ FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& 
     return FileStatus::Unreadable;
   }
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = UnreadableText(shown, kNotRegularFile);
+    why = UnreadableText(shown, NotRegularFile());
     return FileStatus::Unreadable;
   }
   if (st.st_size > kMaxFileBytes) {
-    why = UnreadableText(shown, kTooLarge);
+    why = UnreadableText(shown, TooLarge());
     return FileStatus::Unreadable;
   }
   exists = true;
@@ -216,7 +216,7 @@ FileStatus ReadBytes(const std::string& shown, const std::string& target, bool& 
     if (got == bytes.size()) {
       // The file may have grown since fstat.
       if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) {
-        why = UnreadableText(shown, kTooLarge);
+        why = UnreadableText(shown, TooLarge());
         return FileStatus::Unreadable;
       }
       bytes.resize(bytes.size() + 65536);
@@ -334,7 +334,7 @@ FileStatus CheckFileWritable(const std::string& shown, const std::string& target
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
     if ((st.st_mode & 0222) == 0) {
-      why = UnwritableText(shown, kReadOnlyFile);
+      why = UnwritableText(shown, ReadOnlyFile());
       return FileStatus::Unwritable;
     }
     if (::access(target.c_str(), W_OK) != 0) {
@@ -390,7 +390,7 @@ FileStatus ChangeHive(const std::string& path, const std::function<bool(Hive&, s
   }
   // Nothing is made beside what is not a regular file (no lock beside a device).
   if (struct stat st; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    why = UnreadableText(path, kNotRegularFile);
+    why = UnreadableText(path, NotRegularFile());
     return FileStatus::Unreadable;
   }
   if (!MakeFolders(FolderOf(target), error)) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/texts.h"
 #include "posix/hive.h"
 
 namespace nupe::hive {
@@ -165,21 +166,21 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, bool strict, std::strin
 // left after the closing quote.
 std::optional<std::string> ParseQuoted(std::string_view& s, std::string& what) {
   if (s.empty() || s.front() != '"') {
-    what = "\" で囲んだテキストがありません";
+    what = UiText(TextId::ParseNoQuotedText);
     return std::nullopt;
   }
   std::string text;
   std::size_t i = 1;
   for (;; ++i) {
     if (i >= s.size()) {
-      what = "テキストを囲む \" が閉じていません";
+      what = UiText(TextId::ParseUnclosedQuote);
       return std::nullopt;
     }
     char c = s[i];
     if (c == '"') break;
     if (c == '\\') {
       if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) {
-        what = "テキストの中の \\ の後は \\ か \" でなければなりません";
+        what = UiText(TextId::ParseBadEscape);
         return std::nullopt;
       }
       c = s[++i];
@@ -202,11 +203,7 @@ std::optional<Bytes> ParseBytes(std::string_view list, std::string& what) {
     std::string_view item = TrimRight(TrimLeft(list.substr(start, end - start)));
     std::optional<std::uint32_t> byte = item.size() <= 2 ? ParseHex32(item) : std::nullopt;
     if (!byte) {
-      // Made apart and moved in: g++ 12 warns of overlapping copies,
-      // wrongly, when the text is put together in `what` itself.
-      std::string text(1, '"');
-      text.append(item).append("\" は 16 進数の 1 バイトではありません");
-      what = std::move(text);
+      what = UiText(TextId::ParseNotHexByte, {item});
       return std::nullopt;
     }
     bytes.push_back(static_cast<std::uint8_t>(*byte));
@@ -259,7 +256,7 @@ std::optional<ValueData> ParseData(std::string_view rest, Lines& lines, std::str
     std::optional<std::string> text = ParseQuoted(rest, what);
     if (!text) return std::nullopt;
     if (!TrimLeft(rest).empty()) {
-      what = "値の後に余計なテキストがあります";
+      what = UiText(TextId::ParseTrailingText);
       return std::nullopt;
     }
     value.type = kSz;
@@ -270,7 +267,7 @@ std::optional<ValueData> ParseData(std::string_view rest, Lines& lines, std::str
   if (rest.substr(0, 6) == "dword:") {
     std::optional<std::uint32_t> number = ParseHex32(rest.substr(6));
     if (!number) {
-      what = "dword: の後には 1～8 桁の 16 進数が要ります";
+      what = UiText(TextId::ParseBadDword);
       return std::nullopt;
     }
     value.type = kDword;
@@ -287,14 +284,14 @@ std::optional<ValueData> ParseData(std::string_view rest, Lines& lines, std::str
       std::optional<std::uint32_t> type = close == std::string_view::npos ? std::nullopt
                                                                           : ParseHex32(rest.substr(1, close - 1));
       if (!type) {
-        what = "hex(N) の N は 1～8 桁の 16 進数でなければなりません";
+        what = UiText(TextId::ParseBadHexType);
         return std::nullopt;
       }
       value.type = *type;
       rest.remove_prefix(close + 1);
     }
     if (rest.empty() || rest.front() != ':') {
-      what = "hex の後に \":\" がありません";
+      what = UiText(TextId::ParseNoHexColon);
       return std::nullopt;
     }
     rest.remove_prefix(1);
@@ -309,16 +306,16 @@ std::optional<ValueData> ParseData(std::string_view rest, Lines& lines, std::str
       part.remove_suffix(1);
       list += part;
       if (!lines.Next()) {
-        what = "値の途中でファイルが終わっています";
+        what = UiText(TextId::ParseEndInValue);
         return std::nullopt;
       }
       std::string_view next = lines.Text();
       if (next.find('\0') != std::string_view::npos) {
-        what = "ゼロのバイト (NUL) があります";
+        what = UiText(TextId::ParseNulByte);
         return std::nullopt;
       }
       if (!IsUtf8Text(next)) {
-        what = "UTF-8 のテキストではありません";
+        what = UiText(TextId::ParseNotUtf8);
         return std::nullopt;
       }
       rest = TrimLeft(next);
@@ -329,15 +326,15 @@ std::optional<ValueData> ParseData(std::string_view rest, Lines& lines, std::str
     value.hexText = value.type == kSz || value.type == kExpandSz || value.type == kMultiSz;
     return value;
   }
-  what = rest == "-" ? "値の削除 (=-) は書けません" : "値のデータが \"テキスト\"、dword:、hex: のどれでもありません";
+  what = rest == "-" ? UiText(TextId::ParseValueDeletion) : UiText(TextId::ParseUnknownData);
   return std::nullopt;
 }
 
 const char* PathProblemText(PathProblem problem) {
   switch (problem) {
-    case PathProblem::EmptyPart: return "キーの名前に空の部分があります";
-    case PathProblem::ControlCharacter: return "キーの名前に制御文字があります";
-    case PathProblem::TooDeep: return "キーの階層が 512 段を超えています";
+    case PathProblem::EmptyPart: return UiText(TextId::KeyEmptyPart);
+    case PathProblem::ControlCharacter: return UiText(TextId::KeyControlCharacter);
+    case PathProblem::TooDeep: return UiText(TextId::KeyTooDeep);
     case PathProblem::None: break;
   }
   return "";
@@ -418,7 +415,7 @@ std::optional<std::string> DecodeSource(std::string bytes, std::string& source, 
     if (!DecodeUtf16(raw.substr(2), utf16be, true, source, stop)) {
       line = 1;
       for (char c : source) line += c == '\n';
-      return "UTF-16 のテキストとして正しくありません";
+      return UiText(TextId::ParseBadUtf16);
     }
     return std::nullopt;
   }
@@ -429,19 +426,19 @@ std::optional<std::string> DecodeSource(std::string bytes, std::string& source, 
 }
 
 std::optional<std::string> CheckText(std::string_view line) {
-  if (line.find('\0') != std::string_view::npos) return "ゼロのバイト (NUL) があります";
-  if (!IsUtf8Text(line)) return "UTF-8 のテキストではありません";
+  if (line.find('\0') != std::string_view::npos) return UiText(TextId::ParseNulByte);
+  if (!IsUtf8Text(line)) return UiText(TextId::ParseNotUtf8);
   return std::nullopt;
 }
 
 // A key line's path below HKEY_CURRENT_USER, split into `parts`.
 std::optional<std::string> ReadKeyLine(std::string_view line, std::vector<std::string_view>& parts) {
-  if (line.back() != ']') return "キーの行が \"]\" で終わっていません";
+  if (line.back() != ']') return UiText(TextId::ParseKeyNoBracket);
   const std::string_view name = line.substr(1, line.size() - 2);
-  if (!name.empty() && name.front() == '-') return "キーの削除 ([-…]) は書けません";
+  if (!name.empty() && name.front() == '-') return UiText(TextId::ParseKeyDeletion);
   if (name.size() < kRootName.size() || !SameAscii(name.substr(0, kRootName.size()), kRootName) ||
       (name.size() > kRootName.size() && name[kRootName.size()] != '\\')) {
-    return "キーが HKEY_CURRENT_USER の下にありません";
+    return UiText(TextId::ParseKeyOutsideUser);
   }
   std::string_view path = name.substr(kRootName.size());
   if (!path.empty()) {
@@ -467,7 +464,7 @@ std::optional<std::string> ReadValueLine(std::string_view line, Lines& lines, bo
     value.name = std::move(*name);
   }
   rest = TrimLeft(rest);
-  if (rest.empty() || rest.front() != '=') return "値の名前の後に \"=\" がありません";
+  if (rest.empty() || rest.front() != '=') return UiText(TextId::ParseNoEquals);
   rest = TrimLeft(rest.substr(1));
   std::optional<ValueData> data = ParseData(rest, lines, what);
   if (!data) return what;
@@ -508,7 +505,7 @@ std::optional<Hive> Hive::Parse(std::string bytes, ParseError& error) {
   const std::string_view header = TrimRight(lines.Text());
   const bool version5 = header == kHeader5;
   if (header != kHeader4 && !version5) {
-    return fail(1, "先頭の行が \"REGEDIT4\" でも \"Windows Registry Editor Version 5.00\" でもありません");
+    return fail(1, UiText(TextId::ParseBadHeader));
   }
   if (lines.End() >= 2 && text[lines.End() - 2] == '\r') hive.newline_ = "\r\n";
   Section& first = hive.sections_.front();
@@ -531,13 +528,13 @@ std::optional<Hive> Hive::Parse(std::string bytes, ParseError& error) {
       hive.AddKeyLine(parts, start, lines.End() - start);
       inKey = true;
     } else if (line.front() == '"' || line.front() == '@') {
-      if (!inKey) return fail(number, "どのキーにも属さない値の行です");
+      if (!inKey) return fail(number, UiText(TextId::ParseValueOutsideKey));
       Value value;
       bool fresh = false;
       if (auto bad = ReadValueLine(line, lines, version5, value, fresh)) return fail(lines.Number(), *bad);
       hive.AddValueLine(std::move(value), fresh, start, lines.End() - start);
     } else {
-      return fail(number, "キーの行でも値の行でもありません");
+      return fail(number, UiText(TextId::ParseUnknownLine));
     }
   }
   return hive;

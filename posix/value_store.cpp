@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/texts.h"
 #include "posix/hive.h"
 #include "posix/hive_file.h"
 
@@ -16,7 +17,7 @@ constexpr hive::Type kText = 1;
 constexpr hive::Type kExpandableText = 2;
 constexpr hive::Type kNumber = 4;
 
-constexpr const char* kNoHome = "設定ファイルの場所が決まりません: ホーム フォルダーがありません";
+const char* NoHome() { return UiText(TextId::NoHome); }
 
 std::string SectionPath(const ValueStoreKey& key) { return std::string(key.Maker) + "\\" + std::string(key.Section); }
 
@@ -52,7 +53,7 @@ StoredValues LoadStoredValues(const ValueStoreKey& key) {
   StoredValues out;
   const std::string path = hive::DefaultHivePath();
   if (path.empty()) {
-    out.StoreError = kNoHome;
+    out.StoreError = NoHome();
     return out;
   }
   hive::Hive loaded;
@@ -96,10 +97,10 @@ StoredValues LoadStoredValues(const ValueStoreKey& key) {
 std::optional<SaveFailure> SaveStoredValues(const ValueStoreKey& key, const std::vector<TextValue>& values) {
   if (values.empty()) return std::nullopt;
   const std::string path = hive::DefaultHivePath();
-  if (path.empty()) return SaveFailure{SaveFailure::Step::Section, 0, kNoHome};
+  if (path.empty()) return SaveFailure{SaveFailure::Step::Section, 0, NoHome()};
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!hive::PrintableName(values[i].Name)) {
-      return SaveFailure{SaveFailure::Step::Value, i, "値の名前に制御文字があります"};
+      return SaveFailure{SaveFailure::Step::Value, i, UiText(TextId::ValueNameControlCharacter)};
     }
   }
   const std::string sectionPath = SectionPath(key);
@@ -110,7 +111,7 @@ std::optional<SaveFailure> SaveStoredValues(const ValueStoreKey& key, const std:
         bool created = false;
         const std::optional<hive::Hive::KeyId> section = now.CreateKey(sectionPath, created);
         if (!section) {
-          refusal = "キーの名前に空の部分か制御文字があります";
+          refusal = UiText(TextId::KeyNameRefused);
           return false;
         }
         for (const TextValue& value : values) {

@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "platform/texts.h"
+
 namespace nupe {
 
 void ApplyApplicationFont() {
@@ -16,6 +18,8 @@ void ApplyApplicationFont() {
 }
 
 bool ApplyApplicationLanguage() {
+  // Qt's own texts are English.
+  if (CurrentLanguage() != Language::Japanese) return true;
   auto* translator = new QTranslator(QCoreApplication::instance());
   if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;

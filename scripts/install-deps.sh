@@ -22,6 +22,7 @@ packages=(
   g++-mingw-w64-i686-posix nsis  # the 32-bit nupe.scr, the Windows installer
   wine32:i386  # Wine's 32-bit side, which runs the (32-bit) installer; Debian's i386 architecture
   xserver-xephyr  # the Windows saver on two monitors: Xephyr's Xinerama screens, which Wine lists
+  locales  # localedef's sources: the tests make ja_JP.UTF-8 and en_US.UTF-8 for themselves
 )
 # wine32 comes from Debian's i386 architecture, which dpkg must know first.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "platform/texts.h"
 
 namespace nupe {
 
@@ -59,7 +60,7 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 
 std::int32_t StrToInt(std::string_view text) {
   if (std::optional<std::int32_t> value = ParseInteger(text)) return *value;
-  throw ConvertError("'" + std::string(text) + "' は整数ではありません");
+  throw ConvertError(UiText(TextId::NotAnInteger, {text}));
 }
 
 }  // namespace nupe

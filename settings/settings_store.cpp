@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include "platform/exception.h"
+#include "platform/texts.h"
 #include "settings/integer_text.h"
 
 namespace nupe {
@@ -27,10 +28,10 @@ SettingsStore::SettingsStore() : loaded_(LoadStoredValues(kKey)) {
 
 const StoredValue* SettingsStore::Stored(std::string_view name) const {
   if (!loaded_.SectionExists) return nullptr;
-  if (!loaded_.FetchError.empty()) throw Failed(Quoted(name) + " の取得に失敗しました", loaded_.FetchError);
+  if (!loaded_.FetchError.empty()) throw Failed(UiText(TextId::ValueFetchFailed, {Quoted(name)}), loaded_.FetchError);
   const StoredValue* value = loaded_.Find(name);
   if (value && value->Kind != StoredKind::Text && value->Kind != StoredKind::Number)
-    throw RegistryError(Quoted(name) + " のデータ型が不正です");
+    throw RegistryError(UiText(TextId::ValueTypeInvalid, {Quoted(name)}));
   return value;
 }
 
@@ -75,10 +76,9 @@ void SettingsStore::Save() {
   if (const std::optional<SaveFailure> failure = SaveStoredValues(kKey, writes_)) {
     switch (failure->At) {
       case SaveFailure::Step::Store: throw RegistryError(failure->Cause);
-      case SaveFailure::Step::Section:
-        throw Failed("キー " + std::string(kKey.Section) + " の作成に失敗しました", failure->Cause);
+      case SaveFailure::Step::Section: throw Failed(UiText(TextId::KeyCreateFailed, {kKey.Section}), failure->Cause);
       case SaveFailure::Step::Value:
-        throw Failed(Quoted(writes_[failure->Value].Name) + " の設定に失敗しました", failure->Cause);
+        throw Failed(UiText(TextId::ValueSetFailed, {Quoted(writes_[failure->Value].Name)}), failure->Cause);
     }
   }
   if (!writes_.empty()) loaded_.SectionExists = true;

@@ -117,6 +117,6 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
   if (quitting) ::PostQuitMessage(static_cast<int>(quit.wParam));
 }
 
-void ShowExceptionMessage(const std::string& text) { ShowMessage(0, text, kApplicationTitle, MessageIcon::Error); }
+void ShowExceptionMessage(const std::string& text) { ShowMessage(0, text, ApplicationTitle(), MessageIcon::Error); }
 
 }  // namespace nupe

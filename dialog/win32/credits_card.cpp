@@ -20,7 +20,7 @@ CreditsCard::CreditsCard(HWND owner, AddressOpener opener)
   RegisterFormClass(kClassName, &CreditsCard::WindowProc, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)), false);
   // No border: the client area is the window, of the size its controls take
   // on the monitor it opens on (the dialog's). Centred on the desktop.
-  window_ = ::CreateWindowExW(0, kClassName, Wide(layout->Caption).c_str(), WS_POPUP, 0, 0, layout->Width,
+  window_ = ::CreateWindowExW(0, kClassName, ShownText(layout->Caption).c_str(), WS_POPUP, 0, 0, layout->Width,
                               layout->Height, owner, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) throw Exception("CreateWindowExW TForm4: " + platform_detail::SystemErrorText(::GetLastError()));
   try {

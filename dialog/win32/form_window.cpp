@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/exception.h"
+#include "platform/texts.h"
 #include "resources/resources.h"
 
 namespace nupe::forms {
@@ -185,10 +186,10 @@ void RegisterOwnControls() {
 
 // Every text the layout shows, for the font to have the letters of.
 std::wstring LayoutTexts(const FormLayout& layout) {
-  std::wstring texts = Wide(layout.Caption);
-  for (const ControlLayout& control : layout.Controls) texts += Wide(control.Caption) + Wide(control.Hint);
+  std::wstring texts = ShownText(layout.Caption);
+  for (const ControlLayout& control : layout.Controls) texts += ShownText(control.Caption) + ShownText(control.Hint);
   // The count caption the dialog writes in its group.
-  return texts + L"人数 [0123456789人]";
+  return texts + Wide(UiText(TextId::CountCaption, {"0123456789"}));
 }
 
 bool Overlap(int top1, int height1, int top2, int height2) { return top1 < top2 + height2 && top2 < top1 + height1; }
@@ -207,6 +208,8 @@ int TextWidth(HWND window, HFONT font, const std::wstring& text) {
 
 std::wstring Wide(std::string_view text) { return platform_detail::Utf16(text); }
 
+std::wstring ShownText(std::string_view layoutText) { return Wide(InRunLanguage(layoutText)); }
+
 Picture::Picture(const TBitmap& bitmap) : width_(bitmap.Width()), height_(bitmap.Height()) {
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
   const TCanvas& canvas = bitmap.Canvas();
@@ -220,7 +223,7 @@ Picture::Picture(const TBitmap& bitmap) : width_(bitmap.Width()), height_(bitmap
 Picture LoadPicture(const char* name) {
   const auto bytes = FindResource(name);
   TBitmap picture;
-  if (!bytes || !picture.LoadFromBytes(*bytes)) throw Exception(std::string("リソース ") + name + " が見つかりません");
+  if (!bytes || !picture.LoadFromBytes(*bytes)) throw Exception(UiText(TextId::ResourceMissing, {name}));
   return Picture(picture);
 }
 
@@ -351,7 +354,7 @@ void FormControls::FitTexts() {
     const ControlLayout& l = controls[i];
     const bool label = l.Kind == ControlKind::Label;
     if (!*l.Caption || (!label && l.Kind != ControlKind::CheckBox && l.Kind != ControlKind::RadioButton)) continue;
-    const std::wstring caption = Wide(l.Caption);
+    const std::wstring caption = ShownText(l.Caption);
     RECT text{0, 0, 0, 0};
     ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
                 DT_CALCRECT | DT_SINGLELINE | (label ? DT_NOPREFIX : 0u));
@@ -516,7 +519,7 @@ void FormControls::CreateControl(std::size_t index, const std::vector<std::pair<
   for (const auto& [name, id] : ids)
     if (name == l.Name) c.Id = id;
 
-  const std::wstring caption = Wide(l.Caption);
+  const std::wstring caption = ShownText(l.Caption);
   c.Window = ::CreateWindowExW(0, windowClass, caption.c_str(), style, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.Id)), Instance(), &c);
   if (!c.Window) ThrowSystemError(std::string("CreateWindowExW ") + l.Name);
@@ -553,7 +556,7 @@ void FormControls::AddHints() {
     for (int p = c.Layout->Parent; !*hint && p >= 0; p = layout_->Controls[static_cast<std::size_t>(p)].Parent)
       hint = layout_->Controls[static_cast<std::size_t>(p)].Hint;
     if (!*hint) continue;
-    std::wstring text = Wide(hint);
+    std::wstring text = ShownText(hint);
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.lpszText = text.data();

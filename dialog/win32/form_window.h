@@ -39,6 +39,9 @@ using ::RECT;
 
 // Our UTF-8 texts for the W calls.
 std::wstring Wide(std::string_view text);
+// A caption or hint of a layout (the Designer file's Japanese) as the form
+// shows it: in the run's language (platform/texts.h).
+std::wstring ShownText(std::string_view layoutText);
 
 // A picture as the system draws it: 32-bit pixels, rows from the top.
 class Picture {

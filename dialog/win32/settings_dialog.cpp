@@ -53,7 +53,7 @@ SettingsDialog::SettingsDialog(DialogServices services, HWND owner)
   monitor.cbSize = sizeof monitor;
   if (owner_ && ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor))
     area = monitor.rcMonitor;
-  ::CreateWindowExW(exStyle, kClassName, Wide(layout->Caption).c_str(), kStyle, area.left, area.top, layout->Width,
+  ::CreateWindowExW(exStyle, kClassName, ShownText(layout->Caption).c_str(), kStyle, area.left, area.top, layout->Width,
                     layout->Height, owner_, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) throw Exception("CreateWindowExW TForm2: " + platform_detail::SystemErrorText(::GetLastError()));
 

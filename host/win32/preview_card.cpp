@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "platform/texts.h"
 
 namespace nupe::forms {
 
@@ -34,10 +35,10 @@ PreviewCard::PreviewCard() : title_(LoadPicture("TitlePicture")) {
   CreateParams(style, parent);
   // No taskbar entry, with a host or without. A host places and sizes it
   // itself.
-  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(layout->Caption).c_str(), style & ~WS_VISIBLE, 0, 0,
+  ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, ShownText(layout->Caption).c_str(), style & ~WS_VISIBLE, 0, 0,
                     layout->Width, layout->Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
   if (!window_) {
-    throw Exception("プレビューのウィンドウを作れません: " + platform_detail::SystemErrorText(::GetLastError()));
+    throw Exception(UiText(TextId::PreviewWindowFailed, {platform_detail::SystemErrorText(::GetLastError())}));
   }
   try {
     controls_.Create(window_, *layout);
@@ -69,8 +70,7 @@ PreviewCard::~PreviewCard() {
 // its own: WS_POPUP gives way to WS_CHILD, the other style bits stay.
 void PreviewCard::CreateParams(DWORD& style, HWND& parent) const {
   if (!ParentHandle) return;
-  if (!::IsWindow(ParentHandle))
-    throw Exception("プレビューの親ウィンドウ " + HandleText(ParentHandle) + " が見つかりません。");
+  if (!::IsWindow(ParentHandle)) throw Exception(UiText(TextId::PreviewParentMissing, {HandleText(ParentHandle)}));
   style = (style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD;
   parent = ParentHandle;
 }

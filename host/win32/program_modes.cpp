@@ -9,9 +9,7 @@
 
 namespace nupe {
 
-namespace {
-constexpr const char* kPasswordMessage = "パスワードは対応していません。";
-}  // namespace
+namespace {}  // namespace
 
 // Windows has one desktop: the options' backend is a Linux choice.
 ModeActions ProgramModes(const ModeOptions&) {
@@ -24,7 +22,7 @@ ModeActions ProgramModes(const ModeOptions&) {
   };
   modes.saver = [] { RunSaverMode(); };
   modes.preview = [](const std::vector<std::string>& parameters) { RunPreviewMode(parameters); };
-  modes.password = [] { ShowMessage(0, kPasswordMessage, kApplicationTitle); };
+  modes.password = [] { ShowMessage(0, UiText(TextId::PasswordsNotSupported), ApplicationTitle()); };
   return modes;
 }
 

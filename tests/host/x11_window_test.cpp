@@ -206,7 +206,7 @@ TEST(MessageBoxTest, OwnerThatIsNoWindowIsIgnored) {
     EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
     EXPECT_EQ(box.buttons().size(), 1);
   });
-  ShowMessage(0xFFFFFFFFu, "<b>not rich</b>", kApplicationTitle);
+  ShowMessage(0xFFFFFFFFu, "<b>not rich</b>", ApplicationTitle());
   EXPECT_TRUE(inspected);
 }
 

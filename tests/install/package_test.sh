@@ -50,6 +50,12 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 l
   libwayland-client0 libxkbcommon0 fonts-ipafont-gothic qt6-wayland; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
+# Qt's translations, for Qt's own dialogs in Japanese.
+if [ "$(field Recommends)" = qt6-translations-l10n ]; then
+  pass "Recommends qt6-translations-l10n"
+else
+  fail "Recommends: $(field Recommends)"
+fi
 if grep -qE 'libqt6widgets6 \(>= [0-9]' <<<"$(field Depends)"; then
   pass "Depends computed by dpkg-shlibdeps: $(field Depends)"
 else

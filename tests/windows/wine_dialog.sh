@@ -156,18 +156,19 @@ if start_dialog credits; then
   wine reg query "$section" >/dev/null 2>&1 && fail "Escape after the card stored values"
 fi
 
-# 4. The figure colour button opens the system's colour dialog; Escape
-#    cancels it and the dialog goes on.
+# 4. The figure colour button opens the system's colour dialog (titled "色"
+#    in the Japanese interface language of the tests); Escape cancels it and
+#    the dialog goes on.
 if start_dialog colour; then
   at 168 180   # FigureColorButton
-  chooser=$(window_of 'Color')
+  chooser=$(window_of '色')
   if [ -z "$chooser" ]; then
     fail "人の色 showed no colour dialog"
   else
     sleep 0.5
     shot color-chooser
     xdotool key Escape
-    gone 'Color' || fail "Escape left the colour dialog up"
+    gone '色' || fail "Escape left the colour dialog up"
   fi
   [ -s "$work/colour.rc" ] && fail "the dialog ended with the colour dialog"
   end_dialog colour Escape
@@ -295,15 +296,15 @@ for v in $prestored; do wine reg add "$section" /v "${v%%=*}" /t REG_SZ /d "${v#
 if start_dialog choices; then
   keys
   at 168 284   # BackgroundColorButton
-  chooser=$(window_of 'Color')
+  chooser=$(window_of '色')
   if [ -z "$chooser" ]; then
     fail "背景色 showed no colour dialog"
   else
     eval "$(xdotool getwindowgeometry --shell "$chooser")"
-    xdotool mousemove $((X + 145)) $((Y + 114)) click 1   # blue
+    xdotool mousemove $((X + 140)) $((Y + 123)) click 1   # blue
     sleep 0.3
-    xdotool mousemove $((X + 54)) $((Y + 283)) click 1    # OK
-    gone 'Color' || fail "OK left the colour dialog up"
+    xdotool mousemove $((X + 54)) $((Y + 304)) click 1    # OK
+    gone '色' || fail "OK left the colour dialog up"
   fi
   clicks
   shot choices

@@ -5,12 +5,26 @@
 #   wine_stop     ends its wineserver and removes the folder (on EXIT)
 # A machine where Wine cannot run at all skips the test (exit code 77).
 set -uo pipefail
-export LC_ALL=C.UTF-8
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 
 wine_work=$(mktemp -d "${TMPDIR:-/tmp}/nupe-wine.XXXXXX")
 export WINEPREFIX=$wine_work/prefix
+
+# Wine takes the user's interface language from LC_MESSAGES: Japanese, as
+# on a Japanese Windows (LC_MESSAGES=en_US.UTF-8 for one in English), with
+# the locales made here for the C library; the rest stays C.UTF-8.
+export LOCPATH=$wine_work/locales
+mkdir -p "$LOCPATH"
+for wine_locale in ja_JP en_US; do
+  if ! localedef -i "$wine_locale" -f UTF-8 "$LOCPATH/$wine_locale.UTF-8" 2>/dev/null; then
+    echo "SKIPPED: localedef cannot make $wine_locale.UTF-8 (Debian's locales package has its sources)" >&2
+    rm -rf "$wine_work"
+    exit 77
+  fi
+done
+unset LC_ALL LANGUAGE
+export LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8
 
 wine_stop() {
   if [ -d "$WINEPREFIX" ]; then

@@ -119,14 +119,14 @@ got=$(value_of "$desktop_key" SCRNSAVE.EXE)
 # icon and the version information (64-bit prefix: the probe is 64-bit).
 if [ "$bits" = 64 ]; then
   wine "$probe" version 'C:\windows\system32\nupe.scr' | tr -d '\r' >"$work/scr-version.txt"
-  wine "$probe" version "$(winepath -w "$setup")" | tr -d '\r' >"$work/setup-version.txt"
+  # NSIS gives each language a version resource of its own, and the
+  # system shows the one of its language: the English one on an English
+  # system; the Japanese one is looked for in the file.
+  LC_MESSAGES=en_US.UTF-8 wine "$probe" version "$(winepath -w "$setup")" | tr -d '\r' >"$work/setup-version.txt"
   for want in "icons 1" "version 1.2.0.0" "0411 ProductName ぬぺ" "0411 FileDescription ぬぺ" \
       "0411 ProductVersion 1.02" "0409 ProductName Nupe" "0409 FileDescription Nupe screen saver"; do
     grep -qx "$want" "$work/scr-version.txt" || fail "nupe.scr lacks '$want': $(tr '\n' '|' <"$work/scr-version.txt")"
   done
-  # NSIS gives each language a version resource of its own, and the
-  # system shows the one of its language: English here, the Japanese one
-  # is looked for in the file.
   for want in "version 1.2.0.0" "0409 ProductName Nupe" "0409 FileDescription Nupe screen saver setup"; do
     grep -qx "$want" "$work/setup-version.txt" || fail "the installer lacks '$want': $(tr '\n' '|' <"$work/setup-version.txt")"
   done
