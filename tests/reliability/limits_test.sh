@@ -134,6 +134,115 @@ stack)
     fail "crowd-trace on a 128 kB stack: $(head -c 300 "$WORK/small.trace")"
   fi
   ;;
+limits)
+  # LIMIT|MODE|EXIT|LINE: the run ends at once with exit code EXIT and
+  # stderr is the one line LINE (a regular expression), no crash. Qt and
+  # GLib trapped or hung without descriptors, and aborted, crashed or hung
+  # without memory.
+  files='^nupe: too many open files: nupe needs [0-9]+ free file descriptors, and the limit of [0-9]+ \(ulimit -n\) leaves [0-9]+$'
+  memory='^nupe: out of memory$'
+  cases=()
+  for n in 5 10; do
+    for mode in /s /c /p /a --window-id; do cases+=("-n $n|$mode|1|$files"); done
+  done
+  if [ "$sanitized" = 1 ]; then
+    echo "note: the sanitizer's shadow memory does not fit under ulimit -v; memory limits are checked in the plain build"
+  else
+    cases+=(
+      "-v 102400|/s|1|^nupe: out of memory, so this box cannot be shown: ERROR: DirectDrawの初期化に失敗しました。$"
+      "-v 102400|/c|1|$memory"
+      "-v 102400|/p|1|$memory"
+      "-v 102400|/a|1|^nupe: out of memory, so this box cannot be shown: ぬぺ: パスワードは対応していません。$"
+    )
+  fi
+  hive_with '"Count"="500"'
+  for row in "${cases[@]}"; do
+    IFS='|' read -r limit mode code line <<<"$row"
+    mode_args "$mode" || { fail "$mode: its host window did not come up"; continue; }
+    # shellcheck disable=SC2086  # the limit is an option and its value
+    out=$( (ulimit $limit && exec timeout -s KILL 20 "$NUPE" "${args[@]}") 2>"$WORK/stderr")
+    rc=$?
+    err=$(cat "$WORK/stderr")
+    if [ "$rc" != "$code" ] || [ "$(wc -l <"$WORK/stderr")" != 1 ] || ! [[ "$err" =~ $line ]] || [ -n "$out" ]; then
+      fail "ulimit $limit; nupe $mode: exit code $rc, want $code; stderr: $(head -c 400 "$WORK/stderr")"
+    else
+      pass "ulimit $limit; nupe $mode: exit code $rc, '$err'"
+    fi
+    stop_windows
+  done
+
+  # Only the soft limit short: raised for the run, which comes up.
+  (ulimit -Sn 10 && exec "$NUPE" /c) >/dev/null 2>"$WORK/stderr" &
+  run_pid=$!
+  wait_for has_window 設定 || fail "ulimit -Sn 10; nupe /c: no dialog; $(head -c 300 "$WORK/stderr")"
+  terminate
+  [ "$exit_code" = 0 ] || fail "ulimit -Sn 10; nupe /c: exit code $exit_code after SIGTERM"
+  pass "ulimit -Sn 10; nupe /c: the dialog came up, exit code 0 after SIGTERM"
+
+  # A toolkit stuck inside, where no loop looks at the request: Qt waits for
+  # a session bus that takes the connection and never answers. SIGTERM ends
+  # it all the same, within a second, with exit code 0.
+  python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(50)
+held = []
+while True:
+    held.append(s.accept()[0])' "$WORK/mute-bus" &
+  bus_pid=$!
+  wait_for test -S "$WORK/mute-bus" || fail "the mute bus did not start"
+  for mode in /a /c; do
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/mute-bus" "$NUPE" "$mode" >/dev/null 2>"$WORK/stderr" &
+    run_pid=$!
+    sleep 1.5
+    terminate
+    if [ "$exit_code" != 0 ] || [ "$took_ms" -ge 1000 ] || ! no_crash_in "$WORK/stderr"; then
+      fail "nupe $mode stuck on a mute session bus: exit code $exit_code ${took_ms} ms after SIGTERM"
+    else
+      pass "nupe $mode stuck on a mute session bus: ended ${took_ms} ms after SIGTERM, exit code 0"
+    fi
+  done
+  kill "$bus_pid"
+  wait "$bus_pid" 2>/dev/null
+
+  # SIGTERM under memory limits from too little to enough: the dialog says
+  # "out of memory" at once, or comes up and ends within a second of
+  # SIGTERM, wherever Qt is when it comes.
+  if [ "$sanitized" = 0 ]; then
+    short=0
+    ran=0
+    slowest=0
+    for kb in $(seq 120000 8000 300000); do
+      (ulimit -v "$kb" && exec "$NUPE" /c) >/dev/null 2>"$WORK/stderr" &
+      run_pid=$!
+      for _ in $(seq 1 100); do
+        kill -0 "$run_pid" 2>/dev/null || break
+        has_window 設定 && break
+        sleep 0.05
+      done
+      if ! kill -0 "$run_pid" 2>/dev/null; then
+        wait "$run_pid"
+        rc=$?
+        if [ "$rc" = 1 ] && [ "$(cat "$WORK/stderr")" = "nupe: out of memory" ]; then
+          short=$((short + 1))
+        else
+          fail "ulimit -v $kb; nupe /c: ended by itself with exit code $rc: $(head -c 300 "$WORK/stderr")"
+        fi
+        continue
+      fi
+      terminate
+      if [ "$exit_code" != 0 ] || [ "$took_ms" -ge 1000 ] || ! no_crash_in "$WORK/stderr"; then
+        fail "ulimit -v $kb; nupe /c: exit code $exit_code ${took_ms} ms after SIGTERM; $(head -c 300 "$WORK/stderr")"
+      fi
+      ran=$((ran + 1))
+      [ "$took_ms" -gt "$slowest" ] && slowest=$took_ms
+    done
+    if [ "$short" = 0 ] || [ "$ran" = 0 ]; then
+      fail "the memory limits did not reach from too little to enough ($short short, $ran ran)"
+    fi
+    pass "nupe /c under memory limits of 120 to 300 MB: $short said 'nupe: out of memory', $ran ran and ended within $slowest ms of SIGTERM with exit code 0"
+  fi
+  ;;
 *)
   echo "usage: limits_test.sh stack|limits" >&2
   exit 2
