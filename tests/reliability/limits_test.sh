@@ -205,42 +205,44 @@ while True:
   kill "$bus_pid"
   wait "$bus_pid" 2>/dev/null
 
-  # SIGTERM under memory limits from too little to enough: the dialog says
-  # "out of memory" at once, or comes up and ends within a second of
-  # SIGTERM, wherever Qt is when it comes.
-  if [ "$sanitized" = 0 ]; then
-    short=0
-    ran=0
-    slowest=0
-    for kb in $(seq 120000 8000 300000); do
-      (ulimit -v "$kb" && exec "$NUPE" /c) >/dev/null 2>"$WORK/stderr" &
+  # SIGTERM under memory limits from too little to enough: each run says
+  # "out of memory" at once (a box's text after it), or comes up and ends
+  # within a second of SIGTERM, wherever Qt is when it comes.
+  memory_band() {  # MODE READY_WINDOW FROM_KB STEP_KB TO_KB
+    local mode=$1 window=$2 short=0 ran=0 slowest=0 kb rc
+    for kb in $(seq "$3" "$4" "$5"); do
+      (ulimit -v "$kb" && exec "$NUPE" "$mode") >/dev/null 2>"$WORK/stderr" &
       run_pid=$!
       for _ in $(seq 1 100); do
         kill -0 "$run_pid" 2>/dev/null || break
-        has_window 設定 && break
+        has_window "$window" && break
         sleep 0.05
       done
       if ! kill -0 "$run_pid" 2>/dev/null; then
         wait "$run_pid"
         rc=$?
-        if [ "$rc" = 1 ] && [ "$(cat "$WORK/stderr")" = "nupe: out of memory" ]; then
+        if [ "$rc" = 1 ] && [ "$(wc -l <"$WORK/stderr")" = 1 ] && grep -q '^nupe: out of memory' "$WORK/stderr"; then
           short=$((short + 1))
         else
-          fail "ulimit -v $kb; nupe /c: ended by itself with exit code $rc: $(head -c 300 "$WORK/stderr")"
+          fail "ulimit -v $kb; nupe $mode: ended by itself with exit code $rc: $(head -c 300 "$WORK/stderr")"
         fi
         continue
       fi
       terminate
       if [ "$exit_code" != 0 ] || [ "$took_ms" -ge 1000 ] || ! no_crash_in "$WORK/stderr"; then
-        fail "ulimit -v $kb; nupe /c: exit code $exit_code ${took_ms} ms after SIGTERM; $(head -c 300 "$WORK/stderr")"
+        fail "ulimit -v $kb; nupe $mode: exit code $exit_code ${took_ms} ms after SIGTERM; $(head -c 300 "$WORK/stderr")"
       fi
       ran=$((ran + 1))
       [ "$took_ms" -gt "$slowest" ] && slowest=$took_ms
     done
     if [ "$short" = 0 ] || [ "$ran" = 0 ]; then
-      fail "the memory limits did not reach from too little to enough ($short short, $ran ran)"
+      fail "nupe $mode: the memory limits did not reach from too little to enough ($short short, $ran ran)"
     fi
-    pass "nupe /c under memory limits of 120 to 300 MB: $short said 'nupe: out of memory', $ran ran and ended within $slowest ms of SIGTERM with exit code 0"
+    pass "nupe $mode under memory limits of $(($3 / 1000)) to $(($5 / 1000)) MB: $short said 'nupe: out of memory', $ran ran and ended within $slowest ms of SIGTERM with exit code 0"
+  }
+  if [ "$sanitized" = 0 ]; then
+    memory_band /c 設定 120000 8000 300000
+    memory_band /s メイン 96000 3000 144000
   fi
   ;;
 *)
