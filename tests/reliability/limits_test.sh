@@ -21,6 +21,17 @@ has_window() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\": "; }
 host_has_child() { xwininfo -children -id "$host_id" 2>/dev/null | grep -qE '^ +0x'; }
 hosted_alive() { sleep 1; kill -0 "$run_pid" 2>/dev/null; }
 
+# open_in_dialog DX DY NAME: clicks the dialog at (DX, DY) and waits for a
+# window NAME (the colour chooser, the credits card).
+open_in_dialog() {
+  local dialog X Y
+  dialog=$(xdotool search --onlyvisible --name '^設定$' 2>/dev/null | head -n1)
+  [ -n "$dialog" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^[XY]=')"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  wait_for has_window "$3"
+}
+
 hive_with() {  # VALUE_LINE...: a hive with these lines in the settings' key
   { printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamvek\\NupeScr]\n'; printf '%s\n' "$@"; } >"$NUPE_REGISTRY"
 }
@@ -93,6 +104,8 @@ stack)
     "/s|has_window メイン|"
     "/s|has_window メイン|$add_monitor"
     "/c|has_window 設定|"
+    "/c|has_window 設定|open_in_dialog 168 180 色を選択"
+    "/c|has_window 設定|open_in_dialog 272 292 クレジット"
     "/p|host_has_child|"
     "/a|has_window ぬぺ|"
     "--window-id|hosted_alive|"
