@@ -93,7 +93,9 @@ namespace {
 // The pass for a crowd packed so tightly that its pairs in range overflow the
 // list below: for each A in array order, the B within kMeetingRows rows that
 // are in range, gathered through a Y-ordered index and walked in array order.
-void ResolveRowByRow(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
+// Out of line, so that its scratch arrays never share one stack frame with
+// the common pass's (each stays well under 16 kB).
+[[gnu::noinline]] void ResolveRowByRow(Crowd& crowd, std::int32_t count, RandomGenerator& rng) {
   std::array<std::int64_t, kCrowdSize> ex;     // effective X, by array index
   std::array<std::int64_t, kCrowdSize> ys;     // Y, by position in `order`
   std::array<std::int16_t, kCrowdSize> order;  // array indices by (Y, index)

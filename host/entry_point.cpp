@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
 #include "platform/quit_signals.h"
+#include "platform/system_limits.h"
 #include "platform/texts.h"
 
 namespace nupe {
@@ -42,6 +43,7 @@ int RunEntryPoint(const std::vector<std::string>& parameters) {
   // From here on SIGTERM, SIGINT and SIGHUP end the run as closing its
   // window does.
   CatchQuitSignals();
+  EndStuckRunsOnQuit();
   // Every text from here on is in the user's language.
   SetLanguage(SystemLanguage());
 
@@ -56,6 +58,12 @@ int RunEntryPoint(const std::vector<std::string>& parameters) {
     return kExitBadModeOption;
   }
 
+  // Qt and GLib cannot live without descriptors: a run that would run out
+  // of them is not started.
+  if (const std::optional<std::string> shortage = DescriptorShortage()) {
+    std::cerr << "nupe: " << *shortage << '\n';
+    return kExitSystemLimit;
+  }
   // Outside the modes, before a display is open, stderr is all there is.
   RunGuarded([&] { Run(*line); }, [](const std::string& text) { std::cerr << "nupe: " << text << '\n'; });
   return 0;

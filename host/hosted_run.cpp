@@ -8,6 +8,7 @@
 
 #include "host/hosted_command_line.h"
 #include "platform/hosted_window.h"
+#include "platform/system_limits.h"
 #include "saver/hosted_mode.h"
 #include "settings/settings.h"
 
@@ -38,6 +39,7 @@ int RunHosted(const std::vector<std::string>& parameters) {
   }
   if (line.What == HostedCommandLine::Error) return Fail(line.Message, line.ExitCode);
 
+  if (const std::optional<std::string> shortage = DescriptorShortage()) return Fail(*shortage, kExitSystemLimit);
   std::string error;
   if (!OpenHostedDisplay(&error)) {
     std::cerr << error << '\n';  // a sentence that names the program itself

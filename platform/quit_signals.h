@@ -11,6 +11,13 @@ namespace nupe {
 // was started with ignored (nohup) stays ignored.
 void CatchQuitSignals();
 
+// From now on a run that has not ended half a second after a quit request
+// (stuck inside a toolkit that never looks at it) ends then, with exit code
+// 0, so a manager's SIGTERM always ends the program. Every mode's run sets
+// it; tests that ask for a quit in their own process and go on checking
+// leave it off.
+void EndStuckRunsOnQuit();
+
 // True once one of the signals has arrived. It stays true.
 bool QuitRequested();
 

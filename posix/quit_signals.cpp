@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,9 +15,30 @@ namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t g_requested = 0;
+volatile std::sig_atomic_t g_watchdog = 0;  // EndStuckRunsOnQuit was called
 // The self-pipe: one byte is written on the first request and never read,
 // so the read end stays readable from then on.
 int g_pipe[2] = {-1, -1};
+
+// How long the run has to end by itself once asked: a toolkit stuck inside
+// (Qt waiting for a thread that could not start, say) never sees the
+// request, and a manager's SIGTERM must end the program all the same.
+constexpr suseconds_t kEndingGraceMicroseconds = 500'000;
+
+// The run did not end in time: it ends here, as it would have (exit code 0).
+// Nothing is lost: a save is there whole or not at all, and the kernel
+// gives the marker back.
+void OnEndingOverdue(int) { _exit(0); }
+
+void StartEndingWatchdog() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingOverdue;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  itimerval timer{};
+  timer.it_value.tv_usec = kEndingGraceMicroseconds;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
 
 void OnQuitSignal(int) {
   const int saved = errno;
@@ -26,6 +48,7 @@ void OnQuitSignal(int) {
       const char byte = 'q';
       [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
     }
+    if (g_watchdog != 0) StartEndingWatchdog();
   }
   errno = saved;
 }
@@ -51,6 +74,20 @@ void CatchQuitSignals() {
     if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
+}
+
+void EndStuckRunsOnQuit() {
+  // The quit signals are held while the flags are looked at, so exactly one
+  // of this and the handler starts the watchdog.
+  sigset_t quits, before;
+  sigemptyset(&quits);
+  for (int signal : kQuitSignals) sigaddset(&quits, signal);
+  sigprocmask(SIG_BLOCK, &quits, &before);
+  if (g_watchdog == 0) {
+    g_watchdog = 1;
+    if (g_requested != 0) StartEndingWatchdog();
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool QuitRequested() { return g_requested != 0; }

@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 #include "platform/qt_application.h"
 #include "platform/window_system.h"
+#include "qt/qt_memory.h"
 
 namespace nupe {
 
@@ -91,6 +93,9 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
     }
     return;
   }
+  // Without the memory to start Qt the box's text goes to stderr, and the
+  // run ends for lack of memory.
+  if (QCoreApplication::instance() == nullptr && !MemoryLeftForQt()) EndOutOfMemory(caption, text);
   EnsureQtApplication();
 
   // The owner (the saver's full-screen window, say) must not hide the box.

@@ -18,6 +18,7 @@
 #include "platform/quit_signals.h"
 #include "platform/video.h"
 #include "platform/window_system.h"
+#include "qt/qt_memory.h"
 
 namespace nupe {
 
@@ -61,7 +62,13 @@ void OnExitWhileQtRuns() {
 QtMessageHandler g_qt_messages = nullptr;
 void EndForLostWayland();
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg) EndRunIfDisplayLost();
+  if (type == QtFatalMsg) {
+    EndRunIfDisplayLost();
+    // A platform plugin that could not be loaded for lack of memory, say.
+    if (!MemoryStillThere()) EndOutOfMemory();
+  }
+  // Qt waits for good for some of its threads that could not start (D-Bus's).
+  if (text.startsWith(QLatin1String("QThread::start: Thread creation error")) && !MemoryStillThere()) EndOutOfMemory();
   // Qt's Wayland plugin says this much when its compositor has gone, and
   // then ends the process with exit code 1 at once: it is a lost display
   // like any other.
@@ -205,6 +212,7 @@ void EnsureQtApplication() {
     return std::atexit(OnExitWhileQtRuns) == 0;
   }();
   static_cast<void>(watching);
+  if (!MemoryLeftForQt()) EndOutOfMemory();
   g_qt_running = true;
   g_application = new Application(argc, argv);
   platform_detail::SetToolkitXDisplay(&QtXDisplay);

@@ -91,21 +91,24 @@ void SaverWindow::FollowMonitors() {
       picture.Canvas().FillRect(Rect{0, 0, m.Width, m.Height});
       return picture;
     };
-    MonitorCrowd crowd;
+    // Made where it is kept: a crowd with its frame history is far too big
+    // for the stack.
+    MonitorCrowd& crowd = State.Others.emplace_back();
     crowd.Mode = DisplayMode{m.Width, m.Height, State.Mode.Depth};
     StartCrowd(crowd.Figures, crowd.Params(State.Options), State.Rng);
     if (!SetUpDisplay(crowd.Mode, State.Options, crowd.Display, services)) {
       ReleaseDisplay(crowd.Display);
+      State.Others.pop_back();
       continue;
     }
     if (primaryGone) {
       // The only monitor went: the new one takes its place.
       ReleaseDisplay(State.Display);
-      static_cast<MonitorCrowd&>(State) = std::move(crowd);
+      static_cast<MonitorCrowd&>(State) = std::move(State.Others.back());
+      State.Others.pop_back();
       shown_.front() = m;
       primaryGone = false;
     } else {
-      State.Others.push_back(std::move(crowd));
       shown_.push_back(m);
     }
   }

@@ -35,6 +35,10 @@ void CatchQuitSignals() {
   if (g_quitEvent) ::SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
 }
 
+// A close, log-off or shut-down already ends the process within the
+// system's own time limit, whatever the run is doing.
+void EndStuckRunsOnQuit() {}
+
 bool QuitRequested() { return g_quitRequested; }
 
 // Qt's loops are not used on Windows.

@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "platform/system_limits.h"
 #include "x11/x11_connection.h"
 
 namespace nupe {
@@ -40,7 +42,17 @@ char g_display_name[256] = "";
   _exit(0);
 }
 
-int OnConnectionLost(::Display*) { EndForLostDisplay(); }
+// Xlib ends the connection too when it cannot get memory for a reply or an
+// event (the malloc that failed left ENOMEM): that run ran out of memory.
+int OnConnectionLost(::Display*) {
+  if (errno == ENOMEM) {
+    static const char line[] = "nupe: out of memory\n";
+    const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    static_cast<void>(written);  // nothing more can be done about stderr
+    _exit(kExitSystemLimit);
+  }
+  EndForLostDisplay();
+}
 
 // A write to the socket of a server that is gone must fail (and so reach
 // OnConnectionLost), not end the process by SIGPIPE. A handler rather than

@@ -9,8 +9,8 @@
 namespace nupe::trace {
 
 void TraceWriter::Put(const char* text, std::size_t size) {
-  if (used_ + size > sizeof buffer_) Flush();
-  std::memcpy(buffer_ + used_, text, size);
+  if (used_ + size > kBufferSize) Flush();
+  std::memcpy(buffer_.get() + used_, text, size);
   used_ += size;
 }
 
@@ -95,7 +95,7 @@ void TraceWriter::FigureLine(std::int64_t frame, std::int32_t index, const Figur
 
 bool TraceWriter::Flush() {
   if (used_ > 0 && !failed_) {
-    failed_ = std::fwrite(buffer_, 1, used_, out_) != used_;
+    failed_ = std::fwrite(buffer_.get(), 1, used_, out_) != used_;
   }
   used_ = 0;
   if (!failed_) failed_ = std::fflush(out_) != 0;

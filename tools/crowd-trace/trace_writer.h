@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "crowd/figure.h"
@@ -12,7 +13,7 @@ namespace nupe::trace {
 
 class TraceWriter {
  public:
-  explicit TraceWriter(std::FILE* out) : out_(out) {}
+  explicit TraceWriter(std::FILE* out) : out_(out), buffer_(new char[kBufferSize]) {}
   ~TraceWriter() { Flush(); }
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
@@ -34,8 +35,10 @@ class TraceWriter {
   void Number(std::int64_t value);
   void Color(std::uint32_t value);
 
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
   std::FILE* out_;
-  char buffer_[1 << 16];
+  std::unique_ptr<char[]> buffer_;  // on the heap, so the writer can live on a small stack
   std::size_t used_ = 0;
   bool failed_ = false;
 };
