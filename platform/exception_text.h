@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "platform/stderr_line.h"
 
 namespace nupe {
 
@@ -37,10 +38,10 @@ inline std::string ExceptionText(const std::exception_ptr& error) {
 // The last word when even the display fails (memory being short, say): the
 // text on stderr, or kOutOfMemoryText if the text cannot be made.
 inline void WriteExceptionText(const std::exception_ptr& error) noexcept {
-  std::fputs("nupe: ", stderr);
   try {
-    std::fputs(ExceptionText(error).c_str(), stderr);
+    std::fputs(StderrLine(ExceptionText(error)).c_str(), stderr);
   } catch (...) {
+    std::fputs("nupe: ", stderr);
     std::fputs(kOutOfMemoryText, stderr);
   }
   std::fputs("\n", stderr);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace nupe {
 
@@ -16,15 +17,15 @@ namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-volatile std::sig_atomic_t g_requested = 0;
+volatile std::sig_atomic_t g_requested = 0;  // the first signal that came, or 0
 // The self-pipe: one byte is written on the first request and never read,
 // so the read end stays readable from then on.
 int g_pipe[2] = {-1, -1};
 
-void OnQuitSignal(int) {
+void OnQuitSignal(int signal) {
   const int saved = errno;
   if (g_requested == 0) {
-    g_requested = 1;
+    g_requested = signal;
     if (g_pipe[1] >= 0) {
       const char byte = 'q';
       [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
@@ -57,6 +58,22 @@ void CatchQuitSignals() {
 }
 
 bool QuitRequested() { return g_requested != 0; }
+
+void EndByQuitSignal() {
+  const int signal = g_requested;
+  if (signal == 0) return;
+  std::fflush(nullptr);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // not reached: the default action of all three ends the process
+}
 
 void EndQtLoopsOnQuitRequest() {
   QCoreApplication* application = QCoreApplication::instance();

@@ -37,6 +37,8 @@ void CatchQuitSignals() {
 
 bool QuitRequested() { return g_quitRequested; }
 
+void EndByQuitSignal() {}
+
 // Qt's loops are not used on Windows.
 void EndQtLoopsOnQuitRequest() {}
 

@@ -149,7 +149,7 @@ took=$((($(date +%s%N) - start) / 1000000))
 ended=$(process_state "$pid")
 [ "$ended" = running ] && fail "nupe ($pid) still runs 1 s after the daemon's helper ended"
 case "$ended" in
-"exit 0" | gone) ;;
+"signal 15" | gone) ;;
 *) fail "nupe ended with $ended" ;;
 esac
 echo "ok: nupe ended $took ms after the daemon's helper, $((helper + took)) ms after --deactivate ($ended)"
