@@ -3,8 +3,9 @@
 # .xscreensaver names `nupe --root` as its one program; --activate shows the
 # crowd within 3 s, --deactivate ends nupe within 1 s of the daemon's word
 # and leaves nothing of it. With --desktop the background is the picture the
-# root showed before.
-#   xscreensaver_test.sh crowd|desktop
+# root showed before. "page" runs the command line XScreenSaver's settings
+# page writes with every control set (its defaults first, then each value).
+#   xscreensaver_test.sh crowd|desktop|page
 # XScreenSaver refuses to run as root: as root, the daemon and its commands
 # run as nobody. Screenshots stay in <build>/tests/hosted/shots/xscreensaver-<case>/.
 set -uo pipefail
@@ -56,6 +57,14 @@ as_user() {
 
 options="--count 60 --background clNavy"
 [ "$name" = desktop ] && options="--count 30 --desktop"
+# As written in .xscreensaver (a shell command line) and as ps shows it.
+written=$options
+if [ "$name" = page ]; then
+  written='--count 50 --speed 2 --figure-color "#FFFFFF" --snore-color "#00FFFF" --outline-color "#808080"'
+  written+=' --background "#000000" --count 60 --speed 3 --direction right --outline --no-desktop'
+  written+=' --figure-color white --snore-color "slate blue" --outline-color "#f80" --background navy'
+  options=${written//\"/}
+fi
 cat >"$home/.xscreensaver" <<EOF
 timeout:	1:00:00
 cycle:		0:00:00
@@ -66,7 +75,7 @@ splash:		False
 grabDesktopImages:	True
 mode:		one
 selected:	0
-programs:	$nupe --root $options	\\n
+programs:	$nupe --root $written	\\n
 EOF
 [ "$(id -u)" = 0 ] && chown nobody:nogroup "$home/.xscreensaver"
 
@@ -125,7 +134,8 @@ shows_crowd active
 echo "ok: the crowd shows $took ms after --activate"
 
 pid=$(pgrep -u "$(stat -c %U "$home")" -xf "$nupe --root $options" | head -n1)
-[ -n "$pid" ] || fail "no nupe process under the daemon"
+[ -n "$pid" ] || fail "no nupe process under the daemon with the command line '$nupe --root $options'"
+echo "ok: the daemon runs: $(ps -o args= -p "$pid")"
 tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
   fail "the daemon gave nupe no XSCREENSAVER_WINDOW"
 # The daemon ends a run by ending its xscreensaver-gfx, which sends nupe
