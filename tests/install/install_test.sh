@@ -91,7 +91,8 @@ else
 fi
 
 # The manual page formats without a warning and names every mode and option.
-man6="$prefix/share/man/man6/nupe.6"
+man6="$WORK/nupe.6"
+gzip -dc "$prefix/share/man/man6/nupe.6.gz" >"$man6" || fail "nupe.6.gz does not uncompress"
 warnings=$(groff -man -ww -z -K utf8 "$man6" 2>&1)
 if [ -z "$warnings" ]; then
   pass "nupe.6 formats cleanly"
