@@ -7,10 +7,11 @@
 # page writes with every control set (its defaults first, then each value).
 #   xscreensaver_test.sh crowd|desktop|page
 # XScreenSaver refuses to run as root: as root, the daemon and its commands
-# run as nobody. Screenshots stay in <build>/tests/hosted/shots/xscreensaver-<case>/.
+# run as nobody, and what nobody runs is copied into the test's home, which
+# it can reach (a clone inside a 0700 folder, as root's home is, is not).
+# Screenshots stay in <build>/tests/hosted/shots/xscreensaver-<case>/.
 set -uo pipefail
 name=$1
-nupe=$NUPE_BINARY_DIR/host/nupe
 shots=$NUPE_BINARY_DIR/tests/hosted/shots/xscreensaver-$name
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -28,6 +29,19 @@ command -v xscreensaver >/dev/null || fail "xscreensaver is not installed (scrip
 home=$(mktemp -d /tmp/nupe-xscreensaver.XXXXXX)
 chmod 0755 "$home"
 mkdir -m 0700 "$home/run"
+mkdir -m 0755 "$home/bin"
+nupe=$home/bin/nupe
+cp "$NUPE_BINARY_DIR/host/nupe" "$nupe" && chmod 0755 "$nupe" || fail "cannot copy nupe to $nupe"
+# A sanitizer build's options come along, their suppression files copied too.
+sanitizer_vars=()
+for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!variable:-}
+  if [[ $value =~ suppressions=([^:]+) ]]; then
+    cp "${BASH_REMATCH[1]}" "$home/$variable.supp" && chmod 0644 "$home/$variable.supp"
+    value=${value/"${BASH_REMATCH[1]}"/"$home/$variable.supp"}
+  fi
+  sanitizer_vars+=("$variable=$value")
+done
 user_run=()
 if [ "$(id -u)" = 0 ]; then
   chown -R nobody:nogroup "$home"
@@ -50,10 +64,11 @@ trap cleanup EXIT
 # options when the build has them.
 as_user() {
   "${user_run[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
-    NUPE_REGISTRY="$home/registry.reg" XDG_RUNTIME_DIR="$home/run" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    NUPE_REGISTRY="$home/registry.reg" XDG_RUNTIME_DIR="$home/run" "${sanitizer_vars[@]}" \
     "$@"
 }
+said=$(as_user "$nupe" --version 2>&1) ||
+  fail "the daemon's user $(stat -c %U "$home") cannot run $nupe: $(head -n1 <<<"$said")"
 
 options="--count 60 --background clNavy"
 [ "$name" = desktop ] && options="--count 30 --desktop"
