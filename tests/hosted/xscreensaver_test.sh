@@ -31,7 +31,7 @@ chmod 0755 "$home"
 mkdir -m 0700 "$home/run"
 mkdir -m 0755 "$home/bin"
 nupe=$home/bin/nupe
-cp "$NUPE_BINARY_DIR/host/nupe" "$nupe" && chmod 0755 "$nupe" || fail "cannot copy nupe to $nupe"
+{ cp "$NUPE_BINARY_DIR/host/nupe" "$nupe" && chmod 0755 "$nupe"; } || fail "cannot copy nupe to $nupe"
 # A sanitizer build's options come along, their suppression files copied too.
 sanitizer_vars=()
 for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
