@@ -28,7 +28,28 @@ foreach(_size 16 22 24 32 48 64 128 256)
   install(FILES ${_pkg}/icons/nupe-${_size}.png RENAME nupe.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps)
 endforeach()
-install(FILES ${_pkg}/nupe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# As Debian lays out /usr/share: the manual page compressed, and the
+# package's changelog (compressed) and machine-readable copyright file in
+# share/doc/nupe. gzip -9n: the smallest, without a time stamp or a name.
+set(NUPE_PACKAGE_CONTACT "Nupe developers <nupe@example.org>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(_made ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${_made})
+configure_file(${_pkg}/debian/changelog.in ${_made}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${_made}/nupe.6.gz ${_made}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${_pkg}/nupe.6 ${_made}/nupe.6
+  COMMAND gzip -9nf ${_made}/nupe.6
+  COMMAND ${CMAKE_COMMAND} -E copy ${_made}/changelog ${_made}/changelog.copy
+  COMMAND gzip -9nf ${_made}/changelog.copy
+  COMMAND ${CMAKE_COMMAND} -E rename ${_made}/changelog.copy.gz ${_made}/changelog.gz
+  DEPENDS ${_pkg}/nupe.6 ${_made}/changelog
+  COMMENT "Compressing the manual page and the changelog"
+  VERBATIM)
+add_custom_target(nupe_compressed_docs ALL DEPENDS ${_made}/nupe.6.gz ${_made}/changelog.gz)
+install(FILES ${_made}/nupe.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${_made}/changelog.gz ${_pkg}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nupe)
 
 # mate-screensaver (like xfce4-screensaver) runs a theme's command only when
 # that program lies in one of its folders of savers; libexec/xscreensaver is
@@ -42,8 +63,6 @@ install(FILES ${_link} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 # The Debian package. dpkg-shlibdeps works out the libraries it needs; the
 # Japanese texts need a Japanese font beside them.
-set(NUPE_PACKAGE_CONTACT "Nupe developers <nupe@example.org>" CACHE STRING
-    "Maintainer named in the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nupe)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -14,6 +14,7 @@
 #include "platform/quit_signals.h"
 #include "platform/system_limits.h"
 #include "platform/texts.h"
+#include "platform/stderr_line.h"
 
 namespace nupe {
 
@@ -30,13 +31,6 @@ void Run(const ModeCommandLine& line) {
   EndQtApplication();
 }
 
-// One line whatever the text: a bad option's value is the user's.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
-
 }  // namespace
 
 int RunEntryPoint(const std::vector<std::string>& parameters) {
@@ -49,12 +43,19 @@ int RunEntryPoint(const std::vector<std::string>& parameters) {
 
   // A screen-saver manager's command line: exit codes of its own, no marker,
   // no box.
-  if (IsHostedCommandLine(parameters)) return RunHostedCommandLine(parameters);
+  if (IsHostedCommandLine(parameters)) {
+    const int exitCode = RunHostedCommandLine(parameters);
+    // Cleaned up: a manager's child that it signalled ends by the signal, so
+    // that the manager sees it killed, not failing or ending by itself.
+    EndByQuitSignal();
+    return exitCode;
+  }
 
   std::string complaint;
   const std::optional<ModeCommandLine> line = ParseModeCommandLine(parameters, &complaint);
   if (!line) {
-    std::cerr << "nupe: " << OneLine(complaint) << " (see nupe --help)\n";
+    // One line whatever the text: a bad option's value is the user's.
+    std::cerr << StderrLine(complaint) << " (see nupe --help)\n";
     return kExitBadModeOption;
   }
 
@@ -65,7 +66,7 @@ int RunEntryPoint(const std::vector<std::string>& parameters) {
     return kExitSystemLimit;
   }
   // Outside the modes, before a display is open, stderr is all there is.
-  RunGuarded([&] { Run(*line); }, [](const std::string& text) { std::cerr << "nupe: " << text << '\n'; });
+  RunGuarded([&] { Run(*line); }, [](const std::string& text) { std::cerr << StderrLine(text) << '\n'; });
   return 0;
 }
 

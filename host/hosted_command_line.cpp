@@ -3,8 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/exception.h"
-#include "settings/color.h"
+#include "host/color_argument.h"
 #include "settings/integer_text.h"
 
 namespace nupe {
@@ -14,10 +13,11 @@ namespace {
 // How an option's value is read.
 enum class ValueKind {
   None,       // a switch: the value is 1
+  Off,        // a switch that turns the value off: 0
   Count,      // an integer in the figure count's range
   Speed,      // an integer in the pause's range
   Direction,  // both | right | left
-  Color,      // a colour as the settings file writes it
+  Color,      // a colour (color_argument.h)
 };
 
 struct OptionRow {
@@ -26,16 +26,18 @@ struct OptionRow {
   ValueKind Kind;
 };
 
-constexpr std::array<OptionRow, 9> kOptions = {{
+constexpr std::array<OptionRow, 11> kOptions = {{
     {"--count", SettingId::Count, ValueKind::Count},
     {"--speed", SettingId::Speed, ValueKind::Speed},
     {"--direction", SettingId::Direction, ValueKind::Direction},
     {"--outline", SettingId::Outline, ValueKind::None},
+    {"--no-outline", SettingId::Outline, ValueKind::Off},
     {"--figure-color", SettingId::FigureColor, ValueKind::Color},
     {"--snore-color", SettingId::SnoreColor, ValueKind::Color},
     {"--outline-color", SettingId::OutlineColor, ValueKind::Color},
     {"--background", SettingId::BackgroundColor, ValueKind::Color},
     {"--desktop", SettingId::DesktopBackground, ValueKind::None},
+    {"--no-desktop", SettingId::DesktopBackground, ValueKind::Off},
 }};
 
 // The walking directions by Direction value.
@@ -60,6 +62,7 @@ std::optional<SettingValue> ReadValue(const OptionRow& row, const std::string& t
   const std::string quoted = QuotedValue(text);
   switch (row.Kind) {
     case ValueKind::None: return 1;
+    case ValueKind::Off: return 0;
     case ValueKind::Count:
     case ValueKind::Speed: {
       const Range range = row.Kind == ValueKind::Count ? RangeOf(FigureCountInRange) : RangeOf(SpeedInRange);
@@ -74,12 +77,10 @@ std::optional<SettingValue> ReadValue(const OptionRow& row, const std::string& t
         if (text == kDirections[i]) return static_cast<SettingValue>(i);
       complaint = std::string(row.Name) + " takes both, right or left, not " + quoted;
       return std::nullopt;
-    case ValueKind::Color: try { return TextToColor(text);
-      } catch (const ConvertError&) {
-        complaint = std::string(row.Name) + " takes a colour name such as clWhite or a number 0x00BBGGRR, not " +
-                    quoted;
-        return std::nullopt;
-      }
+    case ValueKind::Color:
+      if (const std::optional<TColor> color = ParseColorArgument(text)) return *color;
+      complaint = std::string(row.Name) + " takes " + kColorArgumentForms + ", not " + quoted;
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -143,10 +144,10 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
 
 HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& parameters) {
   for (const std::string& p : parameters) {
-    if (p == "--help") {
-      HostedCommandLine help;
-      help.What = HostedCommandLine::Help;
-      return help;
+    if (p == "--help" || p == "--version") {
+      HostedCommandLine line;
+      line.What = p == "--help" ? HostedCommandLine::Help : HostedCommandLine::Version;
+      return line;
     }
   }
   HostedCommandLine line;
@@ -194,7 +195,7 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
       return Failure(kExitBadOption, "unexpected argument " + QuotedValue(p) + " (see nupe --help)");
     }
     std::string text;
-    if (row->Kind == ValueKind::None) {
+    if (row->Kind == ValueKind::None || row->Kind == ValueKind::Off) {
       if (inlineValue) return Failure(kExitBadOption, name + " takes no value");
     } else if (!takeValue(text)) {
       return Failure(kExitBadOption, name + " needs a value");
@@ -207,6 +208,8 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
   if (!haveWindow) return Failure(kExitBadOption, "give --root or --window-id ID to draw (see nupe --help)");
   return line;
 }
+
+std::string VersionText() { return "nupe " NUPE_PROGRAM_VERSION "\n"; }
 
 std::string HostedHelpText() {
   return "Usage: nupe [MODE] [--backend B]\n"
@@ -233,18 +236,25 @@ std::string HostedHelpText() {
          "  --count N          number of figures, 0 to 500\n"
          "  --speed N          pause after each frame in tens of milliseconds, 0 (fastest) to 10\n"
          "  --direction D      walking direction: both, right or left\n"
-         "  --outline          an outline around figures and snore glyphs\n"
+         "  --outline, --no-outline\n"
+         "                     an outline around figures and snore glyphs, or none\n"
          "  --figure-color C   colour of the figures\n"
          "  --snore-color C    colour of the snore glyphs\n"
          "  --outline-color C  colour of the outline\n"
          "  --background C     background colour\n"
-         "  --desktop          the desktop picture the manager saved as background\n"
+         "  --desktop, --no-desktop\n"
+         "                     the desktop picture the manager saved as background, or the\n"
+         "                     background colour\n"
          "  --help             this text\n"
-         "A colour C is a name (clWhite, clNavy, ... in any case) or a number 0x00BBGGRR.\n"
+         "  --version          the version of Nupe\n"
+         "A colour C is an X11 colour name (red, SlateBlue, gray50, \"light blue\": rgb.txt's names,\n"
+         "in any case, with or without spaces), #rgb or #rrggbb, a name such as clWhite or\n"
+         "clNavy (in any case), or a number 0x00BBGGRR.\n"
          "\n"
-         "A hosted run ends with exit status 0 on those signals and when its window goes, 1 when\n"
-         "the window id is missing, not a number or names no window or the run cannot start, and\n"
-         "2 for a bad option.\n";
+         "A hosted run ended by one of those signals cleans up, then ends by the signal itself.\n"
+         "It ends with exit status 0 when its window goes, 1 when the window id is missing, not a\n"
+         "number or names no window or the run cannot start, and 2 for a bad option (which\n"
+         "XScreenSaver shows as \"crashed with status 2\"). The other modes end with 0.\n";
 }
 
 }  // namespace nupe

@@ -36,9 +36,10 @@ enum class HostWindow {
 
 struct HostedCommandLine {
   enum Outcome {
-    Run,    // draw into the window
-    Help,   // print HostedHelpText() and end
-    Error,  // print Message on stderr and end with ExitCode
+    Run,      // draw into the window
+    Help,     // print HostedHelpText() and end
+    Version,  // print VersionText() and end
+    Error,    // print Message on stderr and end with ExitCode
   };
   Outcome What = Error;
   HostWindow Window = HostWindow::Root;
@@ -69,5 +70,8 @@ std::string QuotedValue(std::string_view text);
 
 // What `nupe --help` prints: the modes and the hosted options.
 std::string HostedHelpText();
+
+// What `nupe --version` prints: "nupe 1.02" and a line end.
+std::string VersionText();
 
 }  // namespace nupe

@@ -9,6 +9,7 @@
 #include "host/hosted_command_line.h"
 #include "platform/hosted_window.h"
 #include "platform/system_limits.h"
+#include "platform/stderr_line.h"
 #include "saver/hosted_mode.h"
 #include "settings/settings.h"
 
@@ -16,15 +17,8 @@ namespace nupe {
 
 namespace {
 
-// One line on stderr, whatever the text: a manager logs it as one. A text
-// that names the program itself ("nupe needs an X11 display …", a
-// command line's "nupe: …") is not given the prefix again.
-void Say(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  const bool named = text.rfind("nupe", 0) == 0 && text.size() > 4 && (text[4] == ' ' || text[4] == ':');
-  std::cerr << (named ? "" : "nupe: ") << text << '\n';
-}
+// One line on stderr, whatever the text: a manager logs it as one.
+void Say(std::string text) { std::cerr << StderrLine(std::move(text)) << '\n'; }
 
 int Fail(std::string text, int exitCode = kExitBadWindow) {
   Say(std::move(text));
@@ -33,8 +27,8 @@ int Fail(std::string text, int exitCode = kExitBadWindow) {
 
 int RunHosted(const std::vector<std::string>& parameters) {
   const HostedCommandLine line = ParseHostedCommandLine(parameters);
-  if (line.What == HostedCommandLine::Help) {
-    std::cout << HostedHelpText();
+  if (line.What == HostedCommandLine::Help || line.What == HostedCommandLine::Version) {
+    std::cout << (line.What == HostedCommandLine::Help ? HostedHelpText() : VersionText());
     return 0;
   }
   if (line.What == HostedCommandLine::Error) return Fail(line.Message, line.ExitCode);
@@ -42,7 +36,7 @@ int RunHosted(const std::vector<std::string>& parameters) {
   if (const std::optional<std::string> shortage = DescriptorShortage()) return Fail(*shortage, kExitSystemLimit);
   std::string error;
   if (!OpenHostedDisplay(&error)) {
-    std::cerr << error << '\n';  // a sentence that names the program itself
+    Say(error);
     return kExitBadWindow;
   }
   // Every manager names its window in $XSCREENSAVER_WINDOW; without one,

@@ -7,6 +7,7 @@
 
 #include "platform/exception.h"
 #include "platform/texts.h"
+#include "platform/stderr_line.h"
 
 namespace nupe {
 
@@ -33,10 +34,10 @@ inline std::string ExceptionText(const std::exception_ptr& error) {
 // The last word when even the display fails (memory being short, say): the
 // text on stderr, or TextId::OutOfMemory's if the text cannot be made.
 inline void WriteExceptionText(const std::exception_ptr& error) noexcept {
-  std::fputs("nupe: ", stderr);
   try {
-    std::fputs(ExceptionText(error).c_str(), stderr);
+    std::fputs(StderrLine(ExceptionText(error)).c_str(), stderr);
   } catch (...) {
+    std::fputs("nupe: ", stderr);
     std::fputs(UiText(TextId::OutOfMemory), stderr);
   }
   std::fputs("\n", stderr);

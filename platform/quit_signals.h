@@ -3,8 +3,9 @@
 // screen-saver manager sends), SIGINT (Ctrl+C in a terminal) and SIGHUP (the
 // terminal or session going away). Once caught, they no longer kill the
 // process: each mode's loop sees the request and ends as if its window had
-// been closed, so the run ends normally with exit code 0, nothing half
-// written and the instance marker given back.
+// been closed, so the run ends normally, nothing half written and the
+// instance marker given back: with exit code 0, or for the hosted mode by
+// the signal itself (EndByQuitSignal).
 namespace nupe {
 
 // Installs the handlers; later calls do nothing. A signal that the program
@@ -20,6 +21,12 @@ void EndStuckRunsOnQuit();
 
 // True once one of the signals has arrived. It stays true.
 bool QuitRequested();
+
+// For the hosted mode, whose managers expect a child they signal to die of
+// the signal: once a quit was requested, ends the process by that signal's
+// default action (after the run has cleaned up). Does nothing without a
+// request, and nothing on Windows, where no signal ends a process this way.
+void EndByQuitSignal();
 
 // Makes every Qt event loop end once a quit is requested, the main loop and
 // modal boxes alike, also loops started after the request. Call it once the

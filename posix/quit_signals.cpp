@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace nupe {
 
@@ -14,8 +15,8 @@ namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-volatile std::sig_atomic_t g_requested = 0;
-volatile std::sig_atomic_t g_watchdog = 0;  // EndStuckRunsOnQuit was called
+volatile std::sig_atomic_t g_requested = 0;  // the first signal that came, or 0
+volatile std::sig_atomic_t g_watchdog = 0;   // EndStuckRunsOnQuit was called
 // The self-pipe: one byte is written on the first request and never read,
 // so the read end stays readable from then on.
 int g_pipe[2] = {-1, -1};
@@ -40,10 +41,10 @@ void StartEndingWatchdog() {
   setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
-void OnQuitSignal(int) {
+void OnQuitSignal(int signal) {
   const int saved = errno;
   if (g_requested == 0) {
-    g_requested = 1;
+    g_requested = signal;
     if (g_pipe[1] >= 0) {
       const char byte = 'q';
       [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
@@ -88,6 +89,22 @@ void EndStuckRunsOnQuit() {
     if (g_requested != 0) StartEndingWatchdog();
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void EndByQuitSignal() {
+  const int signal = g_requested;
+  if (signal == 0) return;
+  std::fflush(nullptr);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // not reached: the default action of all three ends the process
 }
 
 bool QuitRequested() { return g_requested != 0; }

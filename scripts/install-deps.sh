@@ -9,8 +9,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-ipafont-gothic
+  x11-common  # /usr/share/X11/rgb.txt: the X11 colour names built into the program
   xvfb xdotool x11-utils x11-xserver-utils imagemagick python3
   desktop-file-utils libxml2-utils librsvg2-bin dpkg-dev file groff-base
+  lintian  # the Debian package's checks
   clang libclang-rt-14-dev
   shellcheck clang-format  # the shellcheck test, scripts/format.sh
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64

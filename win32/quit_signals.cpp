@@ -41,6 +41,8 @@ void EndStuckRunsOnQuit() {}
 
 bool QuitRequested() { return g_quitRequested; }
 
+void EndByQuitSignal() {}
+
 // Qt's loops are not used on Windows.
 void EndQtLoopsOnQuitRequest() {}
 

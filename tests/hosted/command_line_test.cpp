@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stderr_line.h"
 #include "settings/settings.h"
 
 namespace nupe {
@@ -77,6 +78,9 @@ TEST(HostedCommandLineTest, EveryOptionBecomesItsSettingsValue) {
       {{"--root", "--direction=left"}, {{SettingId::Direction, 2}}},
       {{"--root", "--outline"}, {{SettingId::Outline, 1}}},
       {{"--root", "--desktop"}, {{SettingId::DesktopBackground, 1}}},
+      {{"--root", "--no-outline"}, {{SettingId::Outline, 0}}},
+      {{"--root", "--no-desktop"}, {{SettingId::DesktopBackground, 0}}},
+      {{"--root", "--outline", "--no-outline"}, {{SettingId::Outline, 1}, {SettingId::Outline, 0}}},
       {{"--root", "--figure-color", "clRed"}, {{SettingId::FigureColor, 0x000000FF}}},
       {{"--root", "--snore-color", "CLLIME"}, {{SettingId::SnoreColor, 0x0000FF00}}},
       {{"--root", "--outline-color", "0x00FF0000"}, {{SettingId::OutlineColor, 0x00FF0000}}},
@@ -104,6 +108,31 @@ TEST(HostedCommandLineTest, OverridesReplaceTheLoadedValuesAndTheLastOneCounts) 
   EXPECT_EQ(settings, expected);
 }
 
+// Colours as X11 users write them, besides the settings file's own forms.
+TEST(HostedCommandLineTest, ColoursTakeX11NamesAndHashFormsToo) {
+  const std::pair<const char*, std::optional<TColor>> cases[] = {
+      {"red", 0x000000FF},        {"RED", 0x000000FF},        {"SlateBlue", 0x00CD5A6A},
+      {"slate blue", 0x00CD5A6A}, {"Slate Blue", 0x00CD5A6A}, {"gray50", 0x007F7F7F},
+      {"navy", 0x00800000},       {"white", 0x00FFFFFF},      {"#ff0000", 0x000000FF},
+      {"#FF8000", 0x000080FF},    {"#f80", 0x000088FF},       {"#000", 0x00000000},
+      {"clRed", 0x000000FF},      {"CLAQUA", 0x00FFFF00},     {"0x00BBGGRR", std::nullopt},
+      {"0x00336699", 0x00336699}, {"#ff00", std::nullopt},    {"#ff00000", std::nullopt},
+      {"#gg0000", std::nullopt},  {"#", std::nullopt},        {"", std::nullopt},
+      {" ", std::nullopt},        {"reddish", std::nullopt},  {"slate_blue", std::nullopt},
+  };
+  for (const auto& [text, color] : cases) {
+    const HostedCommandLine line = ParseHostedCommandLine({"--root", "--figure-color", text});
+    if (!color) {
+      EXPECT_EQ(line.What, HostedCommandLine::Error) << text;
+      EXPECT_EQ(line.ExitCode, kExitBadOption) << text;
+      continue;
+    }
+    ASSERT_EQ(line.What, HostedCommandLine::Run) << text << ": " << line.Message;
+    ASSERT_EQ(line.Overrides.size(), 1u) << text;
+    EXPECT_EQ(line.Overrides[0].Value, static_cast<SettingValue>(*color)) << text;
+  }
+}
+
 TEST(HostedCommandLineTest, TheLastWindowOptionCounts) {
   const HostedCommandLine id = ParseHostedCommandLine({"--root", "-window-id", "0x2a"});
   EXPECT_EQ(id.Window, HostWindow::Id);
@@ -126,11 +155,13 @@ TEST(HostedCommandLineTest, BadOptionsAndBadWindowIdsAreOneLineErrors) {
       {{"--root", "--speed", "11"}, 2, "nupe: --speed takes a whole number from 0 to 10, not '11'"},
       {{"--root", "--direction", "up"}, 2, "nupe: --direction takes both, right or left, not 'up'"},
       {{"--root", "--direction", "Right"}, 2, "nupe: --direction takes both, right or left, not 'Right'"},
-      {{"--root", "--background", "#ff0000"},
+      {{"--root", "--background", "#ff00zz"},
        2,
-       "nupe: --background takes a colour name such as clWhite or a number 0x00BBGGRR, not '#ff0000'"},
+       "nupe: --background takes an X11 colour name such as red or SlateBlue, #rgb, #rrggbb, a name such as clWhite or "
+       "a number 0x00BBGGRR, not '#ff00zz'"},
       {{"--root", "--count"}, 2, "nupe: --count needs a value"},
       {{"--root", "--outline=1"}, 2, "nupe: --outline takes no value"},
+      {{"--root", "--no-desktop=0"}, 2, "nupe: --no-desktop takes no value"},
       {{"--root=1"}, 2, "nupe: --root takes no value"},
       {{"--root", "--jishin"}, 2, "nupe: unknown option '--jishin' (see nupe --help)"},
       {{"--root", "-count", "5"}, 2, "nupe: unknown option '-count' (see nupe --help)"},
@@ -152,6 +183,20 @@ TEST(HostedCommandLineTest, BadOptionsAndBadWindowIdsAreOneLineErrors) {
   }
 }
 
+// Every line on stderr names the program once.
+TEST(HostedCommandLineTest, StderrLinesNameTheProgramOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"no window 0x5", "nupe: no window 0x5"},
+      {"nupe: --count needs a value", "nupe: --count needs a value"},
+      {"nupe needs an X11 display, but DISPLAY is not set.", "nupe needs an X11 display, but DISPLAY is not set."},
+      {"nupe's preview needs an X11 display", "nupe's preview needs an X11 display"},
+      {"nupex is not us", "nupe: nupex is not us"},
+      {"two\nlines", "nupe: two lines"},
+      {"", "nupe: "},
+  };
+  for (const auto& [text, line] : cases) EXPECT_EQ(StderrLine(text), line) << text;
+}
+
 // A rejected value is quoted up to its 60th character, then "…": a
 // 100,000-character parameter makes a line of a hundred, not of 100 KB.
 TEST(HostedCommandLineTest, ARejectedValueIsCutTo60Characters) {
@@ -171,8 +216,9 @@ TEST(HostedCommandLineTest, ARejectedValueIsCutTo60Characters) {
       {{"--root", "--direction", sixtyWide + wide + "x"},
        "nupe: --direction takes both, right or left, not '" + sixtyWide + "…'"},
       {{"--root", "--background", std::string(5000, 'z')},
-       "nupe: --background takes a colour name such as clWhite or a number 0x00BBGGRR, not '" + std::string(60, 'z') +
-           "…'"},
+       "nupe: --background takes an X11 colour name such as red or SlateBlue, #rgb, #rrggbb, a name such as clWhite or "
+       "a number 0x00BBGGRR, not '" +
+           std::string(60, 'z') + "…'"},
       {{"--root", "--" + std::string(70, 'q')},
        "nupe: unknown option '--" + std::string(58, 'q') + "…' (see nupe --help)"},
       {{"--root", std::string(61, 's')}, "nupe: unexpected argument '" + std::string(60, 's') + "…' (see nupe --help)"},
@@ -187,11 +233,33 @@ TEST(HostedCommandLineTest, ARejectedValueIsCutTo60Characters) {
 
 TEST(HostedCommandLineTest, HelpWinsAndNamesEveryOption) {
   EXPECT_EQ(ParseHostedCommandLine({"--help"}).What, HostedCommandLine::Help);
+  EXPECT_EQ(ParseHostedCommandLine({"--version"}).What, HostedCommandLine::Version);
+  EXPECT_EQ(ParseHostedCommandLine({"--root", "--count", "x", "--version"}).What, HostedCommandLine::Version);
+  EXPECT_EQ(VersionText().rfind("nupe 1.", 0), 0u) << VersionText();
   EXPECT_EQ(ParseHostedCommandLine({"--count", "x", "--help"}).What, HostedCommandLine::Help);
   const std::string help = HostedHelpText();
-  for (const char* option : {"--root", "-root", "--window-id", "-window-id", "--count", "--speed", "--direction",
-                             "--outline", "--figure-color", "--snore-color", "--outline-color", "--background",
-                             "--desktop", "--help", "/s", "/c", "/p", "/a", "XSCREENSAVER_WINDOW"}) {
+  for (const char* option : {"--root",
+                             "-root",
+                             "--window-id",
+                             "-window-id",
+                             "--count",
+                             "--speed",
+                             "--direction",
+                             "--outline",
+                             "--figure-color",
+                             "--snore-color",
+                             "--outline-color",
+                             "--background",
+                             "--desktop",
+                             "--no-outline",
+                             "--no-desktop",
+                             "--help",
+                             "--version",
+                             "/s",
+                             "/c",
+                             "/p",
+                             "/a",
+                             "XSCREENSAVER_WINDOW"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

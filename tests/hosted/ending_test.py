@@ -2,7 +2,8 @@
 """SIGTERM, SIGINT and SIGHUP end every mode as a closed window does.
 
 Each mode is started, looked at until it shows what it shows, then sent one
-of the three signals: it must end within a few seconds with exit code 0,
+of the three signals: it must end within a few seconds with exit code 0 (the
+hosted mode, after cleaning up, by that signal, as managers expect),
 say nothing of a sanitizer, leave the settings file byte for byte as it was
 and leave the instance marker free for the next start.
 
@@ -160,8 +161,9 @@ def check_mode(mode, sig):
             return
         took = (time.monotonic() - sent) * 1000
         err = process.stderr.read()
-        if code != 0:
-            fail(f"{name}: exit code {code}")
+        want = -sig if mode == "hosted" else 0
+        if code != want:
+            fail(f"{name}: exit code {code}, want {want}")
         if "Sanitizer" in err or "runtime error" in err:
             fail(f"{name}: a sanitizer spoke:\n{err}")
         with open(HIVE, "rb") as f:

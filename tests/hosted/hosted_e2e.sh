@@ -102,7 +102,9 @@ wait_crowd() {
 
 alive() { kill -0 "$1" 2>/dev/null; }
 
-# stop PID: SIGTERM, then its exit code must be 0 within 5 s.
+# stop PID [WANT]: SIGTERM, then it must end within 5 s with the wait status
+# WANT: 143 (killed by SIGTERM, as a hosted run ends after cleaning up) unless
+# told otherwise (0 for the saver).
 stop() {
   kill -TERM "$1"
   for _ in $(seq 1 50); do
@@ -112,7 +114,7 @@ stop() {
   alive "$1" && fail "pid $1 still runs 5 s after SIGTERM"
   wait "$1"
   local rc=$?
-  [ "$rc" = 0 ] || fail "pid $1 ended with exit code $rc after SIGTERM"
+  [ "$rc" = "${2:-143}" ] || fail "pid $1 ended with wait status $rc after SIGTERM, want ${2:-143}"
 }
 
 # expect_error CODE TEXT-PATTERN COMMAND...: ends at once with that exit code
@@ -135,13 +137,16 @@ case "$name" in
 errors)
   hive
   out=$("$nupe" --help) || fail "--help does not end with 0"
-  for word in --root --window-id --count --speed --direction --outline --figure-color --snore-color \
-    --outline-color --background --desktop /s /c /p /a; do
+  for word in --root --window-id --count --speed --direction --outline --no-outline --figure-color --snore-color \
+    --outline-color --background --desktop --no-desktop --version /s /c /p /a; do
     grep -q -- "$word" <<<"$out" || fail "--help does not name $word"
   done
   echo "ok: --help lists the modes and options"
+  [ "$("$nupe" --version)" = "nupe $(sed -n 's/^project(Nupe VERSION \([0-9.]*\).*/\1/p' "$NUPE_SOURCE_DIR/CMakeLists.txt")" ] ||
+    fail "--version says '$("$nupe" --version)'"
+  echo "ok: --version says $("$nupe" --version)"
   expect_error 2 '^nupe: --count takes a whole number from 0 to 500' "$nupe" --root --count 600
-  expect_error 2 '^nupe: --background takes a colour' "$nupe" --root --background purple
+  expect_error 2 '^nupe: --background takes an X11 colour name such as red' "$nupe" --root --background purplish
   expect_error 2 '^nupe: unknown option' "$nupe" --window-id 12 --fast
   expect_error 1 '^nupe: --window-id needs a window id' "$nupe" --window-id
   expect_error 1 "^nupe: 'abc' is not a window id" "$nupe" --window-id abc
@@ -249,7 +254,7 @@ side-by-side)
   stop "$left_run"
   stop "$right_run"
   alive "$saver" || fail "the saver ended with the hosted runs"
-  stop "$saver"
+  stop "$saver" 0
   ;;
 root)
   hive Count=60 BackColor=clNavy
@@ -260,6 +265,12 @@ root)
   for id in "$window" "$((window))"; do
     XSCREENSAVER_WINDOW=$id start_hosted --root --background clTeal
     wait_crowd "named-$id" 008080 "$window" || fail "XSCREENSAVER_WINDOW=$id: no crowd in that window"
+    stop "$run_pid"
+  done
+  # Colours as X11 users write them.
+  for pair in "slate blue:6A5ACD" "#123:112233" "Gray50:7F7F7F"; do
+    XSCREENSAVER_WINDOW=$window start_hosted --root --background "${pair%:*}"
+    wait_crowd "x11-${pair##*:}" "${pair##*:}" "$window" || fail "--background '${pair%:*}' is not #${pair##*:}"
     stop "$run_pid"
   done
   ;;
@@ -323,7 +334,7 @@ manager-protocol)
   XSCREENSAVER_WINDOW=$window start_hosted --root --background clNavy
   wait_crowd manager 000080 "$window" || fail "no crowd in the manager's window"
   stop "$run_pid"
-  echo "ok: drawn in \$XSCREENSAVER_WINDOW's window, ended by SIGTERM with exit code 0"
+  echo "ok: drawn in \$XSCREENSAVER_WINDOW's window, ended by SIGTERM itself"
   ;;
 desktop)
   hive Count=30 BackColor=clNavy

@@ -9,9 +9,10 @@
 # (/usr/lib/mate-screensaver, /usr/libexec/xscreensaver, ...), never from
 # PATH: the installed package puts nupe there. The test lays the build's nupe
 # beside XScreenSaver's programs in /usr/libexec/xscreensaver, in a mount
-# namespace of its own, so the system is left as it is. Where it cannot make
-# one (not root), it says so and checks the protocol itself: a window named
-# by $XSCREENSAVER_WINDOW, drawn in, and SIGTERM ending the run.
+# namespace of its own, so the system is left as it is, and an installed
+# Nupe (its link there, its theme entry) stays out of the way. Where it
+# cannot make one (not root), it says so and checks the protocol itself: a
+# window named by $XSCREENSAVER_WINDOW, drawn in, and SIGTERM ending the run.
 set -uo pipefail
 engines=/usr/libexec/xscreensaver
 if [ -z "${NUPE_OWN_BUS:-}" ]; then
@@ -39,9 +40,11 @@ fail() {
 }
 
 # The engine folder as the package leaves it: XScreenSaver's programs and
-# nupe beside them.
+# the build's nupe beside them, in place of an installed one.
 mkdir -p "$root/engines"
-for program in "$engines"/*; do ln -s "$program" "$root/engines/"; done
+for program in "$engines"/*; do
+  [ "$(basename "$program")" = nupe ] || ln -s "$program" "$root/engines/"
+done
 ln -s "$nupe" "$root/engines/nupe"
 mount --bind "$root/engines" "$engines" || fail "cannot lay nupe into $engines"
 
@@ -122,7 +125,7 @@ took=$((($(date +%s%N) - start) / 1000000))
 ended=$(process_state "$pid")
 [ "$ended" = running ] && fail "nupe ($pid) still runs 1 s after --deactivate"
 case "$ended" in
-"exit 0" | gone) ;;
+"signal 15" | gone) ;;
 *) fail "nupe ended with $ended" ;;
 esac
 echo "ok: nupe ended $took ms after --deactivate ($ended)"

@@ -3,13 +3,15 @@
 # .xscreensaver names `nupe --root` as its one program; --activate shows the
 # crowd within 3 s, --deactivate ends nupe within 1 s of the daemon's word
 # and leaves nothing of it. With --desktop the background is the picture the
-# root showed before.
-#   xscreensaver_test.sh crowd|desktop
+# root showed before. "page" runs the command line XScreenSaver's settings
+# page writes with every control set (its defaults first, then each value).
+#   xscreensaver_test.sh crowd|desktop|page
 # XScreenSaver refuses to run as root: as root, the daemon and its commands
-# run as nobody. Screenshots stay in <build>/tests/hosted/shots/xscreensaver-<case>/.
+# run as nobody, and what nobody runs is copied into the test's home, which
+# it can reach (a clone inside a 0700 folder, as root's home is, is not).
+# Screenshots stay in <build>/tests/hosted/shots/xscreensaver-<case>/.
 set -uo pipefail
 name=$1
-nupe=$NUPE_BINARY_DIR/host/nupe
 shots=$NUPE_BINARY_DIR/tests/hosted/shots/xscreensaver-$name
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -27,6 +29,19 @@ command -v xscreensaver >/dev/null || fail "xscreensaver is not installed (scrip
 home=$(mktemp -d /tmp/nupe-xscreensaver.XXXXXX)
 chmod 0755 "$home"
 mkdir -m 0700 "$home/run"
+mkdir -m 0755 "$home/bin"
+nupe=$home/bin/nupe
+{ cp "$NUPE_BINARY_DIR/host/nupe" "$nupe" && chmod 0755 "$nupe"; } || fail "cannot copy nupe to $nupe"
+# A sanitizer build's options come along, their suppression files copied too.
+sanitizer_vars=()
+for variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!variable:-}
+  if [[ $value =~ suppressions=([^:]+) ]]; then
+    cp "${BASH_REMATCH[1]}" "$home/$variable.supp" && chmod 0644 "$home/$variable.supp"
+    value=${value/"${BASH_REMATCH[1]}"/"$home/$variable.supp"}
+  fi
+  sanitizer_vars+=("$variable=$value")
+done
 user_run=()
 if [ "$(id -u)" = 0 ]; then
   chown -R nobody:nogroup "$home"
@@ -49,13 +64,22 @@ trap cleanup EXIT
 # options when the build has them.
 as_user() {
   "${user_run[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
-    NUPE_REGISTRY="$home/registry.reg" XDG_RUNTIME_DIR="$home/run" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    NUPE_REGISTRY="$home/registry.reg" XDG_RUNTIME_DIR="$home/run" "${sanitizer_vars[@]}" \
     "$@"
 }
+said=$(as_user "$nupe" --version 2>&1) ||
+  fail "the daemon's user $(stat -c %U "$home") cannot run $nupe: $(head -n1 <<<"$said")"
 
 options="--count 60 --background clNavy"
 [ "$name" = desktop ] && options="--count 30 --desktop"
+# As written in .xscreensaver (a shell command line) and as ps shows it.
+written=$options
+if [ "$name" = page ]; then
+  written='--count 50 --speed 2 --figure-color "#FFFFFF" --snore-color "#00FFFF" --outline-color "#808080"'
+  written+=' --background "#000000" --count 60 --speed 3 --direction right --outline --no-desktop'
+  written+=' --figure-color white --snore-color "slate blue" --outline-color "#f80" --background navy'
+  options=${written//\"/}
+fi
 cat >"$home/.xscreensaver" <<EOF
 timeout:	1:00:00
 cycle:		0:00:00
@@ -66,7 +90,7 @@ splash:		False
 grabDesktopImages:	True
 mode:		one
 selected:	0
-programs:	$nupe --root $options	\\n
+programs:	$nupe --root $written	\\n
 EOF
 [ "$(id -u)" = 0 ] && chown nobody:nogroup "$home/.xscreensaver"
 
@@ -125,7 +149,8 @@ shows_crowd active
 echo "ok: the crowd shows $took ms after --activate"
 
 pid=$(pgrep -u "$(stat -c %U "$home")" -xf "$nupe --root $options" | head -n1)
-[ -n "$pid" ] || fail "no nupe process under the daemon"
+[ -n "$pid" ] || fail "no nupe process under the daemon with the command line '$nupe --root $options'"
+echo "ok: the daemon runs: $(ps -o args= -p "$pid")"
 tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
   fail "the daemon gave nupe no XSCREENSAVER_WINDOW"
 # The daemon ends a run by ending its xscreensaver-gfx, which sends nupe
@@ -149,7 +174,7 @@ took=$((($(date +%s%N) - start) / 1000000))
 ended=$(process_state "$pid")
 [ "$ended" = running ] && fail "nupe ($pid) still runs 1 s after the daemon's helper ended"
 case "$ended" in
-"exit 0" | gone) ;;
+"signal 15" | gone) ;;
 *) fail "nupe ended with $ended" ;;
 esac
 echo "ok: nupe ended $took ms after the daemon's helper, $((helper + took)) ms after --deactivate ($ended)"

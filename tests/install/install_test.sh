@@ -74,16 +74,19 @@ if [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = nupe ]; then
 else
   fail "nupe.xml does not name the program nupe"
 fi
-offered=$(xmllint --xpath '//@arg | //@arg-set' "$xml" | sed -E 's/^ *arg(-set)?="([^"]*)"/\2/' | sort)
+offered=$(xmllint --xpath '//@arg | //@arg-set | //@arg-unset' "$xml" | sed -E 's/^ *arg(-set|-unset)?="([^"]*)"/\2/' | sort)
 expected_args=$(sort <<'EOF'
 --root
+--count 50 --speed 2 --figure-color &quot;#FFFFFF&quot; --snore-color &quot;#00FFFF&quot; --outline-color &quot;#808080&quot; --background &quot;#000000&quot;
 --count %
 --speed %
 --direction both
 --direction right
 --direction left
 --outline
+--no-outline
 --desktop
+--no-desktop
 --figure-color %
 --snore-color %
 --outline-color %
@@ -97,7 +100,8 @@ else
 fi
 
 # The manual page formats without a warning and names every mode and option.
-man6="$prefix/share/man/man6/nupe.6"
+man6="$WORK/nupe.6"
+gzip -dc "$prefix/share/man/man6/nupe.6.gz" >"$man6" || fail "nupe.6.gz does not uncompress"
 warnings=$(groff -man -ww -z -K utf8 "$man6" 2>&1)
 if [ -z "$warnings" ]; then
   pass "nupe.6 formats cleanly"
@@ -106,7 +110,8 @@ else
 fi
 text=$(groff -man -Tutf8 -K utf8 "$man6" 2>/dev/null | sed 's/.\x08//g')
 for word in /s /c /p /a --root -root --window-id -window-id --count --speed --direction \
-            --outline --figure-color --snore-color --outline-color --background --desktop --help \
+            --outline --no-outline --figure-color --snore-color --outline-color --background --desktop \
+            --no-desktop --help --version \
             FILES ENVIRONMENT XSCREENSAVER_WINDOW NUPE_REGISTRY "EXIT STATUS"; do
   grep -qF -- "$word" <<<"$text" || fail "nupe.6 does not mention $word"
 done

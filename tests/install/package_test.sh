@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package made by `cpack -G DEB` from the install rules: its
 # metadata, the libraries dpkg-shlibdeps found for it, and exactly the files
-# of installed-files.txt under /usr.
+# of installed-files.txt under /usr; and lintian finds nothing to say.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -69,6 +69,23 @@ if diff -u <(expected_files) <(echo "$listing"); then
   pass "the package holds exactly the expected files"
 else
   fail "the package's files differ from installed-files.txt (- expected, + packaged)"
+fi
+
+# Debian's own checks: no error, no warning (root is told it is not
+# recommended; that line is not about the package).
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+else
+  said=$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1)
+  rc=$?
+  said=$(grep -v 'root privileges' <<<"$said" | tr '\n' ' ')
+  if [ "$rc" = 0 ]; then pass "lintian: no error, no warning ${said}"; else fail "lintian: $said"; fi
+fi
+changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/nupe/changelog.gz | gzip -dc | head -n1)
+if [ "$changelog" = "nupe ($version) unstable; urgency=medium" ]; then
+  pass "the changelog is of version $version"
+else
+  fail "the changelog begins '$changelog'"
 fi
 
 finish

@@ -12,4 +12,7 @@ shift 2
 sway_start 1024x768
 stage "$program" "$pointer"
 session_vars=("SWAY_PID=$sway_pid" "NUPE_POINTER_TOOL=$session/bin/$(basename "$pointer")")
+# In a folder the session's user can enter: a death test's child goes back to
+# the working folder, and a build inside a 0700 folder is not one.
+cd "$session/home" || exit 1
 as_user "$session/bin/$(basename "$program")" "$@"

@@ -14,6 +14,7 @@
 #include "platform/backend_videos.h"
 #include "platform/exception.h"
 #include "platform/quit_signals.h"
+#include "platform/stderr_line.h"
 #include "saver/saver_window.h"
 
 int main() {
@@ -22,7 +23,7 @@ int main() {
   std::string error;
   const std::unique_ptr<Video> video = OpenWaylandVideo(&error);
   if (!video) {
-    std::cerr << "nupe: " << error << '\n';
+    std::cerr << StderrLine(error) << '\n';
     return 1;
   }
   ScreenDisplays displays = DefaultScreenDisplays(*video);
@@ -37,7 +38,7 @@ int main() {
     if (window.Create()) window.Run();
     window.Close();
   } catch (const Exception& e) {
-    std::cerr << "nupe: " << e.what() << '\n';
+    std::cerr << StderrLine(e.what()) << '\n';
   }
   return 0;
 }
