@@ -105,10 +105,25 @@ void AtlasInk::Measure(const TBitmap& painted) {
     if (ink.left >= ink.right) ink = Rect{};
 }
 
+TBitmap ScaleUpPicture(const TBitmap& picture, std::int32_t scale) {
+  const PixelBuffer& in = picture.Pixels();
+  const std::int32_t w = std::max(in.Width, 0), h = std::max(in.Height, 0);
+  TBitmap large(w * scale, h * scale, picture.PixelFormat());
+  PixelBuffer& out = large.Pixels();
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(w)), wide(static_cast<std::size_t>(w) * scale);
+  for (std::int32_t y = 0; y < h; ++y) {
+    in.ReadRow(y, row.data());
+    for (std::size_t x = 0; x < wide.size(); ++x) wide[x] = row[x / static_cast<std::size_t>(scale)];
+    for (std::int32_t k = 0; k < scale; ++k) out.WriteRow(y * scale + k, wide.data());
+  }
+  return large;
+}
+
 DisplayStatus PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
-                         Surface& atlasSurface, AtlasInk* ink) {
+                         Surface& atlasSurface, AtlasInk* ink, std::int32_t scale) {
   TBitmap painted = PaintAtlasPicture(atlasPicture, settings, format);
   if (ink) ink->Measure(painted);
+  if (scale > 1) painted = ScaleUpPicture(painted, scale);
   const DisplayStatus filled = atlasSurface.Fill(std::move(painted));
   if (filled != DisplayStatus::Ok) return filled;
   return atlasSurface.KeyOnZero();

@@ -55,10 +55,14 @@ bool LoadAtlasPicture(TBitmap& picture);
 // around every shape. Everything else is 0. The colours are RGB values.
 TBitmap PaintAtlasPicture(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format);
 
-// Paints the atlas into `atlasSurface` (made at the picture's size) and makes
-// 0 its colour key; `ink`, when given, is measured on the painted atlas. The
+// `picture` with each pixel made a `scale` × `scale` block.
+TBitmap ScaleUpPicture(const TBitmap& picture, std::int32_t scale);
+
+// Paints the atlas into `atlasSurface` (made at the picture's size times
+// `scale`, each pixel a scale × scale block) and makes 0 its colour key;
+// `ink`, when given, is measured on the painted atlas at its own size. The
 // first result that is not Ok is returned at once.
 DisplayStatus PaintAtlas(const TBitmap& atlasPicture, const Settings& settings, TPixelFormat format,
-                         Surface& atlasSurface, AtlasInk* ink = nullptr);
+                         Surface& atlasSurface, AtlasInk* ink = nullptr, std::int32_t scale = 1);
 
 }  // namespace nupe

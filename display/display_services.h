@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/display_setup.h"
+#include "display/figure_scale.h"
 #include "platform/video.h"
 
 namespace nupe {
@@ -19,6 +20,8 @@ struct ScreenDisplays {
   std::vector<MonitorDisplay> Others;
   MonitorWatch Watch;  // the monitors as they come and go
 };
-ScreenDisplays DefaultScreenDisplays(Video& video, const DisplayOptions& options = {});
+// `scale` sets how much larger each monitor's figures are drawn.
+ScreenDisplays DefaultScreenDisplays(Video& video, const DisplayOptions& options = {},
+                                     const FigureScaleChoice& scale = {});
 
 }  // namespace nupe

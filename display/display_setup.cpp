@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "display/atlas.h"
+#include "display/figure_scale.h"
 #include "platform/exception.h"
 #include "platform/texts.h"
 #include "settings/color.h"
@@ -85,20 +86,27 @@ bool TakeDisplay(const DisplayMode& mode, DisplaySurfaces& surfaces, const Displ
 }
 
 // The flipping pair, then the atlas, desktop and background surfaces.
-bool CreateSurfaces(const DisplayMode& mode, const TBitmap& atlasPicture, DisplaySurfaces& surfaces,
+bool CreateSurfaces(const DisplayMode& mode, const TBitmap& atlasPicture, std::int32_t scale, DisplaySurfaces& surfaces,
                     const Steps& steps) {
   Display& screen = *surfaces.Screen;
   if (steps.Failed(screen.MakeFrameBuffers())) return false;
   surfaces.BackBuffer = screen.BackBuffer();
   if (steps.Failed(surfaces.BackBuffer ? DisplayStatus::Ok : DisplayStatus::Failed)) return false;
-  if (steps.Failed(screen.MakeSurface(atlasPicture.Width(), atlasPicture.Height(), surfaces.Atlas))) return false;
+  if (steps.Failed(screen.MakeSurface(atlasPicture.Width() * scale, atlasPicture.Height() * scale, surfaces.Atlas)))
+    return false;
   if (steps.Failed(screen.MakeSurface(mode.W, mode.H, surfaces.DesktopCopy))) return false;
   return !steps.Failed(screen.MakeSurface(mode.W, mode.H, surfaces.Background));
 }
 
 }  // namespace
 
-bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces, const DisplayServices& services) {
+std::int32_t FigureScaleFor(const DisplayServices& services, const DisplayMode& mode) {
+  const std::int32_t asked = services.FigureScale ? services.FigureScale(mode.W, mode.H) : 1;
+  return FitFigureScale(asked, mode.W, mode.H);
+}
+
+bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces, const DisplayServices& services,
+                  std::int32_t figureScale) {
   const Steps steps(surfaces, services);
   const TPixelFormat format = SettleDepth(mode, services);
   TBitmap desktopCopy = TakeDesktopCopy(mode, format, settings.DesktopBackground, services);
@@ -108,11 +116,13 @@ bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfac
   TBitmap atlasPicture;
   if (!services.LoadAtlasPicture || !services.LoadAtlasPicture(atlasPicture))
     throw Exception("The picture resource BmpA is missing or unreadable.");
-  if (!CreateSurfaces(mode, atlasPicture, surfaces, steps)) return false;
+  const std::int32_t scale = FitFigureScale(figureScale, mode.W, mode.H);
+  if (!CreateSurfaces(mode, atlasPicture, scale, surfaces, steps)) return false;
 
   TPixelFormat atlasFormat = pf32bit;
   PixelFormatOfDepth(mode.Depth, atlasFormat);
-  if (steps.Failed(PaintAtlas(atlasPicture, settings, atlasFormat, *surfaces.Atlas, &surfaces.Ink))) return false;
+  if (steps.Failed(PaintAtlas(atlasPicture, settings, atlasFormat, *surfaces.Atlas, &surfaces.Ink, scale)))
+    return false;
   if (settings.DesktopBackground && steps.Failed(surfaces.DesktopCopy->Fill(std::move(desktopCopy)))) return false;
   desktopCopy = TBitmap();  // laid down: let go before the background is filled
   // The solid background (never colour-keyed, so not made key-safe).

@@ -34,7 +34,14 @@ struct DisplayServices {
   // Told, before ShowFailure, what the step that failed answered (may be
   // empty): a run that shows no box can say more than the box does.
   std::function<void(DisplayStatus)> FailedWith;
+  // How much larger the figures are drawn on this monitor for a picture of
+  // width × height (figure_scale.h); none: 1.
+  std::function<std::int32_t(std::int32_t width, std::int32_t height)> FigureScale;
 };
+
+// What `services` give a picture of `mode`'s size, fitted to it
+// (FitFigureScale).
+std::int32_t FigureScaleFor(const DisplayServices& services, const DisplayMode& mode);
 
 // A monitor beside the primary: its size and the services of its set-up.
 struct MonitorDisplay {
@@ -62,8 +69,10 @@ struct MonitorWatch {
 // for this run (system colours resolved first). The first step that fails
 // shows the failure box and ends the set-up at once, leaving whatever was
 // made in `surfaces` for ReleaseDisplay; false then. True once everything is
-// made.
-bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces, const DisplayServices& services);
+// made. With a `figureScale` N above 1 the atlas surface holds every cell
+// N times larger (the crowd drawn on it lives on a screen 1/N the size).
+bool SetUpDisplay(DisplayMode& mode, Settings& settings, DisplaySurfaces& surfaces, const DisplayServices& services,
+                  std::int32_t figureScale = 1);
 
 inline constexpr const char* kDisplayFailureCaption = "ERROR";
 

@@ -188,6 +188,14 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
       haveWindow = true;
       continue;
     }
+    if (name == "--scale") {
+      std::string text;
+      if (!takeValue(text)) return Failure(kExitBadOption, name + " needs a value: 1, 2, 3, 4 or auto");
+      const std::optional<FigureScaleChoice> scale = ParseFigureScale(text);
+      if (!scale) return Failure(kExitBadOption, name + " takes 1, 2, 3, 4 or auto, not " + QuotedValue(text));
+      line.Scale = *scale;
+      continue;
+    }
     const OptionRow* row = FindOption(name);
     if (row == nullptr) {
       if (p.rfind("-", 0) == 0)
@@ -212,7 +220,7 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& paramet
 std::string VersionText() { return "nupe " NUPE_PROGRAM_VERSION "\n"; }
 
 std::string HostedHelpText() {
-  return "Usage: nupe [MODE] [--backend B]\n"
+  return "Usage: nupe [MODE] [--backend B] [--scale N]\n"
          "       nupe --root | --window-id ID [OPTION...]\n"
          "\n"
          "A crowd of little stick figures as a screen saver.\n"
@@ -225,6 +233,11 @@ std::string HostedHelpText() {
          "  --backend B        after a mode: the display it runs on, wayland, x11 or auto (the\n"
          "                     default: Wayland where WAYLAND_DISPLAY is set, else X11); /p and\n"
          "                     the hosted mode run on X11 only. A bad value ends with exit status 2.\n"
+         "  --scale N          after /s, and in the hosted mode: the figures N times larger, 1 (the\n"
+         "                     default) to 4, each of their pixels an N x N block, the crowd\n"
+         "                     moving as on a screen 1/N the size; auto picks N for each monitor\n"
+         "                     from its pixels per inch (2 from about 136), or from its height where\n"
+         "                     its size is unknown (2 from 2000 lines). The desktop stays sharp.\n"
          "\n"
          "Hosted mode, for screen-saver managers and idle runners; it ends on SIGTERM, SIGINT\n"
          "or SIGHUP or when its window is destroyed, never on input:\n"

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/figure_scale.h"
 #include "settings/settings.h"
 #include "settings/settings_table.h"
 
@@ -46,8 +47,9 @@ struct HostedCommandLine {
   std::uint32_t WindowId = 0;  // for HostWindow::Id
   std::string WindowText;      // the id as it was given, for messages
   std::vector<SettingOverride> Overrides;
-  std::string Message;  // one line, for Error
-  int ExitCode = 0;     // for Error: 2 for a bad option, 1 for a bad window id
+  FigureScaleChoice Scale;  // --scale: how much larger the figures are drawn
+  std::string Message;      // one line, for Error
+  int ExitCode = 0;         // for Error: 2 for a bad option, 1 for a bad window id
 };
 
 inline constexpr int kExitBadWindow = 1;

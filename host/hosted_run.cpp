@@ -61,7 +61,7 @@ int RunHosted(const std::vector<std::string>& parameters) {
   DisplayMode mode;  // the window's size is the mode; the stored one is not used
   Settings settings = LoadSaverSettings(info.Width, info.Height, mode);
   ApplyOverrides(settings, line.Overrides);
-  if (RunHostedMode(window, settings, error, Say) != 0) return Fail(error);
+  if (RunHostedMode(window, settings, error, Say, line.Scale) != 0) return Fail(error);
   return 0;
 }
 

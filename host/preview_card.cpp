@@ -72,14 +72,25 @@ void PreviewCard::CreateParams() {
 
 void PreviewCard::FormCreate() { ResizeTimer.start(); }
 
-void PreviewCard::OnTimer() {
-  ResizeTimer.stop();
+void PreviewCard::CentrePicture() {
   QLabel* picture = ui_->TitleImage;
   // C++ division truncates toward zero, as the centring wants (-3 / 2 = -1).
   picture->move((width() - picture->width()) / 2, (height() - picture->height()) / 2);
-  picture->setVisible(true);
+}
+
+void PreviewCard::OnTimer() {
+  ResizeTimer.stop();
+  CentrePicture();
+  ui_->TitleImage->setVisible(true);
   ResizeTimer.setInterval(kLaterTicks);
   ResizeTimer.start();
+}
+
+// A card that is resized (its host was) shows its picture centred in the
+// same frame, not at the next tick; before the first tick it stays hidden.
+void PreviewCard::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (ui_->TitleImage->isVisibleTo(this)) CentrePicture();
 }
 
 }  // namespace nupe

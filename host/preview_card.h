@@ -1,6 +1,7 @@
 #pragma once
 // PreviewCard, the preview window: a black borderless child of the host window
-// that shows TitlePicture in its centre, half a second after it is made.
+// that shows TitlePicture in its centre, half a second after it is made, and
+// keeps it centred as it is resized.
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -39,7 +40,11 @@ class PreviewCard : public QWidget {
  public slots:
   void OnTimer();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void CentrePicture();
   void CreateParams();
   void FormCreate();
 

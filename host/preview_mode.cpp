@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <cstdint>
+#include <memory>
 
 #include "host/preview_card.h"
+#include "host/preview_host_watch.h"
 #include "platform/geometry.h"
 #include "platform/window_system.h"
 #include "settings/integer_text.h"
@@ -14,11 +15,6 @@
 namespace nupe {
 
 namespace {
-
-// A host that goes away takes the preview's window with it; the run ends
-// then too rather than linger invisibly, holding the one-instance marker. A
-// host that changes its size gets a preview of its new size.
-constexpr int kHostWatchInterval = 250;  // ms
 
 bool HostSize(QSize* size) {
   Rect host{};
@@ -59,20 +55,9 @@ void RunPreviewMode(const std::vector<std::string>& parameters) {
   }
   form.show();
 
-  QTimer watch;
-  if (ParentHandle != 0) {
-    // The host's id may soon name some other window; ours dies with the host.
-    const auto own = static_cast<WindowId>(form.winId());
-    QObject::connect(&watch, &QTimer::timeout, [own, &form] {
-      QSize size;
-      if (!WindowExists(ParentHandle) || !WindowExists(own)) {
-        QCoreApplication::exit(0);
-      } else if (HostSize(&size) && size != form.size()) {
-        form.resize(size);  // the picture is centred again at the next tick
-      }
-    });
-    watch.start(kHostWatchInterval);
-  }
+  // The card follows its host's size and ends with it.
+  std::unique_ptr<PreviewHostWatch> watch;
+  if (ParentHandle != 0) watch = std::make_unique<PreviewHostWatch>(form, ParentHandle);
   QApplication::exec();
 }
 

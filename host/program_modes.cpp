@@ -57,7 +57,7 @@ ModeActions ProgramModes(const ModeOptions& options) {
   };
   // The saver opens its display itself (OpenVideo); Qt is started only if
   // it has to show a box.
-  modes.saver = [backend] { RunSaverMode(backend); };
+  modes.saver = [backend, scale = options.Scale] { RunSaverMode(backend, scale); };
   modes.preview = [backend](const std::vector<std::string>& parameters) {
     if (!HostWindowsOpen(backend) || !QtWindowsCanShow("its preview")) return;
     EnsureQtApplication();

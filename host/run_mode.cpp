@@ -27,12 +27,22 @@ RunMode ParseRunMode(const std::vector<std::string>& parameters) {
 namespace {
 
 constexpr std::string_view kBackendOption = "--backend";
+constexpr std::string_view kScaleOption = "--scale";
 
 std::optional<VideoBackend> BackendNamed(std::string_view name) {
   if (name == "x11") return VideoBackend::X11;
   if (name == "wayland") return VideoBackend::Wayland;
   if (name == "auto") return VideoBackend::Automatic;
   return std::nullopt;
+}
+
+// Which of the options `p` is, and whether its value is attached ("=").
+std::string_view OptionOf(std::string_view p, bool& attached) {
+  for (const std::string_view name : {kBackendOption, kScaleOption}) {
+    attached = p.size() > name.size() && p.starts_with(name) && p[name.size()] == '=';
+    if (p == name || attached) return name;
+  }
+  return {};
 }
 
 }  // namespace
@@ -42,27 +52,37 @@ std::optional<ModeCommandLine> ParseModeCommandLine(const std::vector<std::strin
   ModeCommandLine line;
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     const std::string& p = parameters[i];
-    const bool attached = p.size() > kBackendOption.size() && p.starts_with(kBackendOption) &&
-                          p[kBackendOption.size()] == '=';
-    if (i == 0 || (p != kBackendOption && !attached)) {
+    bool attached = false;
+    const std::string_view option = i == 0 ? std::string_view() : OptionOf(p, attached);
+    if (option.empty()) {
       line.Parameters.push_back(p);
       continue;
     }
+    const bool backend = option == kBackendOption;
+    const char* const values = backend ? "x11, wayland or auto" : "1, 2, 3, 4 or auto";
     std::string value;
     if (attached) {
-      value = p.substr(kBackendOption.size() + 1);
+      value = p.substr(option.size() + 1);
     } else if (i + 1 < parameters.size()) {
       value = parameters[++i];
     } else {
-      if (complaint) *complaint = "--backend needs a value: x11, wayland or auto";
+      if (complaint) *complaint = std::string(option) + " needs a value: " + values;
       return std::nullopt;
     }
-    const std::optional<VideoBackend> backend = BackendNamed(value);
-    if (!backend) {
-      if (complaint) *complaint = "--backend takes x11, wayland or auto, not '" + value + "'";
+    bool known = false;
+    if (backend) {
+      const std::optional<VideoBackend> named = BackendNamed(value);
+      if (named) line.Options.Backend = *named;
+      known = named.has_value();
+    } else {
+      const std::optional<FigureScaleChoice> scale = ParseFigureScale(value);
+      if (scale) line.Options.Scale = *scale;
+      known = scale.has_value();
+    }
+    if (!known) {
+      if (complaint) *complaint = std::string(option) + " takes " + values + ", not '" + value + "'";
       return std::nullopt;
     }
-    line.Options.Backend = *backend;
   }
   return line;
 }

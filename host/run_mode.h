@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/figure_scale.h"
 #include "platform/video.h"
 
 namespace nupe {
@@ -22,11 +23,15 @@ std::string ModeKey(std::string_view first_parameter);
 // `parameters` are the command-line parameters after the program's name.
 RunMode ParseRunMode(const std::vector<std::string>& parameters);
 
-// The options that may follow the mode ("/s --backend wayland").
+// The options that may follow the mode ("/s --backend wayland"); each also
+// as "--option=value".
 struct ModeOptions {
   // Which of a Linux desktop's displays the run takes: "--backend x11",
-  // "--backend wayland" or "--backend auto" (the default; also "--backend=x11").
+  // "--backend wayland" or "--backend auto" (the default).
   VideoBackend Backend = VideoBackend::Automatic;
+  // How much larger the saver draws the figures: "--scale 1" (the default)
+  // to "--scale 4", or "--scale auto" for each monitor's own.
+  FigureScaleChoice Scale;
 };
 
 // A Windows-style command line with its options taken out.
@@ -39,6 +44,7 @@ struct ModeCommandLine {
 // first, is never one); every other parameter stays where it was, as the
 // modes ignore what they do not read. Null, with one line in `complaint`
 // ("--backend takes x11, wayland or auto, not 'sdl'"), for a bad option.
+// The last of a repeated option counts.
 std::optional<ModeCommandLine> ParseModeCommandLine(const std::vector<std::string>& parameters, std::string* complaint);
 
 // The exit code of a Windows-style command line with a bad option.

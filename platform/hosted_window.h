@@ -9,6 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/display.h"
+#include "platform/monitors.h"
 #include "platform/window_handle.h"
 
 namespace nupe {
@@ -46,6 +47,11 @@ struct HostedWindowInfo {
 
 // False when `window` names no window (any more).
 bool GetHostedWindowInfo(WindowId window, HostedWindowInfo& info);
+
+// The monitor the window's centre lies on (the nearest one for a window off
+// every monitor), with its physical size where the screen reports it. False
+// when `window` names no window.
+bool GetHostedWindowMonitor(WindowId window, Monitor& monitor);
 
 // The picture of the desktop that the manager saved on the window before it
 // covered the desktop (XScreenSaver's _SCREENSAVER_SCREENSHOT pixmap): the

@@ -13,6 +13,9 @@ struct Monitor {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   bool Primary = false;
+  // Its physical size as the system reports it; 0 when unknown.
+  std::int32_t WidthMm = 0;
+  std::int32_t HeightMm = 0;
 };
 
 // What a list as the screen gives it comes to, on a screen of

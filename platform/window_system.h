@@ -67,6 +67,20 @@ bool CanHoldChildWindow(WindowId window);
 // windows have reached the server before the answer.
 WindowId ParentWindow(WindowId window);
 
+// Watches `window` (another program's) for changes of its size and for its
+// end, on the connection OpenWindowSystem opened. False when it names no
+// window.
+bool WatchWindowChanges(WindowId window);
+
+// What to wait on for such changes to come: the connection's descriptor
+// (-1 when there is none). It becomes readable as they come; call
+// TakeWindowChanges then.
+int WindowChangesHandle();
+
+// Takes what has come for the watched `window` since the last call; true
+// when it was resized, moved, reparented or destroyed meanwhile.
+bool TakeWindowChanges(WindowId window);
+
 // Sets the class of `window` (one of ours: call it after the window exists
 // and before it is shown). On X11 the instance part of its class hint is
 // kept.

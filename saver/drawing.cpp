@@ -49,9 +49,21 @@ ClippedCell ClipCell(std::int32_t x, std::int32_t y, std::int32_t row, std::int3
   return Clip(x, y, row, column, W, H);
 }
 
+namespace {
+
+Rect Times(const Rect& r, std::int32_t n) { return Rect{r.left * n, r.top * n, r.right * n, r.bottom * n}; }
+
+}  // namespace
+
 bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int32_t row, std::int32_t column) {
   ClippedCell cell = Clip(x, y, row, column, target.W, target.H);
   if (!cell.Drawn || !target.DisplayExists) return true;
+  const std::int32_t n = target.Scale;
+  if (n > 1) {
+    cell.Source = Times(cell.Source, n);
+    cell.X *= n;
+    cell.Y *= n;
+  }
   if (target.Drawn) {
     // The cell's ink on the screen: its ink box where the cell's top left
     // pixel lands, within the screen (which is all the clipping does).
@@ -61,7 +73,7 @@ bool DrawCell(const DrawTarget& target, std::int32_t x, std::int32_t y, std::int
       const std::int32_t left = std::max(x - 1 + ink.left, 0), top = std::max(y - 1 + ink.top, 0);
       const std::int32_t right = std::min(x - 1 + ink.right, target.W);
       const std::int32_t bottom = std::min(y - 1 + ink.bottom, target.H);
-      if (left < right && top < bottom) onScreen = Rect{left, top, right, bottom};
+      if (left < right && top < bottom) onScreen = Times(Rect{left, top, right, bottom}, n);
     }
     target.Drawn->Add(cell.X, cell.Y, cell.Source, onScreen);
   }

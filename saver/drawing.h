@@ -11,8 +11,10 @@
 namespace nupe {
 
 // What drawing needs of the saver window: the two surfaces, whether the
-// display is set up, the mode's size, and the record of the back buffer's
-// cells.
+// display is set up, the crowd's screen size, and the record of the back
+// buffer's cells. With a Scale N above 1 the crowd's screen is 1/N of the
+// back buffer and the atlas N times larger: a cell is clipped on the crowd's
+// screen, then every position and size of it is multiplied by N.
 struct DrawTarget {
   Surface* BackBuffer = nullptr;
   Surface* Atlas = nullptr;
@@ -21,6 +23,7 @@ struct DrawTarget {
   std::int32_t H = 0;
   BufferContents* Drawn = nullptr;  // when set, every cell copied is noted here
   const AtlasInk* Ink = nullptr;    // the atlas's ink, for the notes; none: they note no ink
+  std::int32_t Scale = 1;
 };
 
 // Where a cell goes after clipping: the part of the atlas to copy and the

@@ -139,6 +139,11 @@ MouseShake ShakeOf(Point now, Point pin) {
   return MouseShake{dx / 2, dy / 2, std::abs(dx) + std::abs(dy)};
 }
 
+MouseShake CrowdShake(const MouseShake& shake, std::int32_t scale) {
+  if (scale <= 1) return shake;
+  return MouseShake{shake.ShakeX / scale, shake.ShakeY / scale, shake.Quake / scale};
+}
+
 bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rng, const MouseShake& shake,
                          const FrameInput& input) {
   BufferContents& back = m.Frames.Back();
@@ -155,10 +160,15 @@ bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rn
   back.Start(base, target.Ink != nullptr);
   target.Drawn = &back;
   const CrowdParams params = m.Params(o);
+  // A larger crowd feels and shows the movement in the pixels of its own
+  // smaller screen; the desktop above moves in the picture's.
+  const MouseShake felt = CrowdShake(shake, m.Scale);
+  FrameInput crowdInput = input;
+  crowdInput.Quake = felt.Quake;
   // The crowd's step draws each figure's snore glyph as it goes; the figures
   // follow in the order the step leaves them.
-  StepCrowd(m.Figures, params, input, rng, [&](const Figure& figure) {
-    if (!DrawSnore(target, figure, shake.ShakeX, shake.ShakeY)) ok = false;
+  StepCrowd(m.Figures, params, crowdInput, rng, [&](const Figure& figure) {
+    if (!DrawSnore(target, figure, felt.ShakeX, felt.ShakeY)) ok = false;
   });
   if (!DrawFigures(target, m.Figures, params.Count)) ok = false;
   if (!ok) back.Start(FrameBase::Unknown, false);

@@ -41,6 +41,10 @@ struct MouseShake {
 };
 MouseShake ShakeOf(Point now, Point pin);
 
+// The shake as a crowd drawn `scale` times larger feels it: in the pixels of
+// its own screen, each part divided by the scale toward zero.
+MouseShake CrowdShake(const MouseShake& shake, std::int32_t scale);
+
 // The back buffer's picture of one frame: background, the desktop copy
 // shifted by the shake, the crowd step with each figure's snore glyph, the
 // figures in sorted order. False when a copy failed (the frame is still

@@ -26,8 +26,9 @@ std::string WindowName(WindowId window) {
 
 class HostedRun final : private FrameHost {
  public:
-  HostedRun(WindowId window, const Settings& settings, const std::function<void(const std::string&)>& say)
-      : window_(window), wantsDesktop_(settings.DesktopBackground), say_(say) {
+  HostedRun(WindowId window, const Settings& settings, const std::function<void(const std::string&)>& say,
+            const FigureScaleChoice& scale)
+      : window_(window), wantsDesktop_(settings.DesktopBackground), say_(say), scale_(scale) {
     State.Options = settings;
   }
   ~HostedRun() { ReleaseSaverDisplay(State); }
@@ -104,8 +105,10 @@ class HostedRun final : private FrameHost {
              " (the screen's size, " + Size(kLargestHostedPicture, kLargestHostedPicture) +
              " at most), black beside it");
     }
+    const DisplayServices services = Services(info);
+    State.Scale = FigureScaleFor(services, State.Mode);
     StartCrowd(State.Figures, State.Params(), State.Rng);
-    SetUpSaverDisplay(State, Services(info));
+    SetUpSaverDisplay(State, services);
   }
 
   static std::string Size(std::int32_t width, std::int32_t height) {
@@ -115,6 +118,13 @@ class HostedRun final : private FrameHost {
   DisplayServices Services(const HostedWindowInfo& info) {
     DisplayServices s;
     s.OpenDisplay = [this, info] { return OpenWindowDisplay(window_, info); };
+    // The window's pixels are its monitor's: auto goes by that monitor, not
+    // by the window's own size.
+    Monitor monitor{0, 0, info.Width, info.Height, true};
+    if (scale_.Automatic) GetHostedWindowMonitor(window_, monitor);
+    s.FigureScale = [choice = scale_, monitor](std::int32_t, std::int32_t) {
+      return ChooseFigureScale(choice, monitor.Width, monitor.Height, monitor.WidthMm, monitor.HeightMm);
+    };
     s.CaptureScreen = [this] {
       // The desktop is the manager's saved picture; without one, the
       // background colour stands in for it (by the time a saver starts, its
@@ -172,6 +182,7 @@ class HostedRun final : private FrameHost {
   WindowId window_;
   bool wantsDesktop_;
   std::function<void(const std::string&)> say_;
+  FigureScaleChoice scale_;
   HostedWindowInfo shownFor_;  // the window as the last set-up read it
   bool ended_ = false;
   bool resize_ = false;
@@ -184,8 +195,8 @@ class HostedRun final : private FrameHost {
 }  // namespace
 
 int RunHostedMode(WindowId window, const Settings& settings, std::string& error,
-                  const std::function<void(const std::string&)>& say) {
-  auto run = std::make_unique<HostedRun>(window, settings, say);
+                  const std::function<void(const std::string&)>& say, const FigureScaleChoice& scale) {
+  auto run = std::make_unique<HostedRun>(window, settings, say, scale);
   return run->Run(error);
 }
 

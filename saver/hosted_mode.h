@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "display/figure_scale.h"
 #include "platform/window_handle.h"
 #include "settings/settings.h"
 
@@ -21,8 +22,9 @@ namespace nupe {
 // background is the desktop picture the manager saved on the window, or
 // BackgroundColor when there is none. `say` gets the one line the run has
 // to tell while it goes on: that the window is larger than the picture
-// drawn in it.
+// drawn in it. `scale` sets how much larger the figures are drawn; auto
+// chooses for the monitor the window is on.
 int RunHostedMode(WindowId window, const Settings& settings, std::string& error,
-                  const std::function<void(const std::string&)>& say = {});
+                  const std::function<void(const std::string&)>& say = {}, const FigureScaleChoice& scale = {});
 
 }  // namespace nupe

@@ -10,11 +10,11 @@
 
 namespace nupe {
 
-void RunSaverMode(VideoBackend backend) {
+void RunSaverMode(VideoBackend backend, const FigureScaleChoice& scale) {
   std::string error;
   const std::unique_ptr<Video> video = OpenVideo(&error, backend);
   if (!video) throw Exception(error);
-  ScreenDisplays displays = DefaultScreenDisplays(*video);
+  ScreenDisplays displays = DefaultScreenDisplays(*video, {}, scale);
   // The window holds the whole saver's state (the crowds and their frame
   // histories, a few hundred kilobytes): on the heap, not the stack. It is
   // destroyed before the video, also when its start-up throws; every

@@ -26,7 +26,11 @@ constexpr std::int32_t kSteadyFrameCount = 100;
 // One monitor's crowd: its display mode, figures, surfaces and frame history.
 struct MonitorCrowd {
   DisplayMode Mode;  // W, H, Depth of the display mode in use
-  Crowd Figures{};   // the first Options.Count are live
+  // The figures' scale N (figure_scale.h): the crowd lives on a screen of
+  // W / N × H / N and is drawn N times larger; the columns and rows left
+  // over at the right and bottom show only the background.
+  std::int32_t Scale = 1;
+  Crowd Figures{};  // the first Options.Count are live
   DisplaySurfaces Display;
   FrameHistory Frames;  // what the primary surface's two buffers hold
 
@@ -50,7 +54,8 @@ struct SaverState : MonitorCrowd {
   CrowdParams Params() const { return MonitorCrowd::Params(Options); }
 };
 
-// The crowds of the further monitors, one for each size given, each started
+// The crowds of the further monitors, one for each size given (at the scale
+// their services ask for), each started
 // (StartCrowd) after the ones before it from the state's generator, with the
 // primary's Depth. Call after the primary's crowd has started.
 void StartOtherCrowds(SaverState& state, const std::vector<MonitorDisplay>& monitors);

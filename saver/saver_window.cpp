@@ -19,6 +19,7 @@ SaverWindow::~SaverWindow() { Close(); }
 
 bool SaverWindow::Create() {
   State.Options = LoadSaverSettings(screenWidth_, screenHeight_, State.Mode);
+  State.Scale = FigureScaleFor(services_, State.Mode);
   State.Rng.SeedRandom(CalendarSeconds());
   State.FrameCount = 0;
   State.Active = false;
@@ -95,8 +96,9 @@ void SaverWindow::FollowMonitors() {
     // for the stack.
     MonitorCrowd& crowd = State.Others.emplace_back();
     crowd.Mode = DisplayMode{m.Width, m.Height, State.Mode.Depth};
+    crowd.Scale = FigureScaleFor(services, crowd.Mode);
     StartCrowd(crowd.Figures, crowd.Params(State.Options), State.Rng);
-    if (!SetUpDisplay(crowd.Mode, State.Options, crowd.Display, services)) {
+    if (!SetUpDisplay(crowd.Mode, State.Options, crowd.Display, services, crowd.Scale)) {
       ReleaseDisplay(crowd.Display);
       State.Others.pop_back();
       continue;

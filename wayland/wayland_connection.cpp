@@ -39,11 +39,13 @@ std::string DisplayName() {
 }
 
 // wl_output's events.
-void OnGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t, std::int32_t,
-                const char*, const char*, std::int32_t transform) {
+void OnGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t physicalWidth,
+                std::int32_t physicalHeight, std::int32_t, const char*, const char*, std::int32_t transform) {
   auto* output = static_cast<WaylandOutput*>(data);
   output->X = x;
   output->Y = y;
+  output->PhysicalWidth = std::max(physicalWidth, 0);
+  output->PhysicalHeight = std::max(physicalHeight, 0);
   output->Transform = transform;
 }
 

@@ -49,6 +49,7 @@ struct WaylandOutput {
   std::int32_t X = 0, Y = 0;
   std::int32_t Transform = 0;
   std::int32_t Scale = 1;
+  std::int32_t PhysicalWidth = 0, PhysicalHeight = 0;  // millimetres, unturned; 0 when unknown
   std::int32_t ModeWidth = 0, ModeHeight = 0;
   std::int32_t RefreshMilliHz = 0;
   std::vector<DisplaySetting> Modes;

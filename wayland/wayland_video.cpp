@@ -152,7 +152,14 @@ class WaylandVideo final : public Video {
     std::vector<Monitor> listed;
     for (std::size_t i = 0; i < layout.Areas.size(); ++i) {
       const Rect& a = layout.Areas[i];
-      listed.push_back(Monitor{a.left, a.top, a.right - a.left, a.bottom - a.top, i == 0});
+      // Its size in millimetres turned as its picture is; over the logical
+      // pixels, so an output the compositor scales already counts as
+      // fewer pixels per inch.
+      const WaylandOutput& output = *layout.Outputs[i];
+      const bool turned = (output.Transform & 1) != 0;
+      listed.push_back(Monitor{a.left, a.top, a.right - a.left, a.bottom - a.top, i == 0,
+                               turned ? output.PhysicalHeight : output.PhysicalWidth,
+                               turned ? output.PhysicalWidth : output.PhysicalHeight});
     }
     return SettleMonitors(listed, layout.Width, layout.Height);
   }

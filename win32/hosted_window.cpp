@@ -13,6 +13,7 @@ bool OpenHostedDisplay(std::string* error) {
 
 WindowId RootWindowHandle() { return 0; }
 bool GetHostedWindowInfo(WindowId, HostedWindowInfo&) { return false; }
+bool GetHostedWindowMonitor(WindowId, Monitor&) { return false; }
 bool GetSavedDesktopPicture(WindowId, TBitmap&) { return false; }
 void WaitForHostedWindow(WindowId, std::uint32_t milliseconds) { SleepMilliseconds(milliseconds); }
 std::unique_ptr<Display> OpenWindowDisplay(WindowId, const HostedWindowInfo&) { return nullptr; }

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include "platform/quit_signals.h"
 #include "platform/window_system.h"
+#include "x11/monitors.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_picture.h"
 
@@ -99,6 +101,35 @@ bool GetHostedWindowInfo(WindowId handle, HostedWindowInfo& info) {
   const std::int32_t screenHeight = screen ? HeightOfScreen(screen) : kLargestHostedPicture;
   info.PictureWidth = std::min({info.Width, screenWidth, kLargestHostedPicture});
   info.PictureHeight = std::min({info.Height, screenHeight, kLargestHostedPicture});
+  return true;
+}
+
+bool GetHostedWindowMonitor(WindowId handle, Monitor& monitor) {
+  ::Display* display = XConnection();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, window)) return false;
+  XErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(display, window, &attributes) || trap.Failed() ||
+      !XTranslateCoordinates(display, window, attributes.root, attributes.width / 2, attributes.height / 2, &x, &y,
+                             &child) ||
+      trap.Failed())
+    return false;
+  const std::vector<Monitor> monitors = ScreenMonitors();
+  if (monitors.empty()) return false;
+  // The one holding the centre, else the one nearest to it.
+  std::int64_t best = -1;
+  for (const Monitor& m : monitors) {
+    const std::int64_t dx = x < m.X ? m.X - x : (x >= m.X + m.Width ? x - (m.X + m.Width - 1) : 0);
+    const std::int64_t dy = y < m.Y ? m.Y - y : (y >= m.Y + m.Height ? y - (m.Y + m.Height - 1) : 0);
+    const std::int64_t distance = dx * dx + dy * dy;
+    if (best < 0 || distance < best) {
+      best = distance;
+      monitor = m;
+    }
+  }
   return true;
 }
 

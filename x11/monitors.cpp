@@ -21,7 +21,8 @@ std::vector<Monitor> ListedMonitors(::Display* display, Window root) {
   XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
   std::vector<Monitor> listed;
   for (int i = 0; info != nullptr && i < count; ++i)
-    listed.push_back(Monitor{info[i].x, info[i].y, info[i].width, info[i].height, info[i].primary != 0});
+    listed.push_back(Monitor{info[i].x, info[i].y, info[i].width, info[i].height, info[i].primary != 0, info[i].mwidth,
+                             info[i].mheight});
   if (info) XRRFreeMonitors(info);
   if (trap.Failed()) return {};
   return listed;
@@ -44,8 +45,13 @@ std::vector<Monitor> ScreenMonitors() {
     width = static_cast<unsigned>(DisplayWidth(display, screen));
     height = static_cast<unsigned>(DisplayHeight(display, screen));
   }
-  return SettleMonitors(ListedMonitors(display, root), static_cast<std::int32_t>(width),
-                        static_cast<std::int32_t>(height));
+  std::vector<Monitor> listed = ListedMonitors(display, root);
+  if (listed.empty()) {
+    // The whole screen is the monitor, of the screen's own physical size.
+    listed.push_back(Monitor{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), true,
+                             DisplayWidthMM(display, screen), DisplayHeightMM(display, screen)});
+  }
+  return SettleMonitors(listed, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
 }
 
 }  // namespace nupe

@@ -346,6 +346,34 @@ WindowId ParentWindow(WindowId handle) {
   return parent;
 }
 
+bool WatchWindowChanges(WindowId handle) {
+  ::Display* display = OwnDisplay();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, &window)) return false;
+  ErrorTrap trap(display);
+  XSelectInput(display, window, StructureNotifyMask);
+  return !trap.Failed();  // its round trip has the request in place before we go on
+}
+
+int WindowChangesHandle() {
+  ::Display* display = OwnDisplay();
+  return display != nullptr ? ConnectionNumber(display) : -1;
+}
+
+bool TakeWindowChanges(WindowId handle) {
+  ::Display* display = OwnDisplay();
+  Window window = 0;
+  if (display == nullptr || !ToWindow(handle, &window)) return false;
+  bool changed = false;
+  XEvent event{};
+  // Reads what the connection has (it never blocks) and takes this
+  // window's events alone.
+  while (XCheckWindowEvent(display, window, StructureNotifyMask, &event)) {
+    if (event.type == ConfigureNotify || event.type == DestroyNotify || event.type == ReparentNotify) changed = true;
+  }
+  return changed;
+}
+
 bool SetWindowClassName(WindowId handle, const char* class_name) {
   Window window = 0;
   if (class_name == nullptr || !ToWindow(handle, &window)) return false;

@@ -67,6 +67,11 @@ done <<ARGS
 --monitors 640x480+0+0 --size 640x400 --seed 1 --frames 1
 --monitors 1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0,1x1+0+0 --seed 1 --frames 1
 --monitors 64x48+0+0,16385x1+64+0 --seed 1 --frames 1 --png 1:$work/frame.png
+--size 640x480 --seed 1 --frames 1 --scale 5
+--size 640x480 --seed 1 --frames 1 --scale 0
+--size 640x480 --seed 1 --frames 1 --scale auto
+--size 640x480 --seed 1 --frames 1 --scale 2 --scale 2
+--size 640x480 --seed 1 --frames 1 --scale
 ARGS
 "$trace" --size 640x480 --seed 1 --frames 1 --input "$work/bad-line.input" 2>"$work/err"
 grep -q "bad-line.input:2:" "$work/err" || fail "a bad input line is not named by its number"
@@ -186,6 +191,17 @@ awk '$1 == "m1" && $2 == 0 && ($4 < 0 || $4 >= 200 || $5 < -16 || $5 >= 84) { ba
 "$trace" --monitors 64x48+0+0,32x24+64+0 --seed 1 --frames 2 --png "2:$work/two.png" --png "1:$work/one" \
   >/dev/null 2>"$work/err" || fail "pictures of two monitors: $(cat "$work/err")"
 for f in two.png two-m1.png one one-m1; do [ -s "$work/$f" ] || fail "$f was not written"; done
+
+# A crowd scaled by N is the crowd of a screen 1/N the size (rounded down),
+# on every monitor.
+"$trace" --size 801x601 --seed 9 --frames 40 --scale 2 | tail -n +2 >"$work/scaled" ||
+  fail "a scaled run failed"
+"$trace" --size 400x300 --seed 9 --frames 40 | tail -n +2 | cmp -s - "$work/scaled" ||
+  fail "the crowd scaled by 2 is not the crowd of a screen half the size"
+"$trace" --monitors 900x600+0+0,300x300+900+0 --seed 9 --frames 20 --scale 3 | tail -n +3 >"$work/scaled" ||
+  fail "a scaled run on two monitors failed"
+"$trace" --monitors 300x200+0+0,100x100+300+0 --seed 9 --frames 20 | tail -n +3 | cmp -s - "$work/scaled" ||
+  fail "the crowds scaled by 3 are not those of monitors a third the size"
 
 # Same arguments, same trace.
 "$trace" --size 320x240 --seed 9 --frames 50 --input "$work/quake.input" | cmp -s - "$work/quake" ||

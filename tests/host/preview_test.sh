@@ -79,6 +79,29 @@ run_case 152 112 11 6
 run_case 127 97 -1 -1
 run_case 130 100 0 0 --hidden   # the preview shows a hidden host
 
+# A host that is resized: the card takes its new size, the picture centred
+# in it again, without waiting for a tick of its own.
+child_size() { xwininfo -children -id "$host_id" | awk '/^ +0x/ {print $(NF-1); exit}'; }
+child_is() { [ "$(child_size)" = "$1" ]; }
+start_host 152 112 40 30
+"$NUPE" /p "$host_id" &
+pid=$!
+expected_picture 152 112 11 6 "$WORK/expected.png"
+if wait_for has_preview && wait_for screen_matches 152 112 40 30 "$WORK/expected.png"; then
+  xdotool windowsize "$host_id" 200 150
+  expected_picture 200 150 35 25 "$WORK/expected.png"
+  if wait_for child_is 200x150+0+0 && wait_for screen_matches 200 150 40 30 "$WORK/expected.png"; then
+    pass "resized to 200x150: the card follows, the picture at 35,25"
+  else
+    fail "resized to 200x150: the card is $(child_size)"
+  fi
+  cp "$WORK/screen.png" "$NUPE_BINARY_DIR/tests/host/preview_resized_200x150.png" 2>/dev/null
+else
+  fail "no preview to resize"
+fi
+stop_host
+wait_exit $pid
+
 # A top-level "TForm3" already exists: the preview ends at once.
 start_host 80 60 300 300 --class TForm3
 other_host_pid=$host_pid

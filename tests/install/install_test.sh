@@ -91,6 +91,10 @@ expected_args=$(sort <<'EOF'
 --snore-color %
 --outline-color %
 --background %
+--scale 2
+--scale 3
+--scale 4
+--scale auto
 EOF
 )
 if [ "$offered" = "$expected_args" ]; then
@@ -111,7 +115,7 @@ fi
 text=$(groff -man -Tutf8 -K utf8 "$man6" 2>/dev/null | sed 's/.\x08//g')
 for word in /s /c /p /a --root -root --window-id -window-id --count --speed --direction \
             --outline --no-outline --figure-color --snore-color --outline-color --background --desktop \
-            --no-desktop --help --version \
+            --no-desktop --scale --help --version \
             FILES ENVIRONMENT XSCREENSAVER_WINDOW NUPE_REGISTRY "EXIT STATUS"; do
   grep -qF -- "$word" <<<"$text" || fail "nupe.6 does not mention $word"
 done

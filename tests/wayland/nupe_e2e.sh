@@ -5,7 +5,7 @@
 # the dialog and a message box through Qt's Wayland plugin.
 #   nupe_e2e.sh NUPE CASE
 # CASE: wayland_idle | wayland_compositor_lost | xwayland_idle | xwayland_wtype |
-#       xwayland_compositor_lost | qt_windows | xwayland_dialog
+#       xwayland_compositor_lost | qt_windows | xwayland_dialog | wayland_scale
 # Screenshots stay in <build>/tests/wayland/shots/nupe_<case>/ for a person
 # to see.
 set -uo pipefail
@@ -178,6 +178,23 @@ case "$name" in
     sway_start 1024x768
     xwayland_start
     idle_run xdotool --backend x11
+    ;;
+  wayland_scale)
+    # A headless output reports no physical size: auto goes by its height,
+    # 2 from 2000 lines, and every pixel of a figure is a 2 x 2 block.
+    sway_start 2400x2000
+    hive Count=150 BackColor=clNavy Fuchi=1
+    saver_by_swayidle --scale auto
+    shot HEADLESS-1 crowd
+    convert "$shots/crowd.png" -alpha off -sample 1200x1000! -sample 2400x2000! "$shots/blocks.png"
+    off=$(compare -metric AE "$shots/crowd.png" "$shots/blocks.png" null: 2>&1 || true)
+    convert "$shots/crowd.png" -alpha off -sample 600x500! -sample 2400x2000! "$shots/blocks.png"
+    twice=$(compare -metric AE "$shots/crowd.png" "$shots/blocks.png" null: 2>&1 || true)
+    echo "$off pixels off 2x2 blocks, $twice off 4x4 blocks"
+    [ "$off" = 0 ] || fail "the figures are not 2x2 blocks"
+    [ "$twice" -gt 1000 ] || fail "the figures are larger than twice"
+    as_user wtype -s 500 q
+    expect_saver_exit "a key from wtype"
     ;;
   xwayland_wtype)
     # The compositor's own keys reach the X11 saver too.

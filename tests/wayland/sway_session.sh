@@ -172,7 +172,7 @@ shot() {
 # Pixels of one colour (RRGGBB) in a screenshot.
 pixels_of() {
   convert "$shots/$1.png" -alpha off -fill black +opaque "#$2" -fill white -opaque "#$2" \
-    -format "%[fx:round(mean*w*h)]" info:
+    -precision 12 -format "%[fx:round(mean*w*h)]" info:
 }
 
 # The colour of one pixel of a screenshot, as RRGGBB.

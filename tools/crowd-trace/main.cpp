@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "crowd/crowd.h"
+#include "display/figure_scale.h"
 #include "platform/console.h"
 #include "platform/exception.h"
 #include "saver/frame.h"
@@ -77,6 +78,7 @@ int Run(int argc, char** argv) {
   static SaverState state;
   state.Options = settings;
   state.Mode = mode;
+  state.Scale = FitFigureScale(options.Scale, mode.W, mode.H);
   const CrowdParams params = state.Params();
   state.Rng.SeedRandom(options.Seed);
   StartCrowd(state.Figures, params, state.Rng);

@@ -8,11 +8,13 @@
 #include <system_error>
 #include <utility>
 
+#include "display/figure_scale.h"
+
 namespace nupe::trace {
 
 const char* const kUsage =
     "usage: crowd-trace --size WxH --seed N --frames F [--input FILE] [--png F:FILE]... [--desktop FILE] "
-    "[--monitors WxH+X+Y,...]";
+    "[--monitors WxH+X+Y,...] [--scale N]";
 
 namespace {
 
@@ -83,7 +85,7 @@ std::optional<std::string> PictureSizeError(std::int32_t width, std::int32_t hei
 }
 
 std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv, TraceOptions& options) {
-  bool size = false, seed = false, frames = false;
+  bool size = false, seed = false, frames = false, scale = false;
   for (int k = 0; k < argc; ++k) {
     const std::string name = argv[k];
     // Every option takes one value; each may be given once.
@@ -140,6 +142,13 @@ std::optional<std::string> ParseTraceOptions(int argc, const char* const* argv, 
       if (!v) return name + " needs a value";
       if (options.DesktopPath) return name + " is given twice";
       options.DesktopPath = std::string(*v);
+    } else if (name == "--scale") {
+      const auto v = value();
+      if (!v) return name + " needs a value";
+      if (!once(scale)) return name + " is given twice";
+      const std::optional<FigureScaleChoice> choice = ParseFigureScale(*v);
+      if (!choice || choice->Automatic) return bad("1, 2, 3 or 4", *v);
+      options.Scale = choice->Fixed;
     } else {
       return "unknown argument '" + name + "'";
     }

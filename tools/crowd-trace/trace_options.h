@@ -2,6 +2,7 @@
 // The command line of crowd-trace:
 //   crowd-trace --size WxH --seed N --frames F [--input FILE]
 //               [--png F:FILE]... [--desktop FILE] [--monitors WxH+X+Y,...]
+//               [--scale N]
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,9 @@ struct TraceOptions {
   // (with --monitors, the whole desktop: each monitor's is its rectangle).
   std::optional<std::string> DesktopPath;
   bool MonitorsGiven = false;
+  // The figures' scale on every monitor, 1..4: each crowd lives on a screen
+  // 1/Scale of its monitor's size and is drawn Scale times larger.
+  std::int32_t Scale = 1;
 };
 
 // Where --png writes monitor `index`'s frame when it writes the primary's to

@@ -9,10 +9,20 @@
 
 namespace nupe::trace {
 
+namespace {
+
+void AskScale(DisplayServices& services, std::int32_t scale) {
+  services.FigureScale = [scale](std::int32_t, std::int32_t) { return scale; };
+}
+
+}  // namespace
+
 std::vector<MonitorDisplay> OtherMonitors(const TraceOptions& options) {
   std::vector<MonitorDisplay> others;
-  for (std::size_t i = 1; i < options.Monitors.size(); ++i)
+  for (std::size_t i = 1; i < options.Monitors.size(); ++i) {
     others.push_back(MonitorDisplay{options.Monitors[i].Width, options.Monitors[i].Height, DisplayServices{}});
+    AskScale(others.back().Services, options.Scale);
+  }
   return others;
 }
 
@@ -29,8 +39,10 @@ std::optional<std::string> SetUpPictures(SaverState& state, const TraceOptions& 
   };
   std::optional<std::string> failure;
   const auto failed = [&](const std::string& text) { failure = "the display set-up failed: " + text; };
-  for (std::size_t i = 0; i < others.size(); ++i)
+  for (std::size_t i = 0; i < others.size(); ++i) {
     others[i].Services = HeadlessDisplayServices(PictureArea(desktop, area(i + 1)), 32, {}, failed);
+    AskScale(others[i].Services, options.Scale);
+  }
   // The primary's screen: the picture itself without --monitors, else the
   // primary's rectangle of it.
   if (options.MonitorsGiven) desktop = PictureArea(desktop, area(0));
