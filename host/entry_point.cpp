@@ -12,9 +12,9 @@
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
 #include "platform/quit_signals.h"
+#include "platform/stderr_line.h"
 #include "platform/system_limits.h"
 #include "platform/texts.h"
-#include "platform/stderr_line.h"
 
 namespace nupe {
 

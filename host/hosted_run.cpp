@@ -8,8 +8,8 @@
 
 #include "host/hosted_command_line.h"
 #include "platform/hosted_window.h"
-#include "platform/system_limits.h"
 #include "platform/stderr_line.h"
+#include "platform/system_limits.h"
 #include "saver/hosted_mode.h"
 #include "settings/settings.h"
 

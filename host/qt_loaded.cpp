@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_application.h"
 #include "platform/qt_side.h"
+#include "platform/system_limits.h"
 
 namespace nupe {
 
@@ -18,8 +19,12 @@ namespace {
 
 bool g_loaded = false;  // whether a call has loaded the library
 
-const QtSide* Side(std::string* error) {
+// Loads the library, or ends the run in one line when memory is too short
+// for Qt (a box that was to be shown then gives its caption and text).
+const QtSide* Side(std::string* error, const std::string& caption = {}, const std::string& text = {}) {
+  if (!g_loaded && !MemoryLeftForQt()) EndOutOfMemory(caption, text);
   const QtSide* side = LoadQtSide(error);
+  if (side == nullptr && !MemoryStillThere()) EndOutOfMemory(caption, text);
   g_loaded = side != nullptr;
   return side;
 }
@@ -52,7 +57,7 @@ void EndQtApplication() {
 
 void ShowMessage(WindowId owner, const std::string& text, const std::string& caption, MessageIcon icon) {
   std::string why;
-  if (const QtSide* side = Side(&why)) {
+  if (const QtSide* side = Side(&why, caption, text)) {
     side->show_message(owner, text, caption, icon);
     return;
   }
@@ -60,7 +65,7 @@ void ShowMessage(WindowId owner, const std::string& text, const std::string& cap
   std::cerr << why << " The box says:\n" << caption << ": " << text << std::endl;
 }
 
-void ShowExceptionMessage(const std::string& text) { ShowMessage(0, text, kApplicationTitle, MessageIcon::Error); }
+void ShowExceptionMessage(const std::string& text) { ShowMessage(0, text, ApplicationTitle(), MessageIcon::Error); }
 
 void RunDialogMode() { SideOrThrow().run_dialog_mode(); }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/exception.h"
-#include "platform/texts.h"
 #include "platform/stderr_line.h"
+#include "platform/texts.h"
 
 namespace nupe {
 

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "platform/qt_application.h"
+#include "platform/system_limits.h"
 #include "platform/window_system.h"
-#include "qt/qt_memory.h"
 
 namespace nupe {
 

@@ -16,9 +16,9 @@
 #include "platform/exception_text.h"
 #include "platform/message_box.h"
 #include "platform/quit_signals.h"
+#include "platform/system_limits.h"
 #include "platform/video.h"
 #include "platform/window_system.h"
-#include "qt/qt_memory.h"
 
 namespace nupe {
 

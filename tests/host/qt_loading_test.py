@@ -57,20 +57,21 @@ def main():
     lonely = os.path.join(alone, "nupe")
     # The search path names the real library: it must not be taken from there.
     env = dict(os.environ, LD_LIBRARY_PATH=LIBRARY_DIR)
-    # program, arguments, maps Qt, text expected on stderr
+    # program, arguments, maps Qt, text expected on stderr, exit code after
+    # SIGTERM (a hosted run ends by the signal itself, as managers expect)
     cases = [
-        (NUPE, ["/s"], False, ""),
-        (NUPE, ["--root"], False, ""),
-        (NUPE, ["/c"], True, ""),
-        (lonely, ["/s"], False, ""),
-        (lonely, ["/c"], False, "nupe cannot load its windows' library"),
+        (NUPE, ["/s"], False, "", 0),
+        (NUPE, ["--root"], False, "", -signal.SIGTERM),
+        (NUPE, ["/c"], True, "", 0),
+        (lonely, ["/s"], False, "", 0),
+        (lonely, ["/c"], False, "nupe cannot load its windows' library", 0),
     ]
     failures = 0
-    for program, args, wants_qt, says in cases:
+    for program, args, wants_qt, says, ends_with in cases:
         name = ("alone " if program == lonely else "") + " ".join(args)
         mapped, code, err = run(program, args, env if program == lonely else os.environ)
         problems = []
-        if code != 0:
+        if code != ends_with:
             problems.append(f"exit code {code}")
         if wants_qt and not any("libQt6Widgets" in path for path in mapped):
             problems.append("Qt's widgets are not mapped")

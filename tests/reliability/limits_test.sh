@@ -2,7 +2,8 @@
 # Every mode under the system's tight limits, on the Xvfb run-test.sh gives.
 #
 #   limits_test.sh stack    every mode on a 128 kB stack (ulimit -s 128): it
-#                           comes up, and SIGTERM ends it with exit code 0
+#                           comes up, and SIGTERM ends it (exit code 0; a
+#                           hosted run by the signal itself)
 #   limits_test.sh limits   few descriptors (ulimit -n) and little memory
 #                           (ulimit -v): one line naming the cause, exit code 1;
 #                           SIGTERM ends a run stuck under a limit within 1 s
@@ -126,10 +127,13 @@ stack)
       kill -0 "$run_pid" 2>/dev/null || fail "$mode on a 128 kB stack ended after '$action'"
     fi
     terminate
-    if [ "$exit_code" != 0 ] || ! no_crash_in "$WORK/stderr"; then
+    # A hosted run ends by the signal itself (128 + 15), the others with 0.
+    want=0
+    [ "$mode" = --window-id ] && want=143
+    if [ "$exit_code" != "$want" ] || ! no_crash_in "$WORK/stderr"; then
       fail "$mode ${action:+($action) }on a 128 kB stack: exit code $exit_code after SIGTERM; $(head -c 300 "$WORK/stderr")"
     else
-      pass "$mode ${action:+($action) }on a 128 kB stack came up and ended $took_ms ms after SIGTERM with exit code 0"
+      pass "$mode ${action:+($action) }on a 128 kB stack came up and ended $took_ms ms after SIGTERM with exit code $want"
     fi
     stop_windows
   done
@@ -162,7 +166,6 @@ limits)
     echo "note: the sanitizer's shadow memory does not fit under ulimit -v; memory limits are checked in the plain build"
   else
     cases+=(
-      "-v 102400|/s|1|^nupe: out of memory, so this box cannot be shown: ERROR: DirectDrawの初期化に失敗しました。$"
       "-v 102400|/c|1|$memory"
       "-v 102400|/p|1|$memory"
       "-v 102400|/a|1|^nupe: out of memory, so this box cannot be shown: ぬぺ: パスワードは対応していません。$"
@@ -255,7 +258,18 @@ while True:
   }
   if [ "$sanitized" = 0 ]; then
     memory_band /c 設定 120000 8000 300000
-    memory_band /s メイン 96000 3000 144000
+    # The saver loads no Qt: it runs under far less, from just above what
+    # the program starts under at all; below what it needs, the box it would
+    # show cannot load Qt either, and says so in one line.
+    least=""
+    for kb in $(seq 8000 2000 100000); do
+      (ulimit -v "$kb" && "$NUPE" --help) >/dev/null 2>&1 && { least=$kb; break; }
+    done
+    if [ -z "$least" ]; then
+      fail "nupe --help never ran under a memory limit"
+    else
+      memory_band /s メイン "$least" 2000 $((least + 60000))
+    fi
   fi
   ;;
 *)

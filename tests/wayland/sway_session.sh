@@ -132,10 +132,10 @@ stage() {
     cp "$program" "$session/bin/"
     chmod 0755 "$session/bin/$(basename "$program")"
     # nupe's Qt windows are a library it loads from beside it.
-    library=$(dirname "$program")/../lib/nupe/libnupe-qt.so
+    library=$(dirname "$program")/../lib/nupe/qt/libnupe-qt.so
     if [ -f "$library" ]; then
-      mkdir -p "$session/lib/nupe" && chmod 0755 "$session/lib" "$session/lib/nupe"
-      cp "$library" "$session/lib/nupe/" && chmod 0644 "$session/lib/nupe/libnupe-qt.so"
+      mkdir -p "$session/lib/nupe/qt" && chmod 0755 "$session/lib" "$session/lib/nupe" "$session/lib/nupe/qt"
+      cp "$library" "$session/lib/nupe/qt/" && chmod 0644 "$session/lib/nupe/qt/libnupe-qt.so"
     fi
   done
 }

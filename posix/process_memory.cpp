@@ -1,4 +1,4 @@
-#include "qt/qt_memory.h"
+#include "platform/system_limits.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-
-#include "platform/system_limits.h"
 
 namespace nupe {
 
