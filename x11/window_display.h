@@ -20,6 +20,7 @@
 #include "platform/present_pixels.h"
 #include "platform/present_region.h"
 #include "x11/window_image.h"
+#include "x11/x11_connection.h"
 
 namespace nupe::platform_detail {
 
@@ -71,6 +72,12 @@ class WindowDisplay : public MemoryDisplay {
   bool FillBlack();
   void FillOutsideImage();
   static Bool IsOwnEvent(::Display* display, XEvent* event, XPointer self);
+  // Waits (only if it must) until the server has read the image for the
+  // last put; false when that put failed.
+  bool LastPutDone();
+  // Sleeps until `until`, in one poll of the connection that also wakes
+  // for input (read into the queue, for the input to take after the frame).
+  void WaitUntil(std::chrono::steady_clock::time_point until);
 
   ::Display* display_ = nullptr;
   ::Window window_ = 0;
@@ -85,6 +92,9 @@ class WindowDisplay : public MemoryDisplay {
   TPixelFormat format_ = pf32bit;
   WindowImage image_;
   bool imageMade_ = false;
+  XRequestWatch puts_;        // the last present's requests
+  int completionEvent_ = -1;  // the type of XShm's completion events
+
   FramePainter painter_;
   ChangeRegion region_;
   std::chrono::steady_clock::duration interval_{};
