@@ -112,6 +112,10 @@ class Display {
   virtual bool PresentsChanges() const = 0;
   // Whether its surfaces take back keyed copies (Surface::UndoKeyedCopy).
   virtual bool CanUndoKeyedCopy() const = 0;
+  // Whether Present copies the back buffer to the screen and leaves it as
+  // it was, rather than flipping: the next frame is drawn over the one just
+  // shown, and the display keeps one frame buffer instead of two.
+  virtual bool PresentKeepsBackBuffer() const { return false; }
 
   // The window a message box shown while the display is taken belongs to.
   // On Windows, the full-screen window, which keeps its boxes above it; on

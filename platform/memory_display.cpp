@@ -228,11 +228,11 @@ DisplayStatus MemoryDisplay::Enter(std::int32_t width, std::int32_t height, std:
 
 DisplayStatus MemoryDisplay::MakeFrameBuffers() {
   if (!entered_) return DisplayStatus::Failed;
-  if (front_) return DisplayStatus::Failed;  // one pair at a time
+  if (back_) return DisplayStatus::Failed;  // one pair at a time
   if (width_ > kMaxSurfaceSide || height_ > kMaxSurfaceSide) return DisplayStatus::Failed;
   try {
     auto back = std::make_unique<MemorySurface>(width_, height_, format_, true);
-    front_ = std::make_unique<MemorySurface>(width_, height_, format_, true);
+    if (!KeepsShownFrame()) front_ = std::make_unique<MemorySurface>(width_, height_, format_, true);
     back_ = std::move(back);
   } catch (const std::bad_alloc&) {
     front_.reset();
@@ -266,7 +266,7 @@ DisplayStatus MemoryDisplay::Present(const Rect* changed, std::size_t count) {
   const DisplayStatus shown = Show(back_->Pixels(), changed, count);
   if (shown != DisplayStatus::Ok) return shown;
   // The shown frame is the front buffer's now; the old one is the new back buffer.
-  front_->SwapPixels(*back_);
+  if (front_) front_->SwapPixels(*back_);
   return DisplayStatus::Ok;
 }
 

@@ -74,11 +74,12 @@ class MemoryDisplay : public Display {
   DisplayStatus Restore() override;
   bool PresentsChanges() const override { return ShowsFrames(); }
   bool CanUndoKeyedCopy() const override { return true; }
+  bool PresentKeepsBackBuffer() const override { return KeepsShownFrame(); }
   WindowId BoxOwner() override { return 0; }
 
-  // The frame shown last (what a flip left in front); null before frame
-  // buffers are made.
-  MemorySurface* FrontBuffer() { return front_.get(); }
+  // The frame shown last (what a flip left in front, or the one buffer of
+  // a display that keeps it); null before frame buffers are made.
+  MemorySurface* FrontBuffer() { return front_ ? front_.get() : back_.get(); }
   // The mode entered, and its pixel format.
   std::int32_t ModeWidth() const { return width_; }
   std::int32_t ModeHeight() const { return height_; }
@@ -97,6 +98,9 @@ class MemoryDisplay : public Display {
   virtual DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count);
   virtual bool ShowsFrames() const { return false; }
   virtual bool ShowingLost() const { return false; }
+  // Whether the backend keeps its own copy of what it shows, so that the
+  // back buffer need not flip: one frame buffer then serves.
+  virtual bool KeepsShownFrame() const { return false; }
   virtual DisplayStatus RestoreShowing() { return DisplayStatus::Ok; }
 
  private:

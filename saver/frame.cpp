@@ -185,7 +185,7 @@ void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
   const bool limited = screen.PresentsChanges() && m.Frames.ChangedSinceShown(changed, count);
   const DisplayStatus status = limited ? screen.Present(changed, count) : screen.Present(nullptr, 0);
   if (status == DisplayStatus::Ok) {
-    m.Frames.Flipped();
+    m.Frames.Flipped(screen.PresentKeepsBackBuffer());
     return;
   }
   m.Frames.Forget();

@@ -62,6 +62,8 @@ class WindowDisplay : public MemoryDisplay {
   DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) final;
   bool ShowsFrames() const override { return true; }
   bool ShowingLost() const override { return lost_; }
+  // The image holds what the window shows.
+  bool KeepsShownFrame() const override { return true; }
   DisplayStatus RestoreShowing() override;
 
  private:
