@@ -157,11 +157,16 @@ Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
 
 bool WindowDisplay::LastPutDone() {
   // An image sent over the connection was copied as it was put. A shared
-  // one is read by the server later: its completion event, or any later
-  // answer, may have come already, and is waited for only if not.
+  // one is read by the server later: any later answer says it was (the
+  // saver's pointer is read every frame, a round trip it makes anyway), or
+  // the put's completion event, asked for from the first time nothing else
+  // answered; waited for only if it has not come.
   if (image_.Shared() && !puts_.Answered()) {
     XEventsQueued(display_, QueuedAfterReading);
-    if (!puts_.Answered()) XSync(display_, False);
+    if (!puts_.Answered()) {
+      askCompletion_ = true;
+      XSync(display_, False);
+    }
   }
   return !puts_.Failed();
 }
@@ -264,7 +269,7 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
     XSetClipRectangles(display_, gc, 0, 0, clip.data(), static_cast<int>(clip.size()), Unsorted);
     XShmPutImage(display_, window_, gc, xi, bounds.left, bounds.top, bounds.left, bounds.top,
                  static_cast<unsigned>(bounds.right - bounds.left), static_cast<unsigned>(bounds.bottom - bounds.top),
-                 True);
+                 askCompletion_ ? True : False);
   } else {
     XSetClipMask(display_, gc, None);
     for (const Rect& r : rects)

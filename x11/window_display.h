@@ -94,8 +94,9 @@ class WindowDisplay : public MemoryDisplay {
   TPixelFormat format_ = pf32bit;
   WindowImage image_;
   bool imageMade_ = false;
-  XRequestWatch puts_;        // the last present's requests
-  int completionEvent_ = -1;  // the type of XShm's completion events
+  XRequestWatch puts_;          // the last present's requests
+  int completionEvent_ = -1;    // the type of XShm's completion events
+  bool askCompletion_ = false;  // whether puts ask for one
 
   FramePainter painter_;
   ChangeRegion region_;
