@@ -12,13 +12,13 @@
 // walk, per frame the pixels that really change, the pixels the changed
 // region sends for them (and their ratio) and its rectangles.
 //
-// Several monitors (BM_WholeFrameMonitors/N/w/h, BM_SaverFrameMonitors/N):
-// N monitors side by side, each with its own crowd of 500 and its own
+// Several monitors (BM_WholeFrameMonitors/N/w/h, BM_SaverFrameMonitors/N/count):
+// N monitors side by side, each with its own crowd (of 500, or of count) and its own
 // desktop, every frame composed and presented on all of them, as the
 // frame routine does.
 //
 // What the user pays (BM_Saver*): the frame as the saver makes and presents
-// it on an X server, an Xvfb the benchmark starts itself, two monitors of
+// it on an X server, an Xvfb the benchmark starts itself, three monitors of
 // $NUPE_BENCH_SCREEN (1920x1080 unless set) wide, with the crowd as it
 // starts and walks, on the first monitor (or on N side by side). The
 // counters give, per frame, the CPU of this process (saver_us), of the X
@@ -311,7 +311,7 @@ class XServer {
     return server;
   }
   bool Running() const { return pid_ > 0; }
-  // One monitor's size; the screen is two of them side by side.
+  // One monitor's size; the screen is three of them side by side.
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   // CPU the server has used, in nanoseconds (the scheduler's own count).
@@ -337,7 +337,7 @@ class XServer {
     }
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(2 * width_) + "x" + std::to_string(height_) + "x24";
+    const std::string screen = std::to_string(3 * width_) + "x" + std::to_string(height_) + "x24";
     const std::string fd = std::to_string(fds[1]);
     pid_ = fork();
     if (pid_ == 0) {
@@ -450,11 +450,15 @@ void BM_SaverFrameShaken(benchmark::State& state) {
 }
 BENCHMARK(BM_SaverFrameShaken)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// 500 figures over the desktop on one monitor, then on two side by side.
+// 50 and 500 figures over the desktop on one monitor, then on two and three
+// side by side, each with a crowd of its own.
 void BM_SaverFrameMonitors(benchmark::State& state) {
-  SaverOnX(state, kCrowdSize, true, false, 0, static_cast<std::size_t>(state.range(0)));
+  SaverOnX(state, static_cast<std::int32_t>(state.range(1)), true, false, 0, static_cast<std::size_t>(state.range(0)));
 }
-BENCHMARK(BM_SaverFrameMonitors)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaverFrameMonitors)
+    ->ArgsProduct({{1, 2, 3}, {50, kCrowdSize}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace nupe
