@@ -36,6 +36,11 @@ class MemorySurface final : public Surface {
   TPixelFormat Format() const { return pixels_.Format; }
   // The two frame buffers exchange their pixels at a flip.
   void SwapPixels(MemorySurface& other);
+  // A frame buffer's pixels drawn in place in `memory` (someone else's, as
+  // large as the pixels, holding anything), or again in memory of its own,
+  // a copy of them.
+  void DrawIn(std::uint8_t* memory);
+  void DrawInOwnMemory();
 
  private:
   void KeepOneRow(std::int32_t height);
@@ -101,6 +106,13 @@ class MemoryDisplay : public Display {
   // Whether the backend keeps its own copy of what it shows, so that the
   // back buffer need not flip: one frame buffer then serves.
   virtual bool KeepsShownFrame() const { return false; }
+  // Where it does, memory of the backend's own the one frame buffer of
+  // width × height in `format` may be drawn in, `pitch` bytes a row; null:
+  // the display's own. Once given it stays the buffer's until
+  // DrawFrameInOwnMemory (which the backend calls before it lets it go) or
+  // the buffers are released.
+  virtual std::uint8_t* FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format, std::int32_t pitch);
+  void DrawFrameInOwnMemory();
   virtual DisplayStatus RestoreShowing() { return DisplayStatus::Ok; }
 
  private:

@@ -141,6 +141,7 @@ MouseShake ShakeOf(Point now, Point pin) {
 
 bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rng, const MouseShake& shake,
                          const FrameInput& input) {
+  m.Display.Screen->AwaitBackBuffer();
   BufferContents& back = m.Frames.Back();
   const FrameBase base = StillBase(o, shake);
   bool ok = true;

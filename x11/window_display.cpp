@@ -53,8 +53,27 @@ bool WindowDisplay::ShowIn(::Window window, long events) {
   return true;
 }
 
-void WindowDisplay::StopShowing() {
+void WindowDisplay::ReleaseImage() {
+  DrawFrameInOwnMemory();
   image_.Release();
+}
+
+std::uint8_t* WindowDisplay::FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format,
+                                         std::int32_t pitch) {
+  if (!imageMade_ || !painter_.Direct() || width != frameWidth_ || height != frameHeight_ || format != format_)
+    return nullptr;
+  const Rect& shown = painter_.Shown();
+  if (shown.left != 0 || shown.top != 0 || image_.Pitch() != pitch || image_.Height() < height) return nullptr;
+  return image_.Bytes();
+}
+
+void WindowDisplay::AwaitBackBuffer() {
+  const MemorySurface* buffer = FrontBuffer();  // the one frame buffer
+  if (imageMade_ && buffer && buffer->Pixels().Bytes.data() == image_.Bytes() && !LastPutDone()) lost_ = true;
+}
+
+void WindowDisplay::StopShowing() {
+  ReleaseImage();
   imageMade_ = false;
   if (window_ != 0 && display_ != nullptr && !gone_) {
     XErrorTrap trap(display_);  // another client's window may be gone
@@ -73,6 +92,7 @@ bool WindowDisplay::MakeImage(std::int32_t windowWidth, std::int32_t windowHeigh
   windowWidth_ = windowWidth;
   windowHeight_ = windowHeight;
   const bool fixed = fixedWidth_ > 0 && fixedHeight_ > 0;
+  ReleaseImage();
   imageMade_ = image_.Make(display_, window_, fixed ? fixedWidth_ : windowWidth, fixed ? fixedHeight_ : windowHeight);
   if (!imageMade_) return false;
   painter_.Configure(frameWidth_, frameHeight_, format_, image_.Width(), image_.Height(), image_.Pixels());
@@ -91,6 +111,7 @@ DisplayStatus WindowDisplay::ShowMode(std::int32_t width, std::int32_t height, T
     lost_ = true;
     return DisplayStatus::Lost;
   }
+  DrawFrameInOwnMemory();  // the image is cleared below
   frameWidth_ = width;
   frameHeight_ = height;
   format_ = format;
@@ -236,15 +257,16 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
   const std::int32_t pitch = image_.Pitch();
   blank_ = false;
   const bool whole = whole_ || changed == nullptr;
+  const bool drawnInImage = frame.Bytes.data() == pixels;
   if (whole) {
-    painter_.Paint(frame, painter_.Shown(), pixels, pitch);
+    if (!drawnInImage) painter_.Paint(frame, painter_.Shown(), pixels, pitch);
     region_.MarkAll();
   } else {
     for (std::size_t i = 0; i < count; ++i) region_.Mark(painter_.AreaOf(changed[i]));
   }
   const std::vector<Rect>& rects = region_.Take();
   if (rects.empty()) return DisplayStatus::Ok;
-  if (!whole)
+  if (!whole && !drawnInImage)
     for (const Rect& r : rects) painter_.Paint(frame, r, pixels, pitch);
 
   // Whatever fails from here on is this put's, learned by the next frame

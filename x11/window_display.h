@@ -62,13 +62,18 @@ class WindowDisplay : public MemoryDisplay {
   DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) final;
   bool ShowsFrames() const override { return true; }
   bool ShowingLost() const override { return lost_; }
-  // The image holds what the window shows.
+  // The image holds what the window shows; where the frame's pixels are
+  // the window's byte for byte, the frame is drawn in it.
   bool KeepsShownFrame() const override { return true; }
+  std::uint8_t* FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format, std::int32_t pitch) override;
+  void AwaitBackBuffer() override;
   DisplayStatus RestoreShowing() override;
 
  private:
   // The image for a window of width × height: its size, within the limit.
   bool MakeImage(std::int32_t windowWidth, std::int32_t windowHeight);
+  // The image goes (a frame drawn in it is copied out first).
+  void ReleaseImage();
   bool ImageFits(std::int32_t windowWidth, std::int32_t windowHeight) const;
   void TakeEvents();
   bool FillBlack();
