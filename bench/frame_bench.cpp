@@ -8,13 +8,17 @@
 // cells are taken off), as it is made when the picture must be laid down
 // whole (the first frames, after a lost display), and shaken with Earthquake.
 //
-// Several monitors (BM_WholeFrameMonitors/N/w/h, BM_SaverFrameMonitors/N):
-// N monitors side by side, each with its own crowd of 500 and its own
+// What a present sends (BM_PresentPixels/N): N figures as they start and
+// walk, per frame the pixels that really change, the pixels the changed
+// region sends for them (and their ratio) and its rectangles.
+//
+// Several monitors (BM_WholeFrameMonitors/N/w/h, BM_SaverFrameMonitors/N/count):
+// N monitors side by side, each with its own crowd (of 500, or of count) and its own
 // desktop, every frame composed and presented on all of them, as the
 // frame routine does.
 //
 // What the user pays (BM_Saver*): the frame as the saver makes and presents
-// it on an X server, an Xvfb the benchmark starts itself, two monitors of
+// it on an X server, an Xvfb the benchmark starts itself, three monitors of
 // $NUPE_BENCH_SCREEN (1920x1080 unless set) wide, with the crowd as it
 // starts and walks, on the first monitor (or on N side by side). The
 // counters give, per frame, the CPU of this process (saver_us), of the X
@@ -35,7 +39,9 @@
 
 #include "display/headless_display.h"
 #include "platform/clock.h"
+#include "platform/memory_display.h"
 #include "platform/monitors.h"
+#include "platform/present_region.h"
 #include "platform/video.h"
 #include "saver/frame.h"
 #include "saver/still_host.h"
@@ -216,6 +222,83 @@ void BM_PartCellsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PartCellsOnly)->Unit(benchmark::kMicrosecond);
 
+// ---- What a present sends ----
+
+// A display in memory that presents what changed as the X11 and Wayland
+// ones do, through the changed region, and counts per present the pixels
+// that really differ from the frame shown, the pixels the region sends and
+// its rectangles.
+class CountingDisplay final : public MemoryDisplay {
+ public:
+  CountingDisplay(std::int32_t w, std::int32_t h) : MemoryDisplay(DisplaySetting{w, h, 32}, {}) { region_.Reset(w, h); }
+  std::int64_t Presents = 0, Changed = 0, Sent = 0, Rectangles = 0;
+
+ protected:
+  bool ShowsFrames() const override { return true; }
+  DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) override {
+    const PixelBuffer& shown = FrontBuffer()->Pixels();
+    if (changed == nullptr) {
+      region_.MarkAll();
+    } else {
+      for (std::size_t i = 0; i < count; ++i) region_.Mark(changed[i]);
+    }
+    const std::vector<Rect>& rects = region_.Take();
+    if (shown.Pitch == frame.Pitch && shown.Height == frame.Height) {
+      for (std::int32_t y = 0; y < frame.Height; ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(frame.Row(y));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(shown.Row(y));
+        for (std::int32_t x = 0; x < frame.Width; ++x) Changed += a[x] != b[x];
+      }
+    }
+    for (const Rect& r : rects)
+      Sent += static_cast<std::int64_t>(r.right - r.left) * static_cast<std::int64_t>(r.bottom - r.top);
+    Rectangles += static_cast<std::int64_t>(rects.size());
+    ++Presents;
+    return DisplayStatus::Ok;
+  }
+
+ private:
+  platform_detail::ChangeRegion region_;
+};
+
+// The crowd of `count` as it starts and walks, on the background: per
+// frame, the pixels that change, the pixels sent (sent_per_changed is
+// their ratio) and the rectangles they go in.
+void BM_PresentPixels(benchmark::State& state) {
+  static SaverState s;
+  s = SaverState{};
+  s.Options = Settings{};
+  s.Options.Count = static_cast<std::int32_t>(state.range(0));
+  s.Mode = DisplayMode{kW, kH, 32};
+  s.Rng.SeedRandom(7);
+  StartCrowd(s.Figures, s.Params(), s.Rng);
+  CountingDisplay* display = nullptr;
+  DisplayServices services = HeadlessDisplayServices(DesktopPicture(kW, kH), 32);
+  services.OpenDisplay = [&display]() -> std::unique_ptr<Display> {
+    auto d = std::make_unique<CountingDisplay>(kW, kH);
+    display = d.get();
+    return d;
+  };
+  SetUpSaverDisplay(s, services);
+  if (!s.Active || display == nullptr) return state.SkipWithError("display set-up failed");
+  StillHost host;
+  const auto frame = [&] {
+    ComposeFrame(s, MouseShake{}, FrameInput{});
+    PresentFrame(s, host);
+  };
+  for (int i = 0; i < 20; ++i) frame();  // the first frames are sent whole
+  display->Presents = display->Changed = display->Sent = display->Rectangles = 0;
+  for (auto _ : state) frame();
+  const double n = static_cast<double>(std::max<std::int64_t>(display->Presents, 1));
+  state.counters["changed_px"] = static_cast<double>(display->Changed) / n;
+  state.counters["sent_px"] = static_cast<double>(display->Sent) / n;
+  state.counters["sent_per_changed"] = static_cast<double>(display->Sent) /
+                                       static_cast<double>(std::max<std::int64_t>(display->Changed, 1));
+  state.counters["rectangles"] = static_cast<double>(display->Rectangles) / n;
+  ReleaseSaverDisplay(s);
+}
+BENCHMARK(BM_PresentPixels)->Arg(50)->Arg(500)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 // ---- On an X server ----
 
 // The benchmark's own Xvfb, started on first use and ended at exit. The
@@ -228,7 +311,7 @@ class XServer {
     return server;
   }
   bool Running() const { return pid_ > 0; }
-  // One monitor's size; the screen is two of them side by side.
+  // One monitor's size; the screen is three of them side by side.
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   // CPU the server has used, in nanoseconds (the scheduler's own count).
@@ -254,7 +337,7 @@ class XServer {
     }
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(2 * width_) + "x" + std::to_string(height_) + "x24";
+    const std::string screen = std::to_string(3 * width_) + "x" + std::to_string(height_) + "x24";
     const std::string fd = std::to_string(fds[1]);
     pid_ = fork();
     if (pid_ == 0) {
@@ -367,11 +450,15 @@ void BM_SaverFrameShaken(benchmark::State& state) {
 }
 BENCHMARK(BM_SaverFrameShaken)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// 500 figures over the desktop on one monitor, then on two side by side.
+// 50 and 500 figures over the desktop on one monitor, then on two and three
+// side by side, each with a crowd of its own.
 void BM_SaverFrameMonitors(benchmark::State& state) {
-  SaverOnX(state, kCrowdSize, true, false, 0, static_cast<std::size_t>(state.range(0)));
+  SaverOnX(state, static_cast<std::int32_t>(state.range(1)), true, false, 0, static_cast<std::size_t>(state.range(0)));
 }
-BENCHMARK(BM_SaverFrameMonitors)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaverFrameMonitors)
+    ->ArgsProduct({{1, 2, 3}, {50, kCrowdSize}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace nupe

@@ -98,7 +98,7 @@ class Display {
   virtual DisplayStatus MakeSurface(std::int32_t width, std::int32_t height, std::unique_ptr<Surface>& surface) = 0;
 
   // Shows the back buffer, which then holds the frame shown before it (the
-  // two buffers flip). `changed`, when not null, lists the only rectangles
+  // two buffers flip), or still its own (PresentKeepsBackBuffer). `changed`, when not null, lists the only rectangles
   // (back-buffer pixels; they may overlap and reach past the edges) where the
   // back buffer differs from what the screen shows; none: nothing changed.
   // Null: it may differ anywhere. Lost when the display was lost.
@@ -112,6 +112,14 @@ class Display {
   virtual bool PresentsChanges() const = 0;
   // Whether its surfaces take back keyed copies (Surface::UndoKeyedCopy).
   virtual bool CanUndoKeyedCopy() const = 0;
+  // Whether Present copies the back buffer to the screen and leaves it as
+  // it was, rather than flipping: the next frame is drawn over the one just
+  // shown, and the display keeps one frame buffer instead of two.
+  virtual bool PresentKeepsBackBuffer() const { return false; }
+  // Waits, where it must, until the back buffer may be drawn into: on a
+  // display whose server may still be reading the frame shown last from it.
+  // The frame routine calls it before it draws.
+  virtual void AwaitBackBuffer() {}
 
   // The window a message box shown while the display is taken belongs to.
   // On Windows, the full-screen window, which keeps its boxes above it; on

@@ -30,6 +30,16 @@ void MemorySurface::SwapPixels(MemorySurface& other) {
   spansStale_ = other.spansStale_ = true;
 }
 
+void MemorySurface::DrawIn(std::uint8_t* memory) {
+  pixels_.Bytes = PixelBytes::Borrowed(
+      memory, static_cast<std::size_t>(pixels_.Pitch) * static_cast<std::size_t>(pixels_.Height));
+  spansStale_ = true;
+}
+
+void MemorySurface::DrawInOwnMemory() {
+  if (pixels_.Bytes.IsBorrowed()) pixels_.Bytes = PixelBytes(pixels_.Bytes);  // a copy of its own
+}
+
 DisplayStatus MemorySurface::Copy(Point at, Surface& source, const Rect& part, bool keyed) {
   MemorySurface* src = Ours(source);
   if (src == nullptr) return DisplayStatus::Unsupported;
@@ -228,11 +238,15 @@ DisplayStatus MemoryDisplay::Enter(std::int32_t width, std::int32_t height, std:
 
 DisplayStatus MemoryDisplay::MakeFrameBuffers() {
   if (!entered_) return DisplayStatus::Failed;
-  if (front_) return DisplayStatus::Failed;  // one pair at a time
+  if (back_) return DisplayStatus::Failed;  // one pair at a time
   if (width_ > kMaxSurfaceSide || height_ > kMaxSurfaceSide) return DisplayStatus::Failed;
   try {
     auto back = std::make_unique<MemorySurface>(width_, height_, format_, true);
-    front_ = std::make_unique<MemorySurface>(width_, height_, format_, true);
+    if (!KeepsShownFrame()) {
+      front_ = std::make_unique<MemorySurface>(width_, height_, format_, true);
+    } else if (std::uint8_t* memory = FrameMemory(width_, height_, format_, back->Pixels().Pitch)) {
+      back->DrawIn(memory);
+    }
     back_ = std::move(back);
   } catch (const std::bad_alloc&) {
     front_.reset();
@@ -266,7 +280,7 @@ DisplayStatus MemoryDisplay::Present(const Rect* changed, std::size_t count) {
   const DisplayStatus shown = Show(back_->Pixels(), changed, count);
   if (shown != DisplayStatus::Ok) return shown;
   // The shown frame is the front buffer's now; the old one is the new back buffer.
-  front_->SwapPixels(*back_);
+  if (front_) front_->SwapPixels(*back_);
   return DisplayStatus::Ok;
 }
 
@@ -278,6 +292,12 @@ DisplayStatus MemoryDisplay::Restore() {
 }
 
 DisplayStatus MemoryDisplay::ShowMode(std::int32_t, std::int32_t, TPixelFormat) { return DisplayStatus::Ok; }
+
+std::uint8_t* MemoryDisplay::FrameMemory(std::int32_t, std::int32_t, TPixelFormat, std::int32_t) { return nullptr; }
+
+void MemoryDisplay::DrawFrameInOwnMemory() {
+  if (back_) back_->DrawInOwnMemory();
+}
 
 DisplayStatus MemoryDisplay::Show(const PixelBuffer&, const Rect*, std::size_t) { return DisplayStatus::Ok; }
 

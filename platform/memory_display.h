@@ -36,6 +36,11 @@ class MemorySurface final : public Surface {
   TPixelFormat Format() const { return pixels_.Format; }
   // The two frame buffers exchange their pixels at a flip.
   void SwapPixels(MemorySurface& other);
+  // A frame buffer's pixels drawn in place in `memory` (someone else's, as
+  // large as the pixels, holding anything), or again in memory of its own,
+  // a copy of them.
+  void DrawIn(std::uint8_t* memory);
+  void DrawInOwnMemory();
 
  private:
   void KeepOneRow(std::int32_t height);
@@ -74,11 +79,12 @@ class MemoryDisplay : public Display {
   DisplayStatus Restore() override;
   bool PresentsChanges() const override { return ShowsFrames(); }
   bool CanUndoKeyedCopy() const override { return true; }
+  bool PresentKeepsBackBuffer() const override { return KeepsShownFrame(); }
   WindowId BoxOwner() override { return 0; }
 
-  // The frame shown last (what a flip left in front); null before frame
-  // buffers are made.
-  MemorySurface* FrontBuffer() { return front_.get(); }
+  // The frame shown last (what a flip left in front, or the one buffer of
+  // a display that keeps it); null before frame buffers are made.
+  MemorySurface* FrontBuffer() { return front_ ? front_.get() : back_.get(); }
   // The mode entered, and its pixel format.
   std::int32_t ModeWidth() const { return width_; }
   std::int32_t ModeHeight() const { return height_; }
@@ -97,6 +103,16 @@ class MemoryDisplay : public Display {
   virtual DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count);
   virtual bool ShowsFrames() const { return false; }
   virtual bool ShowingLost() const { return false; }
+  // Whether the backend keeps its own copy of what it shows, so that the
+  // back buffer need not flip: one frame buffer then serves.
+  virtual bool KeepsShownFrame() const { return false; }
+  // Where it does, memory of the backend's own the one frame buffer of
+  // width × height in `format` may be drawn in, `pitch` bytes a row; null:
+  // the display's own. Once given it stays the buffer's until
+  // DrawFrameInOwnMemory (which the backend calls before it lets it go) or
+  // the buffers are released.
+  virtual std::uint8_t* FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format, std::int32_t pitch);
+  void DrawFrameInOwnMemory();
   virtual DisplayStatus RestoreShowing() { return DisplayStatus::Ok; }
 
  private:

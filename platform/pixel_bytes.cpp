@@ -69,17 +69,32 @@ std::uint8_t* CopyOf(const std::uint8_t* from, std::size_t size) {
 
 PixelBytes::PixelBytes(std::size_t size) : data_(Zeroed(size)), size_(size) {}
 
+PixelBytes PixelBytes::Borrowed(std::uint8_t* data, std::size_t size) {
+  PixelBytes bytes;
+  bytes.data_ = data;
+  bytes.size_ = data ? size : 0;
+  bytes.borrowed_ = true;
+  return bytes;
+}
+
+void PixelBytes::Free() {
+  if (!borrowed_) Release(data_, size_);
+  borrowed_ = false;
+}
+
 PixelBytes::PixelBytes(const PixelBytes& other) : data_(CopyOf(other.data_, other.size_)), size_(other.size_) {}
 
-PixelBytes::PixelBytes(PixelBytes&& other) noexcept : data_(other.data_), size_(other.size_) {
+PixelBytes::PixelBytes(PixelBytes&& other) noexcept
+    : data_(other.data_), size_(other.size_), borrowed_(other.borrowed_) {
   other.data_ = nullptr;
   other.size_ = 0;
+  other.borrowed_ = false;
 }
 
 PixelBytes& PixelBytes::operator=(const PixelBytes& other) {
   if (this != &other) {
     std::uint8_t* copy = CopyOf(other.data_, other.size_);
-    Release(data_, size_);
+    Free();
     data_ = copy;
     size_ = other.size_;
   }
@@ -88,22 +103,24 @@ PixelBytes& PixelBytes::operator=(const PixelBytes& other) {
 
 PixelBytes& PixelBytes::operator=(PixelBytes&& other) noexcept {
   if (this != &other) {
-    Release(data_, size_);
+    Free();
     data_ = other.data_;
     size_ = other.size_;
+    borrowed_ = other.borrowed_;
     other.data_ = nullptr;
     other.size_ = 0;
+    other.borrowed_ = false;
   }
   return *this;
 }
 
-PixelBytes::~PixelBytes() { Release(data_, size_); }
+PixelBytes::~PixelBytes() { Free(); }
 
 void PixelBytes::resize(std::size_t size) {
   if (size == size_) return;
   std::uint8_t* grown = Zeroed(size);
   if (size_ != 0 && size != 0) std::memcpy(grown, data_, size < size_ ? size : size_);
-  Release(data_, size_);
+  Free();
   data_ = grown;
   size_ = size;
 }

@@ -17,6 +17,11 @@ class PixelBytes {
 
   PixelBytes() = default;
   explicit PixelBytes(std::size_t size);  // all 0; throws std::bad_alloc
+  // `size` bytes at `data` that belong to someone else (memory shared with
+  // a display server), used in place and never freed here; a copy of them,
+  // and a resize, is memory of its own.
+  static PixelBytes Borrowed(std::uint8_t* data, std::size_t size);
+  bool IsBorrowed() const { return borrowed_; }
   PixelBytes(const PixelBytes& other);
   PixelBytes(PixelBytes&& other) noexcept;
   PixelBytes& operator=(const PixelBytes& other);
@@ -46,11 +51,17 @@ class PixelBytes {
     const std::size_t s = a.size_;
     a.size_ = b.size_;
     b.size_ = s;
+    const bool borrowed = a.borrowed_;
+    a.borrowed_ = b.borrowed_;
+    b.borrowed_ = borrowed;
   }
 
  private:
+  void Free();
+
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
+  bool borrowed_ = false;
 };
 
 }  // namespace nupe

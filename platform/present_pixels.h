@@ -46,6 +46,10 @@ class FramePainter {
   // Paints the whole area black.
   void Clear(std::uint8_t* image, std::int32_t pitch) const;
 
+  // Whether the frame's pixels are the area's byte for byte: unscaled, in
+  // the same layout.
+  bool Direct() const { return oneToOne_ && sameLayout_; }
+
   // The window's pixel for `color` (0x00BBGGRR).
   std::uint32_t WindowValue(COLORREF color) const;
 

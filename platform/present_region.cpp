@@ -6,110 +6,170 @@ namespace nupe::platform_detail {
 
 namespace {
 
-// More rectangles than this and the whole picture is sent instead: by then
-// the rectangles would cost more than the pixels between them.
-constexpr std::size_t kMaxRectangles = 4096;
+// How many rectangles after each one (by their tops) are tried as its
+// partner when rectangles must be joined.
+constexpr std::size_t kPartners = 8;
+// Rounds of joining before the rectangles are sent as they are.
+constexpr int kMaxRounds = 16;
+
+std::int64_t Area(const Rect& r) {
+  return static_cast<std::int64_t>(r.right - r.left) * static_cast<std::int64_t>(r.bottom - r.top);
+}
+bool Meet(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Holds(const Rect& outer, const Rect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+Rect Bounds(const Rect& a, const Rect& b) {
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+Rect Common(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+bool ByTop(const Rect& a, const Rect& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; }
 
 }  // namespace
 
 void ChangeRegion::Reset(std::int32_t width, std::int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  columns_ = (width_ + kTile - 1) / kTile;
-  rows_ = (height_ + kTile - 1) / kTile;
-  tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
-  first_.assign(static_cast<std::size_t>(rows_), columns_);
-  last_.assign(static_cast<std::size_t>(rows_), 0);
-  out_.clear();
-  out_.reserve(kMaxRectangles);
-  open_.clear();
-  next_.clear();
-  open_.reserve(static_cast<std::size_t>(columns_ / 2 + 1));
-  next_.reserve(static_cast<std::size_t>(columns_ / 2 + 1));
-  empty_ = true;
   all_ = false;
-  top_ = rows_;
-  bottom_ = 0;
+  marks_.clear();
+  out_.clear();
+  for (std::vector<Rect>* v : {&marks_, &out_, &done_, &pending_, &again_}) v->reserve(2048);
+  joins_.reserve(kPartners * 2048);
+  used_.reserve(2048);
 }
 
 void ChangeRegion::Mark(const Rect& r) {
-  const std::int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
-  const std::int32_t right = std::min(r.right, width_), bottom = std::min(r.bottom, height_);
-  if (left >= right || top >= bottom || all_) return;
-  const std::int32_t c0 = left / kTile, c1 = (right - 1) / kTile + 1;
-  const std::int32_t r0 = top / kTile, r1 = (bottom - 1) / kTile + 1;
-  for (std::int32_t row = r0; row < r1; ++row) {
-    std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(row) * columns_ + c0, c1 - c0, std::uint8_t{1});
-    first_[static_cast<std::size_t>(row)] = std::min(first_[static_cast<std::size_t>(row)], c0);
-    last_[static_cast<std::size_t>(row)] = std::max(last_[static_cast<std::size_t>(row)], c1);
-  }
-  top_ = std::min(top_, r0);
-  bottom_ = std::max(bottom_, r1);
-  empty_ = false;
+  const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_), std::min(r.bottom, height_)};
+  if (c.left >= c.right || c.top >= c.bottom || all_) return;
+  marks_.push_back(c);
 }
 
 void ChangeRegion::MarkAll() {
   if (width_ == 0 || height_ == 0) return;
   all_ = true;
-  empty_ = false;
+  marks_.clear();
+}
+
+// One rectangle into the rectangles still open (out_): it grows into the
+// bounds of one it overlaps where that is cheap, and is cut around it
+// otherwise; its pieces go the same way.
+void ChangeRegion::Place(const Rect& first) {
+  pending_.clear();
+  pending_.push_back(first);
+  while (!pending_.empty()) {
+    Rect r = pending_.back();
+    pending_.pop_back();
+    bool keep = true;
+    for (std::size_t i = 0; i < out_.size();) {
+      const Rect q = out_[i];
+      if (!Meet(q, r)) {
+        ++i;
+        continue;
+      }
+      if (Holds(q, r)) {
+        keep = false;
+        break;
+      }
+      const Rect bounds = Bounds(q, r);
+      if (Holds(r, q) || Area(bounds) - (Area(q) + Area(r) - Area(Common(q, r))) <= kRectangleCost) {
+        out_[i] = out_.back();
+        out_.pop_back();
+        r = bounds;  // grown: it may meet ones already passed, or done
+        for (std::size_t k = 0; k < done_.size();) {
+          if (Meet(done_[k], r)) {
+            out_.push_back(done_[k]);
+            done_[k] = done_.back();
+            done_.pop_back();
+          } else {
+            ++k;
+          }
+        }
+        i = 0;
+        continue;
+      }
+      // The pieces of r around q, above, below, left and right of it.
+      const std::int32_t top = std::max(r.top, q.top), bottom = std::min(r.bottom, q.bottom);
+      if (r.top < q.top) pending_.push_back(Rect{r.left, r.top, r.right, q.top});
+      if (q.bottom < r.bottom) pending_.push_back(Rect{r.left, q.bottom, r.right, r.bottom});
+      if (r.left < q.left) pending_.push_back(Rect{r.left, top, q.left, bottom});
+      if (q.right < r.right) pending_.push_back(Rect{q.right, top, r.right, bottom});
+      keep = false;
+      break;
+    }
+    if (keep) out_.push_back(r);
+  }
+}
+
+// A sweep down the picture: the rectangles open are those that reach below
+// the top of the one placed; the others are done, as nothing placed later
+// can reach them.
+void ChangeRegion::Gather(std::vector<Rect>& from) {
+  std::sort(from.begin(), from.end(), ByTop);
+  out_.clear();
+  done_.clear();
+  for (const Rect& r : from) {
+    for (std::size_t i = 0; i < out_.size();) {
+      if (out_[i].bottom <= r.top) {
+        done_.push_back(out_[i]);
+        out_[i] = out_.back();
+        out_.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    Place(r);
+  }
+  out_.insert(out_.end(), done_.begin(), done_.end());
+}
+
+void ChangeRegion::Reduce() {
+  for (int round = 0; out_.size() > kMaxRectangles; ++round) {
+    if (round == kMaxRounds) return;  // as many as are left
+    std::sort(out_.begin(), out_.end(), ByTop);
+    const std::size_t n = out_.size();
+    joins_.clear();
+    for (std::size_t a = 0; a < n; ++a)
+      for (std::size_t b = a + 1; b < std::min(n, a + 1 + kPartners); ++b)
+        joins_.push_back(Join{Area(Bounds(out_[a], out_[b])) - Area(out_[a]) - Area(out_[b]),
+                              static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
+    std::sort(joins_.begin(), joins_.end(), [](const Join& x, const Join& y) {
+      return x.cost != y.cost ? x.cost < y.cost : (x.a != y.a ? x.a < y.a : x.b < y.b);
+    });
+    used_.assign(n, 0);
+    again_.clear();
+    std::size_t joined = 0;
+    for (const Join& j : joins_) {
+      if (joined == n - kMaxRectangles) break;
+      if (used_[j.a] || used_[j.b]) continue;
+      used_[j.a] = used_[j.b] = 1;
+      again_.push_back(Bounds(out_[j.a], out_[j.b]));
+      ++joined;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (!used_[i]) again_.push_back(out_[i]);
+    // The bounds may overlap others now: they are joined or cut as marks are.
+    Gather(again_);
+  }
 }
 
 const std::vector<Rect>& ChangeRegion::Take() {
-  out_.clear();
-  // Tile units until the end, then pixels clipped to the picture.
-  auto toPixels = [&](Rect t) {
-    return Rect{t.left * kTile, t.top * kTile, std::min(t.right * kTile, width_), std::min(t.bottom * kTile, height_)};
-  };
-  bool whole = all_;
-  if (!whole && !empty_) {
-    open_.clear();
-    for (std::int32_t row = top_; row < bottom_ && !whole; ++row) {
-      std::uint8_t* tiles = tiles_.data() + static_cast<std::ptrdiff_t>(row) * columns_;
-      // Only the stretch of the row that was marked is walked.
-      const std::int32_t from = first_[static_cast<std::size_t>(row)], to = last_[static_cast<std::size_t>(row)];
-      first_[static_cast<std::size_t>(row)] = columns_;
-      last_[static_cast<std::size_t>(row)] = 0;
-      next_.clear();
-      std::size_t i = 0;
-      for (std::int32_t c = from; c < to;) {
-        if (!tiles[c]) {
-          ++c;
-          continue;
-        }
-        const std::int32_t c0 = c;
-        while (c < to && tiles[c]) tiles[c++] = 0;
-        // Runs of the row above that end before this one starts, or begin
-        // at it with another extent, grow no more.
-        while (i < open_.size() && open_[i].left < c0) out_.push_back(toPixels(open_[i++]));
-        if (i < open_.size() && open_[i].left == c0 && open_[i].right == c) {
-          Rect grown = open_[i++];
-          grown.bottom = row + 1;
-          next_.push_back(grown);
-        } else {
-          next_.push_back(Rect{c0, row, c, row + 1});
-        }
-      }
-      while (i < open_.size()) out_.push_back(toPixels(open_[i++]));
-      open_.swap(next_);
-      if (out_.size() + open_.size() > kMaxRectangles) whole = true;
-    }
-    for (const Rect& t : open_) out_.push_back(toPixels(t));
-    open_.clear();
-  }
-  if (whole) {
-    if (top_ < bottom_) {  // marks left in the rows not walked
-      std::fill(tiles_.begin() + static_cast<std::ptrdiff_t>(top_) * columns_,
-                tiles_.begin() + static_cast<std::ptrdiff_t>(bottom_) * columns_, std::uint8_t{0});
-      std::fill(first_.begin() + top_, first_.begin() + bottom_, columns_);
-      std::fill(last_.begin() + top_, last_.begin() + bottom_, 0);
-    }
+  if (all_) {
+    out_.assign(1, Rect{0, 0, width_, height_});
+  } else if (marks_.empty()) {
     out_.clear();
-    out_.push_back(Rect{0, 0, width_, height_});
+  } else {
+    Gather(marks_);
+    Reduce();
   }
-  empty_ = true;
+  marks_.clear();
   all_ = false;
-  top_ = rows_;
-  bottom_ = 0;
   return out_;
 }
 

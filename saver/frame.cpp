@@ -146,6 +146,7 @@ MouseShake CrowdShake(const MouseShake& shake, std::int32_t scale) {
 
 bool ComposeMonitorFrame(const Settings& o, MonitorCrowd& m, RandomGenerator& rng, const MouseShake& shake,
                          const FrameInput& input) {
+  m.Display.Screen->AwaitBackBuffer();
   BufferContents& back = m.Frames.Back();
   const FrameBase base = StillBase(o, shake);
   bool ok = true;
@@ -195,7 +196,7 @@ void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
   const bool limited = screen.PresentsChanges() && m.Frames.ChangedSinceShown(changed, count);
   const DisplayStatus status = limited ? screen.Present(changed, count) : screen.Present(nullptr, 0);
   if (status == DisplayStatus::Ok) {
-    m.Frames.Flipped();
+    m.Frames.Flipped(screen.PresentKeepsBackBuffer());
     return;
   }
   m.Frames.Forget();

@@ -5,6 +5,7 @@
 // is the one the new frame lays down, taking those cells off again is all
 // the copying the frame needs: a few pixels per cell instead of the whole
 // screen twice.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -59,11 +60,22 @@ struct BufferContents {
 };
 
 // The back buffer's contents and the shown frame's; a successful present
-// exchanges the two buffers, so their records change places with them.
+// exchanges the two buffers, so their records change places with them, or
+// (`kept`: a present that copies) makes the shown frame the back buffer's.
 class FrameHistory {
  public:
   BufferContents& Back() { return buffers_[back_]; }
-  void Flipped() { back_ ^= 1; }
+  void Flipped(bool kept = false) {
+    if (!kept) {
+      back_ ^= 1;
+      return;
+    }
+    const BufferContents& from = buffers_[back_];
+    BufferContents& shown = buffers_[back_ ^ 1];
+    shown.Start(from.Base, from.Inked);
+    shown.Count = from.Count;
+    std::copy_n(from.Cells.begin(), from.Count, shown.Cells.begin());
+  }
 
   // Where the back buffer may differ from the frame the screen shows (the
   // primary's), when both hold the same still picture under inked cells:

@@ -1,9 +1,10 @@
 #include "x11/window_display.h"
 
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 
 #include <algorithm>
-#include <thread>
+#include <cerrno>
 
 #include "x11/full_screen_windows.h"
 #include "x11/x11_connection.h"
@@ -41,6 +42,7 @@ bool WindowDisplay::ShowIn(::Window window, long events) {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display_, window, &attributes) || trap.Failed()) return false;
   XSelectInput(display_, window, events);
+  completionEvent_ = XShmQueryExtension(display_) == True ? XShmGetEventBase(display_) + ShmCompletion : -1;
   window_ = window;
   gone_ = false;
   lost_ = false;
@@ -51,8 +53,27 @@ bool WindowDisplay::ShowIn(::Window window, long events) {
   return true;
 }
 
-void WindowDisplay::StopShowing() {
+void WindowDisplay::ReleaseImage() {
+  DrawFrameInOwnMemory();
   image_.Release();
+}
+
+std::uint8_t* WindowDisplay::FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format,
+                                         std::int32_t pitch) {
+  if (!imageMade_ || !painter_.Direct() || width != frameWidth_ || height != frameHeight_ || format != format_)
+    return nullptr;
+  const Rect& shown = painter_.Shown();
+  if (shown.left != 0 || shown.top != 0 || image_.Pitch() != pitch || image_.Height() < height) return nullptr;
+  return image_.Bytes();
+}
+
+void WindowDisplay::AwaitBackBuffer() {
+  const MemorySurface* buffer = FrontBuffer();  // the one frame buffer
+  if (imageMade_ && buffer && buffer->Pixels().Bytes.data() == image_.Bytes() && !LastPutDone()) lost_ = true;
+}
+
+void WindowDisplay::StopShowing() {
+  ReleaseImage();
   imageMade_ = false;
   if (window_ != 0 && display_ != nullptr && !gone_) {
     XErrorTrap trap(display_);  // another client's window may be gone
@@ -71,6 +92,7 @@ bool WindowDisplay::MakeImage(std::int32_t windowWidth, std::int32_t windowHeigh
   windowWidth_ = windowWidth;
   windowHeight_ = windowHeight;
   const bool fixed = fixedWidth_ > 0 && fixedHeight_ > 0;
+  ReleaseImage();
   imageMade_ = image_.Make(display_, window_, fixed ? fixedWidth_ : windowWidth, fixed ? fixedHeight_ : windowHeight);
   if (!imageMade_) return false;
   painter_.Configure(frameWidth_, frameHeight_, format_, image_.Width(), image_.Height(), image_.Pixels());
@@ -85,6 +107,11 @@ void WindowDisplay::Placed(std::int32_t, std::int32_t, const Rect&) {}
 
 DisplayStatus WindowDisplay::ShowMode(std::int32_t width, std::int32_t height, TPixelFormat format) {
   if (!imageMade_) return DisplayStatus::Lost;
+  if (!LastPutDone()) {
+    lost_ = true;
+    return DisplayStatus::Lost;
+  }
+  DrawFrameInOwnMemory();  // the image is cleared below
   frameWidth_ = width;
   frameHeight_ = height;
   format_ = format;
@@ -135,6 +162,7 @@ void WindowDisplay::FillOutsideImage() {
 Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
   const auto* d = reinterpret_cast<const WindowDisplay*>(self);
   if (event->xany.window != d->window_) return False;
+  if (event->type == d->completionEvent_) return True;  // a put's image read: its serial is all we need
   switch (event->type) {
     case Expose:
     case ConfigureNotify:
@@ -145,6 +173,38 @@ Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
     case GravityNotify:
     case CirculateNotify: return True;
     default: return IsKeyOrPointerEvent(event->type) && !InputOpen() ? True : False;
+  }
+}
+
+bool WindowDisplay::LastPutDone() {
+  // An image sent over the connection was copied as it was put. A shared
+  // one is read by the server later: any later answer says it was (the
+  // saver's pointer is read every frame, a round trip it makes anyway), or
+  // the put's completion event, asked for from the first time nothing else
+  // answered; waited for only if it has not come.
+  if (image_.Shared() && !puts_.Answered()) {
+    XEventsQueued(display_, QueuedAfterReading);
+    if (!puts_.Answered()) {
+      askCompletion_ = true;
+      XSync(display_, False);
+    }
+  }
+  return !puts_.Failed();
+}
+
+void WindowDisplay::WaitUntil(std::chrono::steady_clock::time_point until) {
+  const int connection = ConnectionNumber(display_);
+  for (;;) {
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec timeout{static_cast<time_t>(seconds.count()),
+                           static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    pollfd wait{connection, POLLIN, 0};
+    const int ready = ppoll(&wait, 1, &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) return;
+    // What came waits in the queue for whoever reads it after the frame.
+    if (ready > 0 && XEventsQueued(display_, QueuedAfterReading) < 0) return;
   }
 }
 
@@ -182,30 +242,36 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
   if (lost_ || !imageMade_ || !entered_) return DisplayStatus::Lost;
   if (frame.Width != frameWidth_ || frame.Height != frameHeight_ || frame.Format != format_)
     return DisplayStatus::Failed;
+  // The image is painted into below: the server must be done with it.
+  if (!LastPutDone()) {
+    lost_ = true;
+    return DisplayStatus::Lost;
+  }
   Presenting();
   if (interval_.count() > 0) {
     const auto now = std::chrono::steady_clock::now();
-    if (now < next_) std::this_thread::sleep_until(next_);
+    if (now < next_) WaitUntil(next_);
     next_ = std::max(now, next_) + interval_;
   }
   std::uint8_t* pixels = image_.Bytes();
   const std::int32_t pitch = image_.Pitch();
   blank_ = false;
   const bool whole = whole_ || changed == nullptr;
+  const bool drawnInImage = frame.Bytes.data() == pixels;
   if (whole) {
-    painter_.Paint(frame, painter_.Shown(), pixels, pitch);
+    if (!drawnInImage) painter_.Paint(frame, painter_.Shown(), pixels, pitch);
     region_.MarkAll();
   } else {
     for (std::size_t i = 0; i < count; ++i) region_.Mark(painter_.AreaOf(changed[i]));
   }
   const std::vector<Rect>& rects = region_.Take();
   if (rects.empty()) return DisplayStatus::Ok;
-  if (!whole)
+  if (!whole && !drawnInImage)
     for (const Rect& r : rects) painter_.Paint(frame, r, pixels, pitch);
 
-  // The last frame's requests are answered (it ended in a sync): whatever
-  // fails from here on is this put's.
-  XErrorTrap trap(display_, true);
+  // Whatever fails from here on is this put's, learned by the next frame
+  // (or its completion event) without a round trip now.
+  puts_.Begin(display_);
   if (whole) FillOutsideImage();
   XImage* xi = image_.Image();
   const GC gc = image_.Context();
@@ -225,19 +291,15 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
     XSetClipRectangles(display_, gc, 0, 0, clip.data(), static_cast<int>(clip.size()), Unsorted);
     XShmPutImage(display_, window_, gc, xi, bounds.left, bounds.top, bounds.left, bounds.top,
                  static_cast<unsigned>(bounds.right - bounds.left), static_cast<unsigned>(bounds.bottom - bounds.top),
-                 False);
+                 askCompletion_ ? True : False);
   } else {
     XSetClipMask(display_, gc, None);
     for (const Rect& r : rects)
       XPutImage(display_, window_, gc, xi, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
                 static_cast<unsigned>(r.bottom - r.top));
   }
-  // The server has read the image before the next frame is painted into it.
-  XSync(display_, False);
-  if (trap.Failed()) {
-    lost_ = true;
-    return DisplayStatus::Lost;
-  }
+  puts_.End();
+  XFlush(display_);
   whole_ = false;
   return DisplayStatus::Ok;
 }

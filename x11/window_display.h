@@ -20,6 +20,7 @@
 #include "platform/present_pixels.h"
 #include "platform/present_region.h"
 #include "x11/window_image.h"
+#include "x11/x11_connection.h"
 
 namespace nupe::platform_detail {
 
@@ -61,16 +62,29 @@ class WindowDisplay : public MemoryDisplay {
   DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) final;
   bool ShowsFrames() const override { return true; }
   bool ShowingLost() const override { return lost_; }
+  // The image holds what the window shows; where the frame's pixels are
+  // the window's byte for byte, the frame is drawn in it.
+  bool KeepsShownFrame() const override { return true; }
+  std::uint8_t* FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format, std::int32_t pitch) override;
+  void AwaitBackBuffer() override;
   DisplayStatus RestoreShowing() override;
 
  private:
   // The image for a window of width × height: its size, within the limit.
   bool MakeImage(std::int32_t windowWidth, std::int32_t windowHeight);
+  // The image goes (a frame drawn in it is copied out first).
+  void ReleaseImage();
   bool ImageFits(std::int32_t windowWidth, std::int32_t windowHeight) const;
   void TakeEvents();
   bool FillBlack();
   void FillOutsideImage();
   static Bool IsOwnEvent(::Display* display, XEvent* event, XPointer self);
+  // Waits (only if it must) until the server has read the image for the
+  // last put; false when that put failed.
+  bool LastPutDone();
+  // Sleeps until `until`, in one poll of the connection that also wakes
+  // for input (read into the queue, for the input to take after the frame).
+  void WaitUntil(std::chrono::steady_clock::time_point until);
 
   ::Display* display_ = nullptr;
   ::Window window_ = 0;
@@ -85,6 +99,10 @@ class WindowDisplay : public MemoryDisplay {
   TPixelFormat format_ = pf32bit;
   WindowImage image_;
   bool imageMade_ = false;
+  XRequestWatch puts_;          // the last present's requests
+  int completionEvent_ = -1;    // the type of XShm's completion events
+  bool askCompletion_ = false;  // whether puts ask for one
+
   FramePainter painter_;
   ChangeRegion region_;
   std::chrono::steady_clock::duration interval_{};

@@ -7,7 +7,16 @@ namespace nupe::platform_detail {
 namespace {
 
 ::Display* g_display = nullptr;
-XErrorTrap* g_trap = nullptr;  // the innermost trap set
+XErrorTrap* g_trap = nullptr;            // the innermost trap set
+XRequestWatch* g_watches = nullptr;      // every watch with requests
+XErrorHandler g_firstHandler = nullptr;  // Xlib's, from before any of ours
+
+// The handler while no trap is set: a watched request's error is counted,
+// any other goes to Xlib's handler.
+int OnError(::Display* display, XErrorEvent* event) {
+  if (CountWatchedError(display, event)) return 0;
+  return g_firstHandler ? g_firstHandler(display, event) : 0;
+}
 
 // Waits for the server to have handled every request made so far; no round
 // trip when it has.
@@ -41,6 +50,7 @@ std::string HostWindowsText(const char* who) {
       if (error) *error = NoDisplayText(name);
       return nullptr;
     }
+    g_firstHandler = XSetErrorHandler(&OnError);
   }
   return g_display;
 }
@@ -63,6 +73,7 @@ bool XErrorTrap::Failed() {
 }
 
 int XErrorTrap::Count(::Display* display, XErrorEvent* event) {
+  if (CountWatchedError(display, event)) return 0;  // a late answer to a request made before the trap
   for (XErrorTrap* t = g_trap; t != nullptr; t = t->outer_) {
     if (t->display_ == display) {
       ++t->errors_;
@@ -74,6 +85,45 @@ int XErrorTrap::Count(::Display* display, XErrorEvent* event) {
   while (outermost != nullptr && outermost->outer_ != nullptr) outermost = outermost->outer_;
   if (outermost != nullptr && outermost->previous_ != nullptr) return outermost->previous_(display, event);
   return 0;
+}
+
+int CountWatchedError(::Display* display, XErrorEvent* event) {
+  for (XRequestWatch* w = g_watches; w != nullptr; w = w->next_) {
+    if (w->display_ != display || event->serial < w->first_ || (w->end_ != 0 && event->serial >= w->end_)) continue;
+    ++w->errors_;
+    return 1;
+  }
+  return 0;
+}
+
+XRequestWatch::~XRequestWatch() {
+  for (XRequestWatch** w = &g_watches; *w != nullptr; w = &(*w)->next_) {
+    if (*w == this) {
+      *w = next_;
+      break;
+    }
+  }
+}
+
+void XRequestWatch::Begin(::Display* display) {
+  if (display_ == nullptr) {
+    next_ = g_watches;
+    g_watches = this;
+  }
+  display_ = display;
+  first_ = NextRequest(display);
+  end_ = 0;
+  errors_ = 0;
+}
+
+void XRequestWatch::End() {
+  if (display_ != nullptr) end_ = NextRequest(display_);
+}
+
+bool XRequestWatch::Answered() const {
+  if (display_ == nullptr) return true;
+  if (end_ == 0) return false;
+  return LastKnownRequestProcessed(display_) + 1 >= end_;
 }
 
 }  // namespace nupe::platform_detail

@@ -49,4 +49,36 @@ class XErrorTrap {
   static int Count(::Display* display, XErrorEvent* event);
 };
 
+// The errors of a run of requests, learned as they come back, without a
+// round trip: for requests whose answer is not waited for (a frame's put),
+// whose errors the next frame looks at. Errors of the watched requests go
+// here, whatever trap is set when they arrive.
+class XRequestWatch {
+ public:
+  XRequestWatch() = default;
+  ~XRequestWatch();
+  XRequestWatch(const XRequestWatch&) = delete;
+  XRequestWatch& operator=(const XRequestWatch&) = delete;
+
+  // The requests made from now until End are watched (the errors of the
+  // ones watched before are forgotten).
+  void Begin(::Display* display);
+  void End();
+  // Whether the server is known to have handled every watched request (no
+  // round trip: from the answers and events read so far).
+  bool Answered() const;
+  // Whether any watched request failed, of those answered so far.
+  bool Failed() const { return errors_ != 0; }
+
+ private:
+  friend int CountWatchedError(::Display* display, XErrorEvent* event);
+  ::Display* display_ = nullptr;
+  unsigned long first_ = 0, end_ = 0;  // serials first .. end - 1; end 0 while open
+  int errors_ = 0;
+  XRequestWatch* next_ = nullptr;
+};
+
+// Counts `event` for the watch its request belongs to; 0 when there is none.
+int CountWatchedError(::Display* display, XErrorEvent* event);
+
 }  // namespace nupe::platform_detail

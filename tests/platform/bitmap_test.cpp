@@ -318,5 +318,30 @@ TEST(PixelStore, NewBytesAreZeroAfterEveryResize) {
   EXPECT_TRUE(std::all_of(large.begin(), large.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
+// Someone else's bytes are used in place and never freed (ASan would see a
+// free of memory that malloc never gave); a copy or a resize is memory of
+// its own.
+TEST(PixelStore, BorrowedBytesAreUsedInPlaceAndCopiedOut) {
+  std::vector<std::uint8_t> theirs{1, 2, 3, 4};
+  PixelBytes copy;
+  {
+    PixelBytes borrowed = PixelBytes::Borrowed(theirs.data(), theirs.size());
+    EXPECT_TRUE(borrowed.IsBorrowed());
+    borrowed[1] = 7;
+    EXPECT_EQ(theirs[1], 7);
+    copy = borrowed;
+    PixelBytes moved = std::move(borrowed);
+    EXPECT_TRUE(moved.IsBorrowed());
+    EXPECT_EQ(moved.data(), theirs.data());
+    PixelBytes grown = PixelBytes::Borrowed(theirs.data(), theirs.size());
+    grown.resize(6);
+    EXPECT_FALSE(grown.IsBorrowed());
+    EXPECT_NE(grown.data(), theirs.data());
+  }
+  EXPECT_FALSE(copy.IsBorrowed());
+  copy[0] = 9;
+  EXPECT_EQ(theirs, (std::vector<std::uint8_t>{1, 7, 3, 4}));
+}
+
 }  // namespace
 }  // namespace nupe

@@ -26,40 +26,50 @@ std::vector<int> Coverage(const std::vector<Rect>& rects, int w, int h) {
 }
 
 TEST(ChangeRegion, CoversEveryMarkedPixelOnceAndLittleElse) {
-  constexpr int kW = 333, kH = 201;
-  std::mt19937 random(5);
-  ChangeRegion region;
-  region.Reset(kW, kH);
-  for (int round = 0; round < 50; ++round) {
-    std::vector<Rect> marked;
-    const int count = 1 + static_cast<int>(random() % 120);
-    for (int i = 0; i < count; ++i) {
-      const int x = static_cast<int>(random() % (kW + 80)) - 40, y = static_cast<int>(random() % (kH + 60)) - 30;
-      const Rect r{x, y, x + 1 + static_cast<int>(random() % 50), y + 1 + static_cast<int>(random() % 34)};
-      marked.push_back(r);
-      region.Mark(r);
+  // A few cells' worth of marks, and more than the region sends as they are.
+  struct Case {
+    int w, h, most, rounds;
+  };
+  for (const Case c : {Case{333, 201, 120, 50}, Case{1200, 900, 3000, 4}}) {
+    SCOPED_TRACE(std::to_string(c.most) + " marks at most");
+    std::mt19937 random(5);
+    ChangeRegion region;
+    region.Reset(c.w, c.h);
+    for (int round = 0; round < c.rounds; ++round) {
+      std::vector<Rect> marked;
+      const int count = c.rounds > 4 ? 1 + static_cast<int>(random() % c.most) : c.most;
+      for (int i = 0; i < count; ++i) {
+        const int x = static_cast<int>(random() % (c.w + 80)) - 40, y = static_cast<int>(random() % (c.h + 60)) - 30;
+        const Rect r{x, y, x + 1 + static_cast<int>(random() % 50), y + 1 + static_cast<int>(random() % 34)};
+        marked.push_back(r);
+        region.Mark(r);
+      }
+      const std::vector<Rect> taken = region.Take();
+      const std::vector<int> want = Coverage(marked, c.w, c.h), got = Coverage(taken, c.w, c.h);
+      long long missed = 0, twice = 0, extra = 0, changed = 0;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        missed += want[i] > 0 && got[i] == 0;
+        twice += got[i] > 1;
+        extra += want[i] == 0 && got[i] > 0;
+        changed += want[i] > 0;
+      }
+      ASSERT_EQ(missed, 0) << "round " << round;
+      ASSERT_EQ(twice, 0) << "round " << round;
+      EXPECT_LE(taken.size(), ChangeRegion::kMaxRectangles) << "round " << round;
+      // A join adds at most a rectangle's worth of pixels, unless there were
+      // too many rectangles to send.
+      if (count <= static_cast<int>(ChangeRegion::kMaxRectangles))
+        EXPECT_LE(extra, count * ChangeRegion::kRectangleCost) << "round " << round;
+      else EXPECT_LE(extra, changed) << "round " << round;
+      for (const Rect& r : taken) {
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, c.w);
+        EXPECT_LE(r.bottom, c.h);
+      }
+      EXPECT_TRUE(region.Empty());
+      EXPECT_GT(changed, 0);
     }
-    const std::vector<Rect> taken = region.Take();
-    const std::vector<int> want = Coverage(marked, kW, kH), got = Coverage(taken, kW, kH);
-    int missed = 0, twice = 0, extra = 0, changed = 0;
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      missed += want[i] > 0 && got[i] == 0;
-      twice += got[i] > 1;
-      extra += want[i] == 0 && got[i] > 0;
-      changed += want[i] > 0;
-    }
-    ASSERT_EQ(missed, 0) << "round " << round;
-    ASSERT_EQ(twice, 0) << "round " << round;
-    // Whole tiles only: at most a tile's width more around each rectangle.
-    EXPECT_LE(extra, count * (50 + 34 + ChangeRegion::kTile) * 2 * ChangeRegion::kTile) << "round " << round;
-    for (const Rect& r : taken) {
-      EXPECT_GE(r.left, 0);
-      EXPECT_GE(r.top, 0);
-      EXPECT_LE(r.right, kW);
-      EXPECT_LE(r.bottom, kH);
-    }
-    EXPECT_TRUE(region.Empty());
-    EXPECT_GT(changed, 0);
   }
 }
 

@@ -153,67 +153,71 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
 // Random frames of cells on a small screen, many of them standing where the
 // shown frame drew them, some moved, swapped in drawing order or drawn twice;
 // each cell paints its whole rectangle in a value of its own. Every pixel in
-// which the two frames differ lies in a rectangle that is sent.
+// which the two frames differ lies in a rectangle that is sent: with buffers
+// that flip, and with one buffer that a present leaves as it was.
 TEST(FrameHistory, TheChangedRectanglesCoverEveryPixelThatDiffers) {
-  constexpr std::int32_t kScreenW = 160, kScreenH = 100;
-  static FrameHistory history;
-  std::mt19937 rng(20261220);
-  auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-  struct Placed {
-    std::int32_t x, y, row, column;
-  };
-  auto paint = [&](const std::vector<Placed>& cells, BufferContents& record, std::vector<std::uint32_t>& screen) {
-    record.Start(FrameBase::Background, true);
-    screen.assign(static_cast<std::size_t>(kScreenW * kScreenH), 0);
-    for (const Placed& p : cells) {
-      const ClippedCell c = ClipCell(p.x, p.y, p.row, p.column, kScreenW, kScreenH);
-      if (!c.Drawn) continue;
-      record.Add(c.X, c.Y, c.Source);
-      const std::uint32_t value = static_cast<std::uint32_t>(((p.x * 131 + p.y) * 31 + p.row) * 37 + p.column + 1);
-      for (std::int32_t y = 0; y < c.Source.bottom - c.Source.top; ++y)
-        for (std::int32_t x = 0; x < c.Source.right - c.Source.left; ++x)
-          screen[static_cast<std::size_t>((c.Y + y) * kScreenW + c.X + x)] = value;
-    }
-  };
-  std::vector<std::uint32_t> shownScreen, backScreen;
-  long left = 0, sent = 0;
-  for (int round = 0; round < 3000; ++round) {
-    std::vector<Placed> shown, back;
-    const int n = uniform(0, 14);
-    for (int i = 0; i < n; ++i)
-      shown.push_back({uniform(-60, kScreenW + 10), uniform(-40, kScreenH + 10), uniform(1, 12), uniform(0, 19)});
-    for (const Placed& p : shown) {
-      const int fate = uniform(0, 9);
-      if (fate < 6) back.push_back(p);                                                   // stands still
-      else if (fate == 6) back.push_back({p.x + uniform(-2, 2), p.y, p.row, p.column});  // moves
-      else if (fate == 7) back.push_back({p.x, p.y, p.row, (p.column + 1) % 20});        // changes pose
-      else if (fate == 8) {
-        back.push_back(p);
-        back.push_back(p);
-      }  // drawn twice
-    }
-    for (std::size_t i = 1; i < back.size(); ++i)
-      if (uniform(0, 5) == 0) std::swap(back[i - 1], back[i]);  // drawn in another order
-    paint(shown, history.Back(), shownScreen);
-    history.Flipped();
-    paint(back, history.Back(), backScreen);
-    const Rect* rects = nullptr;
-    std::size_t count = 0;
-    ASSERT_TRUE(history.ChangedSinceShown(rects, count));
-    for (std::int32_t y = 0; y < kScreenH; ++y)
-      for (std::int32_t x = 0; x < kScreenW; ++x) {
-        const std::size_t at = static_cast<std::size_t>(y * kScreenW + x);
-        if (backScreen[at] == shownScreen[at]) continue;
-        bool covered = false;
-        for (std::size_t k = 0; k < count && !covered; ++k)
-          covered = x >= rects[k].left && x < rects[k].right && y >= rects[k].top && y < rects[k].bottom;
-        ASSERT_TRUE(covered) << "round " << round << ": pixel " << x << "," << y << " differs but is not sent";
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "one buffer" : "two buffers");
+    constexpr std::int32_t kScreenW = 160, kScreenH = 100;
+    static FrameHistory history;
+    std::mt19937 rng(20261220);
+    auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    struct Placed {
+      std::int32_t x, y, row, column;
+    };
+    auto paint = [&](const std::vector<Placed>& cells, BufferContents& record, std::vector<std::uint32_t>& screen) {
+      record.Start(FrameBase::Background, true);
+      screen.assign(static_cast<std::size_t>(kScreenW * kScreenH), 0);
+      for (const Placed& p : cells) {
+        const ClippedCell c = ClipCell(p.x, p.y, p.row, p.column, kScreenW, kScreenH);
+        if (!c.Drawn) continue;
+        record.Add(c.X, c.Y, c.Source);
+        const std::uint32_t value = static_cast<std::uint32_t>(((p.x * 131 + p.y) * 31 + p.row) * 37 + p.column + 1);
+        for (std::int32_t y = 0; y < c.Source.bottom - c.Source.top; ++y)
+          for (std::int32_t x = 0; x < c.Source.right - c.Source.left; ++x)
+            screen[static_cast<std::size_t>((c.Y + y) * kScreenW + c.X + x)] = value;
       }
-    left += history.Back().Count + static_cast<long>(shown.size()) - static_cast<long>(count);
-    sent += static_cast<long>(count);
-    history.Flipped();
+    };
+    std::vector<std::uint32_t> shownScreen, backScreen;
+    long left = 0, sent = 0;
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<Placed> shown, back;
+      const int n = uniform(0, 14);
+      for (int i = 0; i < n; ++i)
+        shown.push_back({uniform(-60, kScreenW + 10), uniform(-40, kScreenH + 10), uniform(1, 12), uniform(0, 19)});
+      for (const Placed& p : shown) {
+        const int fate = uniform(0, 9);
+        if (fate < 6) back.push_back(p);                                                   // stands still
+        else if (fate == 6) back.push_back({p.x + uniform(-2, 2), p.y, p.row, p.column});  // moves
+        else if (fate == 7) back.push_back({p.x, p.y, p.row, (p.column + 1) % 20});        // changes pose
+        else if (fate == 8) {
+          back.push_back(p);
+          back.push_back(p);
+        }  // drawn twice
+      }
+      for (std::size_t i = 1; i < back.size(); ++i)
+        if (uniform(0, 5) == 0) std::swap(back[i - 1], back[i]);  // drawn in another order
+      paint(shown, history.Back(), shownScreen);
+      history.Flipped(kept);
+      paint(back, history.Back(), backScreen);
+      const Rect* rects = nullptr;
+      std::size_t count = 0;
+      ASSERT_TRUE(history.ChangedSinceShown(rects, count));
+      for (std::int32_t y = 0; y < kScreenH; ++y)
+        for (std::int32_t x = 0; x < kScreenW; ++x) {
+          const std::size_t at = static_cast<std::size_t>(y * kScreenW + x);
+          if (backScreen[at] == shownScreen[at]) continue;
+          bool covered = false;
+          for (std::size_t k = 0; k < count && !covered; ++k)
+            covered = x >= rects[k].left && x < rects[k].right && y >= rects[k].top && y < rects[k].bottom;
+          ASSERT_TRUE(covered) << "round " << round << ": pixel " << x << "," << y << " differs but is not sent";
+        }
+      left += history.Back().Count + static_cast<long>(shown.size()) - static_cast<long>(count);
+      sent += static_cast<long>(count);
+      history.Flipped(kept);
+    }
+    EXPECT_GT(left, sent / 4) << "cells standing still should mostly be left out";
   }
-  EXPECT_GT(left, sent / 4) << "cells standing still should mostly be left out";
 }
 
 // Only a present of what changed reads the cells' ink. An offscreen display
