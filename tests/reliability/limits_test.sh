@@ -245,6 +245,12 @@ while True:
         continue
       fi
       terminate
+      # The window may be up before what runs out: the run then ends by
+      # itself, out of memory, as the signal comes.
+      if [ "$exit_code" = 1 ] && [ "$(wc -l <"$WORK/stderr")" = 1 ] && grep -q '^nupe: out of memory' "$WORK/stderr"; then
+        short=$((short + 1))
+        continue
+      fi
       if [ "$exit_code" != 0 ] || [ "$took_ms" -ge 1000 ] || ! no_crash_in "$WORK/stderr"; then
         fail "ulimit -v $kb; nupe $mode: exit code $exit_code ${took_ms} ms after SIGTERM; $(head -c 300 "$WORK/stderr")"
       fi
