@@ -326,7 +326,9 @@ def measure_wayland(saver, size, count, speed, seconds, soak_minutes=None):
             # The program itself takes the saver's switch; the test program
             # is the saver alone.
             command = [bin_copy] + (["/s"] if os.path.basename(saver) == "nupe" else [])
-            program = subprocess.Popen(user + command, env=dict(env, NUPE_REGISTRY=hive),
+            # A marker of its own: other runs as nobody must not make it the second instance.
+            marker = os.path.join(env["XDG_RUNTIME_DIR"], "nupe")
+            program = subprocess.Popen(user + command, env=dict(env, NUPE_REGISTRY=hive, NUPE_MARKER_DIR=marker),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             while corner_pixel(env, user) != NAVY:
                 if program.poll() is not None or time.monotonic() - start > 20:
