@@ -14,6 +14,13 @@ long long Area(const Rect& r) {
 
 bool Empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// The pixels the bounding box of a and b covers beyond a and b themselves.
+long long Added(const Rect& a, const Rect& b, const Rect& bounds) {
+  const Rect overlap{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
+  return Area(bounds) - Area(a) - Area(b) + (Empty(overlap) ? 0 : Area(overlap));
+}
+
 Rect Bounds(const Rect& a, const Rect& b) {
   return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
@@ -120,8 +127,33 @@ const std::vector<Rect>& CommitDamage::Limit(const std::vector<Rect>& changed, s
     }
     if (wanted <= kBands || MeasureRegion(current_, previous_).Rects <= kMaxRects) break;
   }
+  // A few changes may repaint less merged as they lie.
+  if (changed.size() <= kMaxFreeMerge) {
+    free_.assign(changed.begin(), changed.end());
+    MergeFreely(free_);
+    if (MeasureRegion(free_, previous_).Repainted < MeasureRegion(current_, previous_).Repainted)
+      std::swap(free_, current_);
+  }
   std::swap(previous_, current_);
   return previous_;
+}
+
+void CommitDamage::MergeFreely(std::vector<Rect>& rects) const {
+  while (rects.size() > 1 && (rects.size() > kMaxRects || MeasureRegion(rects, previous_).Rects > kMaxRects)) {
+    std::size_t bi = 0, bj = 1;
+    long long best = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const long long c = Added(rects[i], rects[j], Bounds(rects[i], rects[j]));
+        if (c < best) {
+          best = c;
+          bi = i;
+          bj = j;
+        }
+      }
+    rects[bi] = Bounds(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
 }
 
 }  // namespace nupe::platform_detail

@@ -13,7 +13,9 @@
 // (kBands of them, the same for every commit, so two commits' rectangles
 // share their bands), and neighbours in a band are joined, always the pair
 // with the narrowest gap (the least area added), until there are at most
-// kMaxRects and the region with the commit before's holds no more.
+// kMaxRects and the region with the commit before's holds no more. A few
+// changes are also merged as they lie, the pair whose bounding box adds the
+// least area first, and the way that repaints less goes out.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,6 +31,10 @@ class CommitDamage {
   // out joined (three repaint least on wlroots' pixman renderer: fewer make
   // taller spans, more leave fewer spans to each band).
   static constexpr int kBands = 3;
+  // Up to this many changes are also merged without bands, and whichever
+  // way repaints less is sent (a few figures in bands would repaint much
+  // of their height; more of them are never better merged so).
+  static constexpr std::size_t kMaxFreeMerge = 24;
 
   // The damage for a commit that changed `changed` (buffer pixels, none
   // empty), merged as above; it is remembered as the commit before's for the
@@ -49,7 +55,11 @@ class CommitDamage {
     std::size_t Index = 0;  // of the span after it
   };
 
-  std::vector<Rect> previous_, current_;
+  // Merges `rects` without bands, the pair whose bounding box adds the
+  // least area first, until the limits above hold.
+  void MergeFreely(std::vector<Rect>& rects) const;
+
+  std::vector<Rect> previous_, current_, free_;
   // Scratch, kept so that a frame allocates little.
   std::vector<Span> spans_[kBands];
   std::vector<Gap> gaps_;

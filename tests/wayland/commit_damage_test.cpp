@@ -106,7 +106,8 @@ TEST(CommitDamage, AScatteredCrowdNeverFallsBackToTheBoundingBox) {
   EXPECT_LT(repainted / 20, kWidth * kHeight / 2);
 }
 
-// Neighbours in a band are joined across the narrowest gaps first.
+// A row of 21 changes: the two with the narrowest gap are joined, and the
+// row is not stretched to a band.
 TEST(CommitDamage, TheNarrowestGapsCloseFirst) {
   CommitDamage damage;
   std::vector<Rect> changed;
@@ -116,9 +117,9 @@ TEST(CommitDamage, TheNarrowestGapsCloseFirst) {
   ASSERT_EQ(sent.size(), CommitDamage::kMaxRects);
   EXPECT_TRUE(Covers(sent, changed));
   for (const Rect& r : sent) {
-    // The first band, whole.
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.bottom, 100);
+    // Merged as they lie: no taller than the row they are in.
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.bottom, 20);
     if (r.left == 100) {
       EXPECT_EQ(r.right, 130);
     } else {
