@@ -17,6 +17,7 @@ the same runs, on the same kind of server.
                    by run beside the X11 one: its CPU and sway's against the
                    X11 saver's and Xvfb's, and its memory (frames are not
                    counted there).
+  --wayland-before SAVER  an earlier Wayland saver, run by run beside it.
   --soak MINUTES   instead: the Wayland saver's memory every 30 s over that
                    long, and the X11 saver's beside it.
 
@@ -328,7 +329,9 @@ def measure_wayland(saver, size, count, speed, seconds, soak_minutes=None):
             # The program itself takes the saver's switch; the test program
             # is the saver alone.
             command = [bin_copy] + (["/s"] if os.path.basename(saver) == "nupe" else [])
-            program = subprocess.Popen(user + command, env=dict(env, NUPE_REGISTRY=hive),
+            # A marker of its own: other runs as nobody must not make it the second instance.
+            marker = os.path.join(env["XDG_RUNTIME_DIR"], "nupe")
+            program = subprocess.Popen(user + command, env=dict(env, NUPE_REGISTRY=hive, NUPE_MARKER_DIR=marker),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             while corner_pixel(env, user) != NAVY:
                 if program.poll() is not None or time.monotonic() - start > 20:
@@ -378,18 +381,25 @@ def report(title, runs):
 
 
 def run_wayland_pair(args, title, size, count, speed):
-    """The X11 saver on Xvfb and the Wayland saver on headless sway, turn about."""
-    x11, wayland = [], []
+    """The X11 saver on Xvfb and the Wayland saver on headless sway (and an
+    earlier Wayland saver beside it), turn about."""
+    x11, wayland, before = [], [], []
     for _ in range(args.runs):
         x11.append(measure(os.path.join(args.build, "host", "nupe") if not args.x11 else args.x11, size, count,
                            speed, False, args.seconds, frames_counted=False))
         wayland.append(measure_wayland(args.wayland, size, count, speed, args.seconds))
+        if args.wayland_before:
+            before.append(measure_wayland(args.wayland_before, size, count, speed, args.seconds))
     report(f"X11 saver on Xvfb, {title}", x11)
+    if before:
+        report(f"Wayland saver before, on headless sway, {title}", before)
     report(f"Wayland saver on headless sway, {title}", wayland)
-    ratios = [w["together (%)"] / x["together (%)"] for x, w in zip(x11, wayland) if x["together (%)"] > 0]
-    if ratios:
-        print(f"\n  Wayland / X11, saver + server CPU, run by run: min {min(ratios):.2f} / median "
-              f"{statistics.median(ratios):.2f}  ({', '.join(f'{r:.2f}' for r in ratios)})")
+    for name, runs in ([("before", before)] if before else []) + [("", wayland)]:
+        ratios = [w["together (%)"] / x["together (%)"] for x, w in zip(x11, runs) if x["together (%)"] > 0]
+        if ratios:
+            print(f"\n  Wayland{' ' + name if name else ''} / X11, saver + server CPU, run by run: min "
+                  f"{min(ratios):.2f} / median {statistics.median(ratios):.2f}  "
+                  f"({', '.join(f'{r:.2f}' for r in ratios)})")
 
 
 def run_soak(args, size, count, speed):
@@ -436,6 +446,7 @@ def main():
     parser.add_argument("--no-frames", action="store_true",
                         help="do not count frames (the counting costs the X server a little)")
     parser.add_argument("--wayland", help="the Wayland saver to measure beside the X11 one, under headless sway")
+    parser.add_argument("--wayland-before", help="with --wayland: an earlier Wayland saver to measure beside it")
     parser.add_argument("--x11", help="the X11 saver to measure (default: BUILD_DIR/host/nupe)")
     parser.add_argument("--soak", type=float, help="with --wayland: minutes of memory samples instead")
     args = parser.parse_args()

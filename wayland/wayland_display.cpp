@@ -85,6 +85,7 @@ void WaylandDisplay::DestroySurface() {
   surface_ = nullptr;
   configured_ = false;
   configuredWidth_ = configuredHeight_ = 0;
+  damage_.Forget();
 }
 
 bool WaylandDisplay::WaitForConfigure() {
@@ -123,6 +124,7 @@ bool WaylandDisplay::MakeBuffers(std::int32_t width, std::int32_t height) {
     stride_ = stride;
     sinceCommit_.Reset(width, height);
     sinceCommit_.MarkAll();
+    damage_.Forget();
     ConfigurePainter();
   }
   close(fd);
@@ -157,8 +159,9 @@ WaylandDisplay::Buffer* WaylandDisplay::FreeBuffer() {
   return nullptr;
 }
 
-void WaylandDisplay::Commit(Buffer& buffer, const std::vector<Rect>& damage) {
+void WaylandDisplay::Commit(Buffer& buffer, const std::vector<Rect>& changed) {
   static const wl_callback_listener frameListener = {OnFrameDone};
+  const std::vector<Rect>& damage = damage_.Limit(changed, bufferHeight_);
   wl_surface_attach(surface_, buffer.Proxy, 0, 0);
   for (const Rect& r : damage) {
     if (connection_->CompositorVersion() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {

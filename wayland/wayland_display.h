@@ -10,8 +10,9 @@
 // Two wl_shm buffers of the surface's size, made when the size is first
 // known or changes, never per frame. A present paints into the first one
 // the compositor is not holding only what changed since that buffer was
-// last painted, and damages only what changed since the last commit (a
-// present that changed nothing commits nothing). A
+// last painted, and damages only what changed since the last commit, in
+// few enough rectangles that the compositor repaints no bounding box of
+// them (CommitDamage; a present that changed nothing commits nothing). A
 // compositor that copies a buffer as it is committed (a GL renderer's
 // upload) gives it back at once, so the first buffer serves every frame
 // and the second is never touched: its pages are never made (the memory
@@ -39,6 +40,7 @@
 #include "platform/memory_display.h"
 #include "platform/present_pixels.h"
 #include "platform/present_region.h"
+#include "wayland/commit_damage.h"
 #include "wayland/wayland_connection.h"
 
 namespace nupe::platform_detail {
@@ -102,7 +104,7 @@ class WaylandDisplay final : public MemoryDisplay {
   void Mark(const Rect* changed, std::size_t count);
   bool Ready() const;
   Buffer* FreeBuffer();
-  void Commit(Buffer& buffer, const std::vector<Rect>& damage);
+  void Commit(Buffer& buffer, const std::vector<Rect>& changed);
 
   // The shells' events.
   static void OnLayerConfigure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t width,
@@ -144,6 +146,7 @@ class WaylandDisplay final : public MemoryDisplay {
   bool whole_ = true;  // the next frame shown goes out whole
   FramePainter painter_;
   ChangeRegion sinceCommit_;  // what changed since the last commit
+  CommitDamage damage_;       // what a commit damages of it
   std::vector<Rect> black_;   // the damage of a new mode's black
   Counts counts_;
 };

@@ -189,8 +189,9 @@ case "$name" in
     ;;
   damage)
     # Every commit after the first two (the black of the new mode, the first
-    # frame) damages only what changed: a handful of
-    # small rectangles, never the whole surface.
+    # frame) damages what changed in at most 20 rectangles (merged so that
+    # the compositor repaints no bounding box of them), never the whole
+    # surface nor half of it.
     sway_start 800x600
     hive Count=10 BackColor=clNavy Speed=2
     session_vars=(WAYLAND_DEBUG=client)
@@ -199,7 +200,7 @@ case "$name" in
     sleep 2
     as_user wtype -s 500 x
     expect_exit "a key"
-    read -r commits full rects area < <(awk '
+    read -r commits full rects area most < <(awk '
       /-> wl_surface@[0-9]+\.damage_buffer\(/ {
         split($0, a, "(");
         split(a[2], v, /[,)] */);
@@ -209,16 +210,19 @@ case "$name" in
       /-> wl_surface@[0-9]+\.commit\(\)/ {
         if (n > 0) {
           commits++;
-          if (commits > 2) { rects += n; area += size; if (whole > 0) full++; if (size > max) max = size }
+          if (commits > 2) {
+            rects += n; area += size; if (whole > 0) full++; if (size > max) max = size; if (n > most) most = n
+          }
         }
         n = 0; size = 0; whole = 0;
       }
-      END { printf "%d %d %d %d\n", commits, full, rects, max }' "$session/saver.log")
+      END { printf "%d %d %d %d %d\n", commits, full, rects, max, most }' "$session/saver.log")
     echo "commits with damage: $commits; later ones (past the first two) damaging the whole surface: $full;" \
-      "their rectangles: $rects; the largest damaged area of one: $area pixels of 480000"
+      "their rectangles: $rects, at most $most in one; the largest damaged area of one: $area pixels of 480000"
     [ "$commits" -ge 20 ] || fail "only $commits commits"
     [ "$full" = 0 ] || fail "$full commits past the first two damaged the whole surface"
-    [ "$area" -lt 120000 ] || fail "a commit damaged $area pixels, a quarter of the surface or more"
+    [ "$most" -le 20 ] || fail "a commit damaged $most rectangles"
+    [ "$area" -lt 240000 ] || fail "a commit damaged $area pixels, half the surface or more"
     [ "$rects" -ge "$((commits - 2))" ] || fail "commits without damage"
     ;;
   *)

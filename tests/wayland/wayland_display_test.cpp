@@ -406,6 +406,39 @@ TEST(WaylandDisplay, DamagesOnlyWhatChanged) {
   EXPECT_EQ(ours.Sent().Commits, commits);
 }
 
+// A crowd's worth of scattered changes, frame after frame: each commit
+// damages at most 20 rectangles, and the screen still shows every change.
+TEST(WaylandDisplay, ScatteredChangesGoOutInFewRectanglesAndAllShow) {
+  auto video = Open();
+  ASSERT_TRUE(video);
+  auto display = Entered(*video, 1024, 768, 32);
+  ASSERT_TRUE(display);
+  auto& ours = Ours(*display);
+  ASSERT_EQ(display->BackBuffer()->Fill(Pattern(1024, 768, pf32bit, 5)), DisplayStatus::Ok);
+  ASSERT_EQ(PresentShown(*display, nullptr, 0), DisplayStatus::Ok);
+  std::unique_ptr<Surface> ink;
+  ASSERT_EQ(display->MakeSurface(30, 40, ink), DisplayStatus::Ok);
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<std::int32_t> x(0, 1024 - 30), y(0, 768 - 40);
+  TBitmap frame;
+  for (int f = 0; f < 3; ++f) {
+    MemorySurface& front = *ours.FrontBuffer();
+    Surface& back = *display->BackBuffer();
+    ASSERT_EQ(back.Copy(Point{0, 0}, front, Rect{0, 0, 1024, 768}, false), DisplayStatus::Ok);
+    ASSERT_EQ(ink->Fill(COLORREF{0x00000010u * static_cast<std::uint32_t>(f + 1)}), DisplayStatus::Ok);
+    std::vector<Rect> changes;
+    for (int i = 0; i < 60; ++i) {
+      const Rect r{x(rng), y(rng), 0, 0};
+      changes.push_back(Rect{r.left, r.top, r.left + 30, r.top + 40});
+      ASSERT_EQ(back.Copy(Point{r.left, r.top}, *ink, Rect{0, 0, 30, 40}, false), DisplayStatus::Ok);
+    }
+    ASSERT_TRUE(back.Read(frame));
+    ASSERT_EQ(PresentShown(*display, changes.data(), changes.size()), DisplayStatus::Ok);
+    EXPECT_LE(ours.Sent().LastDamage.size(), CommitDamage::kMaxRects);
+  }
+  EXPECT_EQ(ShownWithin("HEADLESS-1", Painted(frame.Pixels(), 1024, 768)), 0u);
+}
+
 class HeldPresents : public ::testing::TestWithParam<bool> {};
 
 // Presents while the compositor is stopped: it sends no frame callback and
