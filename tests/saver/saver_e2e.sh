@@ -28,8 +28,8 @@ hive() {
 saver=""
 mover=""
 cleanup() {
-  [ -n "$mover" ] && kill "$mover" 2>/dev/null
-  [ -n "$saver" ] && kill "$saver" 2>/dev/null
+  if [ -n "$mover" ]; then kill "$mover" 2>/dev/null || true; fi
+  if [ -n "$saver" ]; then kill "$saver" 2>/dev/null || true; fi
   wait 2>/dev/null || true
 }
 trap cleanup EXIT

@@ -29,7 +29,7 @@ hive() {
 
 run=""
 cleanup() {
-  [ -n "$run" ] && kill "$run" 2>/dev/null
+  if [ -n "$run" ]; then kill "$run" 2>/dev/null || true; fi
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
