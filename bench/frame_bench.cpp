@@ -24,16 +24,11 @@
 // counters give, per frame, the CPU of this process (saver_us), of the X
 // server (server_us) and both (total_us); the flips are not paced.
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +38,7 @@
 #include "platform/monitors.h"
 #include "platform/present_region.h"
 #include "platform/video.h"
+#include "private_xvfb.h"
 #include "saver/frame.h"
 #include "saver/still_host.h"
 
@@ -304,69 +300,10 @@ BENCHMARK(BM_PresentPixels)->Arg(50)->Arg(500)->Iterations(300)->Unit(benchmark:
 // The benchmark's own Xvfb, started on first use and ended at exit. The
 // process keeps the one X connection it opens, so every benchmark that
 // shows frames shares this server.
-class XServer {
- public:
-  static XServer& Get() {
-    static XServer server;
-    return server;
-  }
-  bool Running() const { return pid_ > 0; }
-  // One monitor's size; the screen is three of them side by side.
-  std::int32_t Width() const { return width_; }
-  std::int32_t Height() const { return height_; }
-  // CPU the server has used, in nanoseconds (the scheduler's own count).
-  std::int64_t CpuNanoseconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/schedstat");
-    long long ns = 0;
-    in >> ns;
-    return ns;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  XServer() {
-    const char* size = std::getenv("NUPE_BENCH_SCREEN");
-    if (size == nullptr || std::sscanf(size, "%dx%d", &width_, &height_) != 2) {
-      width_ = kW;
-      height_ = kH;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(3 * width_) + "x" + std::to_string(height_) + "x24";
-    const std::string fd = std::to_string(fds[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid_ < 0 || number.empty()) {
-      pid_ = -1;
-      return;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-
-  pid_t pid_ = -1;
-  std::int32_t width_ = 0, height_ = 0;
-};
-
-std::int64_t OwnCpuNanoseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+// Three monitors of kW x kH (or NUPE_BENCH_SCREEN's size) side by side.
+PrivateXvfb& Server() {
+  static PrivateXvfb server(BenchScreen(kW, kH), 3);
+  return server;
 }
 
 // The saver at one monitor's size with `count` figures as they start, its
@@ -375,7 +312,7 @@ std::int64_t OwnCpuNanoseconds() {
 // shakes the desktop every frame, so every frame is sent whole.
 void SaverOnX(benchmark::State& state, std::int32_t count, bool desktop, bool shaken, std::uint32_t pauseMs = 0,
               std::size_t monitors = 1) {
-  XServer& x = XServer::Get();
+  PrivateXvfb& x = Server();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   static const std::unique_ptr<Video> video = OpenVideo(nullptr);
   if (!video) return state.SkipWithError("no X display");

@@ -15,91 +15,29 @@
 // present's end. x_connections counts the process's sockets then: its
 // connections to the X server.
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/monitors.h"
 #include "platform/video.h"
+#include "private_xvfb.h"
 
 namespace nupe {
 namespace {
 
 // The benchmark's own Xvfb, started on first use and ended at exit.
-class XServer {
- public:
-  static XServer& Get() {
-    static XServer server;
-    return server;
-  }
-  bool Running() const { return pid_ > 0; }
-  std::int32_t Width() const { return width_; }
-  std::int32_t Height() const { return height_; }
-  // CPU the server has used, in nanoseconds (the scheduler's own count).
-  std::int64_t CpuNanoseconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/schedstat");
-    long long ns = 0;
-    in >> ns;
-    return ns;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  XServer() {
-    const char* size = std::getenv("NUPE_BENCH_SCREEN");
-    if (size == nullptr || std::sscanf(size, "%dx%d", &width_, &height_) != 2) {
-      width_ = 1920;
-      height_ = 1080;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
-    const std::string fd = std::to_string(fds[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid_ < 0 || number.empty()) {
-      pid_ = -1;
-      return;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-
-  pid_t pid_ = -1;
-  std::int32_t width_ = 0, height_ = 0;
-};
-
-std::int64_t OwnCpuNanoseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+// The screen's size: NUPE_BENCH_SCREEN, else 1920 x 1080.
+PrivateXvfb& Server() {
+  static PrivateXvfb server(BenchScreen(1920, 1080));
+  return server;
 }
 
 // 500 figures' cells (50 × 34) across the screen, and their snore glyphs'
@@ -143,7 +81,7 @@ class Presenter {
 };
 
 void Presents(benchmark::State& state, bool whole) {
-  XServer& x = XServer::Get();
+  PrivateXvfb& x = Server();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   const Monitor monitor{0, 0, x.Width(), x.Height(), true};
   auto p = std::make_unique<Presenter>(monitor);
@@ -202,7 +140,7 @@ int StartChild(std::chrono::steady_clock::time_point began) {
 }
 
 void BM_Start(benchmark::State& state) {
-  XServer& x = XServer::Get();
+  PrivateXvfb& x = Server();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   int sockets = 0;
   for (auto _ : state) {

@@ -12,21 +12,17 @@
 // "sent_kpx" the thousands of pixels in the rectangles a present of what
 // changed sends, and "ns_per_px" the CPU of both per pixel sent.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "display/headless_display.h"
 #include "platform/video.h"
+#include "private_xvfb.h"
 #include "saver/frame.h"
 #include "saver/still_host.h"
 
@@ -48,16 +44,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace nupe {
 namespace {
 
-struct ScreenSize {
-  std::int32_t W = 3840, H = 2160;
-};
-
-ScreenSize BenchScreen() {
-  ScreenSize s;
-  const char* size = std::getenv("NUPE_BENCH_SCREEN");
-  if (size != nullptr && std::sscanf(size, "%dx%d", &s.W, &s.H) != 2) s = ScreenSize{};
-  return s;
-}
+// NUPE_BENCH_SCREEN's size, else 3840 x 2160.
+BenchScreenSize ScaleScreen() { return BenchScreen(3840, 2160); }
 
 TBitmap DesktopPicture(std::int32_t w, std::int32_t h) {
   TBitmap desktop(w, h, pf32bit);
@@ -79,7 +67,7 @@ void StartSaver(SaverState& s, std::int32_t w, std::int32_t h, std::int32_t scal
 }
 
 void BM_ScaledFrame(benchmark::State& state) {
-  const ScreenSize screen = BenchScreen();
+  const BenchScreenSize screen = ScaleScreen();
   static SaverState s;
   StartSaver(s, screen.W, screen.H, static_cast<std::int32_t>(state.range(0)));
   SetUpSaverDisplay(s, HeadlessDisplayServices(DesktopPicture(screen.W, screen.H)));
@@ -102,67 +90,17 @@ void BM_ScaledFrame(benchmark::State& state) {
 BENCHMARK(BM_ScaledFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The benchmark's own Xvfb of the screen's size, ended at exit.
-class XServer {
- public:
-  static XServer& Get() {
-    static XServer server;
-    return server;
-  }
-  bool Running() const { return pid_ > 0; }
-  std::int64_t CpuNanoseconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/schedstat");
-    long long ns = 0;
-    in >> ns;
-    return ns;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  XServer() {
-    const ScreenSize size = BenchScreen();
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(size.W) + "x" + std::to_string(size.H) + "x24";
-    const std::string fd = std::to_string(fds[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid_ < 0 || number.empty()) {
-      pid_ = -1;
-      return;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  pid_t pid_ = -1;
-};
-
-std::int64_t OwnCpuNanoseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+PrivateXvfb& Server() {
+  static PrivateXvfb server(ScaleScreen());
+  return server;
 }
 
 void BM_ScaledSaverFrame(benchmark::State& state) {
-  XServer& x = XServer::Get();
+  PrivateXvfb& x = Server();
   if (!x.Running()) return state.SkipWithError("Xvfb did not start");
   static const std::unique_ptr<Video> video = OpenVideo(nullptr);
   if (!video) return state.SkipWithError("no X display");
-  const ScreenSize screen = BenchScreen();
+  const BenchScreenSize screen = ScaleScreen();
   static SaverState s;
   StartSaver(s, screen.W, screen.H, static_cast<std::int32_t>(state.range(0)));
   DisplayServices services = HeadlessDisplayServices(DesktopPicture(screen.W, screen.H), 32);
