@@ -100,6 +100,10 @@ class HostedRun final : private FrameHost {
     State.Mode = DisplayMode{info.PictureWidth, info.PictureHeight, info.Depth};
     State.FrameCount = 0;
     State.Active = false;
+    // The first pauses count from the program's start (from now for a set-up
+    // again): the set-up below is made in their time.
+    State.PausesFrom = setUpBefore_ ? SteadyMilliseconds() : ProgramStartMilliseconds();
+    setUpBefore_ = true;
     // A change of the window between its reading and the display's watch is
     // looked for once the display watches it.
     checkDue_ = true;
@@ -201,6 +205,7 @@ class HostedRun final : private FrameHost {
   bool gone_ = false;
   bool toldLarger_ = false;
   bool outOfMemory_ = false;
+  bool setUpBefore_ = false;
   bool checkDue_ = true;         // the window's events say it changed
   std::uint64_t nextCheck_ = 0;  // when it is read all the same
   std::string failure_;
