@@ -49,9 +49,10 @@ class CommitDamage {
  public:
   static constexpr std::size_t kMaxRects = 20;
   // The bands of equal height the buffer is cut into where the changes go
-  // out joined (three repaint least on wlroots' pixman renderer: fewer make
-  // taller spans, more leave fewer spans to each band).
-  static constexpr int kBands = 3;
+  // out joined (five repaint least on wlroots' pixman renderer, for 50
+  // figures at 1920 x 1080 and 3840 x 2160 and for 500: fewer make taller
+  // spans, more leave fewer spans to each band).
+  static constexpr int kBands = 5;
   // Up to this many changes are also merged without bands, and whichever
   // way repaints less is sent (a few figures in bands would repaint much
   // of their height; more of them are never better merged so).
