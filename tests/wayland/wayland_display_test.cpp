@@ -406,8 +406,10 @@ TEST(WaylandDisplay, DamagesOnlyWhatChanged) {
   EXPECT_EQ(ours.Sent().Commits, commits);
 }
 
-// A crowd's worth of scattered changes, frame after frame: each commit
-// damages at most 20 rectangles, and the screen still shows every change.
+// A crowd's worth of scattered changes, frame after frame, drawn as the
+// saver draws them: each frame of the output's size is composed in a
+// wl_shm buffer the compositor has given back, each commit damages at most
+// 20 rectangles, and the screen still shows every change.
 TEST(WaylandDisplay, ScatteredChangesGoOutInFewRectanglesAndAllShow) {
   auto video = Open();
   ASSERT_TRUE(video);
@@ -422,6 +424,8 @@ TEST(WaylandDisplay, ScatteredChangesGoOutInFewRectanglesAndAllShow) {
   std::uniform_int_distribution<std::int32_t> x(0, 1024 - 30), y(0, 768 - 40);
   TBitmap frame;
   for (int f = 0; f < 3; ++f) {
+    display->AwaitBackBuffer();
+    EXPECT_TRUE(ours.FrontBuffer()->Pixels().Bytes.IsBorrowed()) << f;
     MemorySurface& front = *ours.FrontBuffer();
     Surface& back = *display->BackBuffer();
     ASSERT_EQ(back.Copy(Point{0, 0}, front, Rect{0, 0, 1024, 768}, false), DisplayStatus::Ok);
