@@ -126,6 +126,7 @@ bool WaylandDisplay::MakeBuffers(std::int32_t width, std::int32_t height) {
     stride_ = stride;
     sinceCommit_.Reset(width, height);
     sinceCommit_.MarkAll();
+    ownMemory_ = false;
     damage_.Forget();
     ConfigurePainter();
   }
@@ -177,7 +178,7 @@ void WaylandDisplay::AwaitBackBuffer() {
   if (ShowingLost()) return;
   const PixelBuffer& frame = back->Pixels();
   Buffer* in = Holding(frame);
-  if (in != nullptr ? !in->Busy : !CanDrawIn(frame)) return;
+  if (in != nullptr ? !in->Busy : ownMemory_ || !CanDrawIn(frame)) return;
   // The buffer to draw in: the one the frame is in once it is given back,
   // where the other has never been needed (a compositor that copies gives
   // it back at once); else the first that is free.
@@ -195,8 +196,10 @@ void WaylandDisplay::AwaitBackBuffer() {
   if (to == nullptr && wait && !other->Busy) to = other;  // held past a refresh: the second buffer is needed
   if (to == in) return;
   if (to == nullptr) {
-    // Both held (a compositor that has stopped): the next frame is composed
-    // in memory of its own and painted into whichever is given back first.
+    // Both held (a compositor that has stopped, or holds more than one):
+    // from now on frames are composed in memory of its own and painted
+    // into whichever buffer is given back first, not moved back and forth.
+    ownMemory_ = true;
     DrawFrameInOwnMemory();
     return;
   }
@@ -349,7 +352,7 @@ DisplayStatus WaylandDisplay::Show(const PixelBuffer& frame, const Rect* changed
   Commit(*buffer, sinceCommit_.Take());
   // The frame goes on in the buffer it was painted into: its own memory
   // (or the buffer still held) is left.
-  if (buffer != in && CanDrawIn(frame)) FrontBuffer()->DrawIn(buffer->Pixels);
+  if (buffer != in && !ownMemory_ && CanDrawIn(frame)) FrontBuffer()->DrawIn(buffer->Pixels);
   return DisplayStatus::Ok;
 }
 

@@ -26,7 +26,9 @@
 // moves to the buffer it has given back, which is brought up to date with
 // the changes of the frame after it (a few cells), and the two take turns.
 // The second buffer is taken only once the first has been held for a
-// refresh interval while a frame was to be drawn.
+// refresh interval while a frame was to be drawn. Where both are held then
+// (a compositor that has stopped, or keeps more than one), frames go on in
+// memory of their own until the buffers are made again.
 //
 // Pacing: each commit asks for a frame callback. A present before the
 // callback of the last commit has come, or while the compositor holds both
@@ -157,6 +159,7 @@ class WaylandDisplay final : public MemoryDisplay {
   void* memory_ = nullptr;
   std::size_t memoryBytes_ = 0;
   std::int32_t bufferWidth_ = 0, bufferHeight_ = 0, stride_ = 0;
+  bool ownMemory_ = false;  // both were held when a frame was to be drawn: not drawn in them
 
   std::int32_t frameWidth_ = 0, frameHeight_ = 0;
   TPixelFormat format_ = pf32bit;
