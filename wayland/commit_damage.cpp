@@ -28,17 +28,17 @@ Rect Bounds(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-RegionSize MeasureRegion(const std::vector<Rect>& a, const std::vector<Rect>& b) {
-  std::vector<Rect> all;
-  all.reserve(a.size() + b.size());
+RegionSize MeasureRegion(const std::vector<Rect>& a, const std::vector<Rect>& b, RegionScratch& scratch) {
+  std::vector<Rect>& all = scratch.All;
+  all.clear();
   for (const std::vector<Rect>* list : {&a, &b})
     for (const Rect& r : *list)
       if (!Empty(r)) all.push_back(r);
   RegionSize size;
   if (all.empty()) return size;
   Rect bounds = all.front();
-  std::vector<std::int32_t> edges;
-  edges.reserve(2 * all.size());
+  std::vector<std::int32_t>& edges = scratch.Edges;
+  edges.clear();
   for (const Rect& r : all) {
     bounds = Bounds(bounds, r);
     edges.push_back(r.top);
@@ -48,7 +48,8 @@ RegionSize MeasureRegion(const std::vector<Rect>& a, const std::vector<Rect>& b)
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   // Band by band: the spans that cover it, those that overlap or touch
   // joined; a band right under one with the same spans adds no rectangle.
-  std::vector<std::pair<std::int32_t, std::int32_t>> spans, above;
+  std::vector<std::pair<std::int32_t, std::int32_t>>&spans = scratch.Spans, &above = scratch.Above;
+  above.clear();
   std::int32_t aboveBottom = std::numeric_limits<std::int32_t>::min();
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
     const std::int32_t top = edges[i], bottom = edges[i + 1];
@@ -76,7 +77,7 @@ RegionSize MeasureRegion(const std::vector<Rect>& a, const std::vector<Rect>& b)
 }
 
 const std::vector<Rect>& CommitDamage::Limit(const std::vector<Rect>& changed, std::int32_t height) {
-  if (changed.size() <= kMaxRects && MeasureRegion(changed, previous_).Rects <= kMaxRects) {
+  if (changed.size() <= kMaxRects && MeasureRegion(changed, previous_, measure_).Rects <= kMaxRects) {
     previous_.assign(changed.begin(), changed.end());
     return previous_;
   }
@@ -125,13 +126,13 @@ const std::vector<Rect>& CommitDamage::Limit(const std::vector<Rect>& changed, s
         }
       }
     }
-    if (wanted <= kBands || MeasureRegion(current_, previous_).Rects <= kMaxRects) break;
+    if (wanted <= kBands || MeasureRegion(current_, previous_, measure_).Rects <= kMaxRects) break;
   }
   // A few changes may repaint less merged as they lie.
   if (changed.size() <= kMaxFreeMerge) {
     free_.assign(changed.begin(), changed.end());
     MergeFreely(free_);
-    if (MeasureRegion(free_, previous_).Repainted < MeasureRegion(current_, previous_).Repainted)
+    if (MeasureRegion(free_, previous_, measure_).Repainted < MeasureRegion(current_, previous_, measure_).Repainted)
       std::swap(free_, current_);
   }
   std::swap(previous_, current_);
@@ -139,7 +140,8 @@ const std::vector<Rect>& CommitDamage::Limit(const std::vector<Rect>& changed, s
 }
 
 void CommitDamage::MergeFreely(std::vector<Rect>& rects) const {
-  while (rects.size() > 1 && (rects.size() > kMaxRects || MeasureRegion(rects, previous_).Rects > kMaxRects)) {
+  while (rects.size() > 1 &&
+         (rects.size() > kMaxRects || MeasureRegion(rects, previous_, measure_).Rects > kMaxRects)) {
     std::size_t bi = 0, bj = 1;
     long long best = std::numeric_limits<long long>::max();
     for (std::size_t i = 0; i < rects.size(); ++i)

@@ -18,19 +18,41 @@
 // least area first, and the way that repaints less goes out.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
 
 namespace nupe::platform_detail {
 
+// The region covered by `a` and `b` in the banded form above: how many
+// rectangles it holds, and the pixels the compositor repaints for it (its
+// bounding box's beyond kMaxRects).
+struct RegionSize {
+  std::size_t Rects = 0;
+  long long Repainted = 0;
+};
+// What measuring needs, kept from call to call so that a frame allocates
+// nothing once it has seen as many rectangles as a frame makes.
+struct RegionScratch {
+  std::vector<Rect> All;
+  std::vector<std::int32_t> Edges;
+  std::vector<std::pair<std::int32_t, std::int32_t>> Spans, Above;
+};
+RegionSize MeasureRegion(const std::vector<Rect>& a, const std::vector<Rect>& b, RegionScratch& scratch);
+inline RegionSize MeasureRegion(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+  RegionScratch scratch;
+  return MeasureRegion(a, b, scratch);
+}
+
 class CommitDamage {
  public:
   static constexpr std::size_t kMaxRects = 20;
   // The bands of equal height the buffer is cut into where the changes go
-  // out joined (three repaint least on wlroots' pixman renderer: fewer make
-  // taller spans, more leave fewer spans to each band).
-  static constexpr int kBands = 3;
+  // out joined (five repaint least on wlroots' pixman renderer, for 50
+  // figures at 1920 x 1080 and 3840 x 2160 and for 500: fewer make taller
+  // spans, more leave fewer spans to each band).
+  static constexpr int kBands = 5;
   // Up to this many changes are also merged without bands, and whichever
   // way repaints less is sent (a few figures in bands would repaint much
   // of their height; more of them are never better merged so).
@@ -64,15 +86,7 @@ class CommitDamage {
   std::vector<Span> spans_[kBands];
   std::vector<Gap> gaps_;
   std::vector<bool> closed_[kBands];  // per span: joined to the one before
+  mutable RegionScratch measure_;
 };
-
-// The region covered by `a` and `b` in the banded form above: how many
-// rectangles it holds, and the pixels the compositor repaints for it (its
-// bounding box's beyond kMaxRects).
-struct RegionSize {
-  std::size_t Rects = 0;
-  long long Repainted = 0;
-};
-RegionSize MeasureRegion(const std::vector<Rect>& a, const std::vector<Rect>& b);
 
 }  // namespace nupe::platform_detail

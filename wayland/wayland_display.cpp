@@ -94,6 +94,7 @@ bool WaylandDisplay::WaitForConfigure() {
 }
 
 bool WaylandDisplay::MakeBuffers(std::int32_t width, std::int32_t height) {
+  LeaveBuffers();
   DestroyBuffers();
   const std::int32_t stride = width * 4;
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
@@ -113,6 +114,7 @@ bool WaylandDisplay::MakeBuffers(std::int32_t width, std::int32_t height) {
       b.Pixels = static_cast<std::uint8_t*>(memory) + i * bytes;
       b.Busy = false;
       b.Blank = false;  // new memory is black
+      b.Used = false;
       b.Stale.Reset(width, height);
       b.Stale.MarkAll();  // black, not the frame
     }
@@ -124,6 +126,7 @@ bool WaylandDisplay::MakeBuffers(std::int32_t width, std::int32_t height) {
     stride_ = stride;
     sinceCommit_.Reset(width, height);
     sinceCommit_.MarkAll();
+    ownMemory_ = false;
     damage_.Forget();
     ConfigurePainter();
   }
@@ -150,6 +153,63 @@ void WaylandDisplay::ConfigurePainter() {
 }
 
 bool WaylandDisplay::Ready() const { return frameCallback_ == nullptr && (!buffers_[0].Busy || !buffers_[1].Busy); }
+
+WaylandDisplay::Buffer* WaylandDisplay::Holding(const PixelBuffer& frame) {
+  for (Buffer& b : buffers_)
+    if (b.Pixels != nullptr && frame.Bytes.data() == b.Pixels) return &b;
+  return nullptr;
+}
+
+bool WaylandDisplay::CanDrawIn(const PixelBuffer& frame) const {
+  const Rect& shown = painter_.Shown();
+  return memory_ != nullptr && painter_.Direct() && frame.Width == bufferWidth_ && frame.Height == bufferHeight_ &&
+         frame.Pitch == stride_ && shown.left == 0 && shown.top == 0;
+}
+
+void WaylandDisplay::LeaveBuffers() {
+  const MemorySurface* back = FrontBuffer();  // the one frame buffer
+  if (back != nullptr && Holding(back->Pixels()) != nullptr) DrawFrameInOwnMemory();
+}
+
+void WaylandDisplay::AwaitBackBuffer() {
+  MemorySurface* back = FrontBuffer();
+  if (back == nullptr || !entered_ || memory_ == nullptr) return;
+  connection_->Pump(0);
+  if (ShowingLost()) return;
+  const PixelBuffer& frame = back->Pixels();
+  Buffer* in = Holding(frame);
+  if (in != nullptr ? !in->Busy : ownMemory_ || !CanDrawIn(frame)) return;
+  // The buffer to draw in: the one the frame is in once it is given back,
+  // where the other has never been needed (a compositor that copies gives
+  // it back at once); else the first that is free.
+  Buffer* other = in == &buffers_[0] ? &buffers_[1] : &buffers_[0];
+  const bool wait = in != nullptr && !other->Used;
+  const auto target = [&]() -> Buffer* {
+    if (in != nullptr && !in->Busy) return in;
+    if (wait) return nullptr;
+    return FreeBuffer();
+  };
+  if (target() == nullptr)
+    connection_->WaitFor([&] { return target() != nullptr || ShowingLost(); }, output_->RefreshIntervalMs());
+  if (ShowingLost()) return;
+  Buffer* to = target();
+  if (to == nullptr && wait && !other->Busy) to = other;  // held past a refresh: the second buffer is needed
+  if (to == in) return;
+  if (to == nullptr) {
+    // Both held (a compositor that has stopped, or holds more than one):
+    // from now on frames are composed in memory of its own and painted
+    // into whichever buffer is given back first, not moved back and forth.
+    ownMemory_ = true;
+    DrawFrameInOwnMemory();
+    return;
+  }
+  // Brought up to the frame: what changed since it was last painted.
+  if (whole_ || to->Blank) to->Stale.MarkAll();
+  to->Blank = false;
+  to->Used = true;
+  for (const Rect& r : to->Stale.Take()) painter_.Paint(frame, r, to->Pixels, stride_);
+  back->DrawIn(to->Pixels);
+}
 
 WaylandDisplay::Buffer* WaylandDisplay::FreeBuffer() {
   // The first free one, the last committed included: the second is used
@@ -184,6 +244,7 @@ void WaylandDisplay::Commit(Buffer& buffer, const std::vector<Rect>& changed) {
 
 DisplayStatus WaylandDisplay::ShowMode(std::int32_t width, std::int32_t height, TPixelFormat format) {
   if (output_->Gone || closed_) return DisplayStatus::Lost;
+  LeaveBuffers();  // the buffers are blacked below
   frameWidth_ = width;
   frameHeight_ = height;
   format_ = format;
@@ -231,6 +292,7 @@ void WaylandDisplay::Blacken(Buffer& buffer) {
   if (!buffer.Blank) return;
   std::memset(buffer.Pixels, 0, static_cast<std::size_t>(stride_) * static_cast<std::size_t>(bufferHeight_));
   buffer.Blank = false;
+  buffer.Used = true;
 }
 
 void WaylandDisplay::Mark(const Rect* changed, std::size_t count) {
@@ -272,16 +334,25 @@ DisplayStatus WaylandDisplay::Show(const PixelBuffer& frame, const Rect* changed
   }
   if (!FitBuffers()) return DisplayStatus::OutOfMemory;
   if (whole_) Mark(nullptr, 0);
-  Buffer* buffer = Ready() ? FreeBuffer() : nullptr;
+  Buffer* in = Holding(frame);
+  Buffer* buffer = !Ready() ? nullptr : in != nullptr && !in->Busy ? in : FreeBuffer();
   if (buffer == nullptr) {
     // Not shown: the compositor has not shown the last frame yet, or holds
     // both buffers. What changed waits for the next frame that is.
     ++counts_.Held;
     return DisplayStatus::Ok;
   }
-  Blacken(*buffer);
-  for (const Rect& r : buffer->Stale.Take()) painter_.Paint(frame, r, buffer->Pixels, stride_);
+  if (buffer == in) {
+    buffer->Stale.Take();  // it is the frame
+  } else {
+    Blacken(*buffer);
+    buffer->Used = true;
+    for (const Rect& r : buffer->Stale.Take()) painter_.Paint(frame, r, buffer->Pixels, stride_);
+  }
   Commit(*buffer, sinceCommit_.Take());
+  // The frame goes on in the buffer it was painted into: its own memory
+  // (or the buffer still held) is left.
+  if (buffer != in && !ownMemory_ && CanDrawIn(frame)) FrontBuffer()->DrawIn(buffer->Pixels);
   return DisplayStatus::Ok;
 }
 
@@ -290,6 +361,7 @@ DisplayStatus WaylandDisplay::RestoreShowing() {
   if (output_->Gone) return DisplayStatus::Lost;
   if (closed_) {
     DestroySurface();
+    LeaveBuffers();
     DestroyBuffers();
     closed_ = false;
     if (!MakeSurface()) return DisplayStatus::Lost;

@@ -7,18 +7,28 @@
 // aspect kept, between black bars (FramePainter, as on X11, so the pixels
 // are the same).
 //
-// Two wl_shm buffers of the surface's size, made when the size is first
-// known or changes, never per frame. A present paints into the first one
-// the compositor is not holding only what changed since that buffer was
-// last painted, and damages only what changed since the last commit, in
-// few enough rectangles that the compositor repaints no bounding box of
-// them (CommitDamage; a present that changed nothing commits nothing). A
-// compositor that copies a buffer as it is committed (a GL renderer's
-// upload) gives it back at once, so the first buffer serves every frame
-// and the second is never touched: its pages are never made (the memory
-// of one frame less). One that reads the buffer in place until the next
-// commit (wlroots' pixman renderer) holds each until the other comes, and
-// the two take turns.
+// One frame buffer, kept from present to present, and two wl_shm buffers
+// of the surface's size, made when the size is first known or changes,
+// never per frame. Where the frame fills the buffer pixel for pixel (the
+// saver's mode is the output's), the frame is composed in a wl_shm buffer
+// itself and a present paints nothing; otherwise a present paints into the
+// first buffer the compositor is not holding only what changed since that
+// buffer was last painted. Either way it damages only what changed since
+// the last commit, in few enough rectangles that the compositor repaints
+// no bounding box of them (CommitDamage; a present that changed nothing
+// commits nothing).
+//
+// A compositor that copies a buffer as it is committed (a GL renderer's
+// upload) gives it back at once: the frame stays in the first buffer and
+// the second is never touched (its pages are never made). One that reads
+// the buffer in place until the next commit (wlroots' pixman renderer)
+// holds each until the other comes: before a frame is drawn, the frame
+// moves to the buffer it has given back, which is brought up to date with
+// the changes of the frame after it (a few cells), and the two take turns.
+// The second buffer is taken only once the first has been held for a
+// refresh interval while a frame was to be drawn. Where both are held then
+// (a compositor that has stopped, or keeps more than one), frames go on in
+// memory of their own until the buffers are made again.
 //
 // Pacing: each commit asks for a frame callback. A present before the
 // callback of the last commit has come, or while the compositor holds both
@@ -82,6 +92,8 @@ class WaylandDisplay final : public MemoryDisplay {
   bool ShowsFrames() const override { return true; }
   bool ShowingLost() const override { return output_->Gone || closed_; }
   DisplayStatus RestoreShowing() override;
+  bool KeepsShownFrame() const override { return true; }
+  void AwaitBackBuffer() override;
 
  private:
   struct Buffer {
@@ -89,6 +101,7 @@ class WaylandDisplay final : public MemoryDisplay {
     std::uint8_t* Pixels = nullptr;
     bool Busy = false;   // the compositor holds it
     bool Blank = false;  // to be blacked before it is painted (a new mode's bars)
+    bool Used = false;   // painted since it was made: its pages exist
     ChangeRegion Stale;  // what changed since it was painted
   };
 
@@ -104,6 +117,13 @@ class WaylandDisplay final : public MemoryDisplay {
   void Mark(const Rect* changed, std::size_t count);
   bool Ready() const;
   Buffer* FreeBuffer();
+  // The buffer `frame` is composed in, if any; whether it can be (pixel
+  // for pixel the buffer's).
+  Buffer* Holding(const PixelBuffer& frame);
+  bool CanDrawIn(const PixelBuffer& frame) const;
+  // The frame buffer's pixels go on in memory of its own, before the
+  // buffer they are in is painted over or unmapped.
+  void LeaveBuffers();
   void Commit(Buffer& buffer, const std::vector<Rect>& changed);
 
   // The shells' events.
@@ -139,6 +159,7 @@ class WaylandDisplay final : public MemoryDisplay {
   void* memory_ = nullptr;
   std::size_t memoryBytes_ = 0;
   std::int32_t bufferWidth_ = 0, bufferHeight_ = 0, stride_ = 0;
+  bool ownMemory_ = false;  // both were held when a frame was to be drawn: not drawn in them
 
   std::int32_t frameWidth_ = 0, frameHeight_ = 0;
   TPixelFormat format_ = pf32bit;

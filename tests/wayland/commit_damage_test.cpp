@@ -4,10 +4,27 @@
 // its bounding box instead.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "wayland/commit_damage.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Out of line, all three: inlined into one caller, g++ 12 takes the pair for
+// a mismatched allocation and deallocation.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace nupe::platform_detail {
 namespace {
@@ -79,22 +96,28 @@ TEST(CommitDamage, FewChangesGoOutAsTheyAre) {
 // every commit's damage covers what changed, in at most 20 rectangles, and
 // with the commit before's makes a region the compositor repaints as it is,
 // less than half the buffer (its bounding box would be nearly all of it).
+constexpr std::int32_t kWidth = 1920, kHeight = 1080;
+
+// The crowd's next step: each figure where it was and where it goes.
+void Walk(std::vector<Rect>& crowd, int frame, std::vector<Rect>& changed) {
+  changed.clear();
+  for (Rect& r : crowd) {
+    Rect moved{r.left + 2, r.top + (frame % 3) - 1, r.right + 2, r.bottom + (frame % 3) - 1};
+    if (moved.right > kWidth) moved = Rect{0, moved.top, 40, moved.bottom};
+    moved.top = std::max(moved.top, 0);
+    moved.bottom = std::min(moved.bottom, kHeight);
+    changed.push_back(r);
+    changed.push_back(moved);
+    r = moved;
+  }
+}
+
 TEST(CommitDamage, AScatteredCrowdNeverFallsBackToTheBoundingBox) {
-  constexpr std::int32_t kWidth = 1920, kHeight = 1080;
   CommitDamage damage;
-  std::vector<Rect> crowd = Scattered(50, kWidth, kHeight, 7), before;
+  std::vector<Rect> crowd = Scattered(50, kWidth, kHeight, 7), before, changed;
   long long repainted = 0;
   for (int frame = 0; frame < 20; ++frame) {
-    std::vector<Rect> changed;
-    for (Rect& r : crowd) {
-      Rect moved{r.left + 2, r.top + (frame % 3) - 1, r.right + 2, r.bottom + (frame % 3) - 1};
-      if (moved.right > kWidth) moved = Rect{0, moved.top, 40, moved.bottom};
-      moved.top = std::max(moved.top, 0);
-      moved.bottom = std::min(moved.bottom, kHeight);
-      changed.push_back(r);
-      changed.push_back(moved);
-      r = moved;
-    }
+    Walk(crowd, frame, changed);
     const std::vector<Rect> sent = damage.Limit(changed, kHeight);
     EXPECT_LE(sent.size(), CommitDamage::kMaxRects);
     EXPECT_TRUE(Covers(sent, changed));
@@ -104,6 +127,26 @@ TEST(CommitDamage, AScatteredCrowdNeverFallsBackToTheBoundingBox) {
     before = sent;
   }
   EXPECT_LT(repainted / 20, kWidth * kHeight / 2);
+}
+
+// Once it has seen a few frames of a crowd, a commit's damage is worked out
+// without allocating.
+TEST(CommitDamage, AllocatesNothingOnceWarm) {
+  CommitDamage damage;
+  std::vector<Rect> crowd = Scattered(50, kWidth, kHeight, 3), changed;
+  changed.reserve(2 * crowd.size());
+  for (int frame = 0; frame < 10; ++frame) {
+    Walk(crowd, frame, changed);
+    damage.Limit(changed, kHeight);
+  }
+  long allocations = 0;
+  for (int frame = 10; frame < 40; ++frame) {
+    Walk(crowd, frame, changed);
+    const long before = gAllocations.load();
+    EXPECT_FALSE(damage.Limit(changed, kHeight).empty());
+    allocations += gAllocations.load() - before;
+  }
+  EXPECT_EQ(allocations, 0);
 }
 
 // A row of 21 changes: the two with the narrowest gap are joined, and the

@@ -406,8 +406,10 @@ TEST(WaylandDisplay, DamagesOnlyWhatChanged) {
   EXPECT_EQ(ours.Sent().Commits, commits);
 }
 
-// A crowd's worth of scattered changes, frame after frame: each commit
-// damages at most 20 rectangles, and the screen still shows every change.
+// A crowd's worth of scattered changes, frame after frame, drawn as the
+// saver draws them: each frame of the output's size is composed in a
+// wl_shm buffer the compositor has given back, each commit damages at most
+// 20 rectangles, and the screen still shows every change.
 TEST(WaylandDisplay, ScatteredChangesGoOutInFewRectanglesAndAllShow) {
   auto video = Open();
   ASSERT_TRUE(video);
@@ -422,6 +424,8 @@ TEST(WaylandDisplay, ScatteredChangesGoOutInFewRectanglesAndAllShow) {
   std::uniform_int_distribution<std::int32_t> x(0, 1024 - 30), y(0, 768 - 40);
   TBitmap frame;
   for (int f = 0; f < 3; ++f) {
+    display->AwaitBackBuffer();
+    EXPECT_TRUE(ours.FrontBuffer()->Pixels().Bytes.IsBorrowed()) << f;
     MemorySurface& front = *ours.FrontBuffer();
     Surface& back = *display->BackBuffer();
     ASSERT_EQ(back.Copy(Point{0, 0}, front, Rect{0, 0, 1024, 768}, false), DisplayStatus::Ok);
@@ -442,9 +446,11 @@ TEST(WaylandDisplay, ScatteredChangesGoOutInFewRectanglesAndAllShow) {
 class HeldPresents : public ::testing::TestWithParam<bool> {};
 
 // Presents while the compositor is stopped: it sends no frame callback and
-// gives no buffer back. Each present returns (the primary's after at most a
-// refresh, the others' at once) without showing anything; once the
-// compositor goes on, the next frame shown holds every change made meanwhile.
+// gives no buffer back. Frames are drawn as the saver draws them, into a
+// buffer it has given back while there is one, else into memory of their
+// own. Each present returns (the primary's after at most a refresh, the
+// others' at once) without showing anything; once the compositor goes on,
+// the next frame shown holds every change made meanwhile.
 TEST_P(HeldPresents, ShowNothingAndKeepTheirChangesForTheNextFrame) {
   const bool paced = GetParam();
   ASSERT_GT(Sway(), 0) << "SWAY_PID is not set";
@@ -463,6 +469,7 @@ TEST_P(HeldPresents, ShowNothingAndKeepTheirChangesForTheNextFrame) {
   const std::uint64_t commits = ours.Sent().Commits, held = ours.Sent().Held;
   TBitmap frame;
   for (int i = 0; i < 30; ++i) {
+    display->AwaitBackBuffer();
     Surface& back = *display->BackBuffer();
     ASSERT_EQ(back.Copy(Point{0, 0}, *ours.FrontBuffer(), Rect{0, 0, 1024, 768}, false), DisplayStatus::Ok);
     ASSERT_EQ(ink->Fill(COLORREF{static_cast<std::uint32_t>(0x00102030 + i * 0x00050301)}), DisplayStatus::Ok);
