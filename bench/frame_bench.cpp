@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,23 +223,28 @@ BENCHMARK(BM_PartCellsOnly)->Unit(benchmark::kMicrosecond);
 
 // A display in memory that presents what changed as the X11 and Wayland
 // ones do, through the changed region, and counts per present the pixels
-// that really differ from the frame shown, the pixels the region sends and
-// its rectangles.
+// that really differ from the frame shown, the pixels the region sends, its
+// rectangles and the time it takes to gather them (what each rectangle
+// costs this side: fewer pixels sent in more rectangles is no gain when
+// gathering them costs more than sending the pixels).
 class CountingDisplay final : public MemoryDisplay {
  public:
   CountingDisplay(std::int32_t w, std::int32_t h) : MemoryDisplay(DisplaySetting{w, h, 32}, {}) { region_.Reset(w, h); }
-  std::int64_t Presents = 0, Changed = 0, Sent = 0, Rectangles = 0;
+  std::int64_t Presents = 0, Changed = 0, Sent = 0, Rectangles = 0, GatherNanoseconds = 0;
 
  protected:
   bool ShowsFrames() const override { return true; }
   DisplayStatus Show(const PixelBuffer& frame, const Rect* changed, std::size_t count) override {
     const PixelBuffer& shown = FrontBuffer()->Pixels();
+    const auto start = std::chrono::steady_clock::now();
     if (changed == nullptr) {
       region_.MarkAll();
     } else {
       for (std::size_t i = 0; i < count; ++i) region_.Mark(changed[i]);
     }
     const std::vector<Rect>& rects = region_.Take();
+    GatherNanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     if (shown.Pitch == frame.Pitch && shown.Height == frame.Height) {
       for (std::int32_t y = 0; y < frame.Height; ++y) {
         const auto* a = reinterpret_cast<const std::uint32_t*>(frame.Row(y));
@@ -259,7 +265,8 @@ class CountingDisplay final : public MemoryDisplay {
 
 // The crowd of `count` as it starts and walks, on the background: per
 // frame, the pixels that change, the pixels sent (sent_per_changed is
-// their ratio) and the rectangles they go in.
+// their ratio), the rectangles they go in and the region's time to gather
+// them (gather_us).
 void BM_PresentPixels(benchmark::State& state) {
   static SaverState s;
   s = SaverState{};
@@ -283,7 +290,7 @@ void BM_PresentPixels(benchmark::State& state) {
     PresentFrame(s, host);
   };
   for (int i = 0; i < 20; ++i) frame();  // the first frames are sent whole
-  display->Presents = display->Changed = display->Sent = display->Rectangles = 0;
+  display->Presents = display->Changed = display->Sent = display->Rectangles = display->GatherNanoseconds = 0;
   for (auto _ : state) frame();
   const double n = static_cast<double>(std::max<std::int64_t>(display->Presents, 1));
   state.counters["changed_px"] = static_cast<double>(display->Changed) / n;
@@ -291,6 +298,7 @@ void BM_PresentPixels(benchmark::State& state) {
   state.counters["sent_per_changed"] = static_cast<double>(display->Sent) /
                                        static_cast<double>(std::max<std::int64_t>(display->Changed, 1));
   state.counters["rectangles"] = static_cast<double>(display->Rectangles) / n;
+  state.counters["gather_us"] = static_cast<double>(display->GatherNanoseconds) / 1000.0 / n;
   ReleaseSaverDisplay(s);
 }
 BENCHMARK(BM_PresentPixels)->Arg(50)->Arg(500)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "platform/present_region.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nupe::platform_detail {
 
@@ -82,15 +83,19 @@ void ChangeRegion::Place(const Rect& first) {
         out_[i] = out_.back();
         out_.pop_back();
         r = bounds;  // grown: it may meet ones already passed, or done
-        for (std::size_t k = 0; k < done_.size();) {
-          if (Meet(done_[k], r)) {
-            out_.push_back(done_[k]);
-            done_[k] = done_.back();
-            done_.pop_back();
+        // Only the done ones that reach below its top can (done_ is in the
+        // order of their bottoms); those it meets are open again.
+        const auto from = std::upper_bound(done_.begin(), done_.end(), r.top,
+                                           [](std::int32_t top, const Rect& d) { return top < d.bottom; });
+        auto kept = from;
+        for (auto k = from; k != done_.end(); ++k) {
+          if (Meet(*k, r)) {
+            out_.push_back(*k);
           } else {
-            ++k;
+            *kept++ = *k;
           }
         }
+        done_.erase(kept, done_.end());
         i = 0;
         continue;
       }
@@ -117,7 +122,11 @@ void ChangeRegion::Gather(std::vector<Rect>& from) {
   for (const Rect& r : from) {
     for (std::size_t i = 0; i < out_.size();) {
       if (out_[i].bottom <= r.top) {
+        // Into done_ in the order of the bottoms: most come after all the
+        // others, as the sweep goes down.
         done_.push_back(out_[i]);
+        for (std::size_t k = done_.size() - 1; k > 0 && done_[k - 1].bottom > done_[k].bottom; --k)
+          std::swap(done_[k - 1], done_[k]);
         out_[i] = out_.back();
         out_.pop_back();
       } else {
