@@ -37,6 +37,8 @@ class SaverInput final : public Input {
 
  private:
   bool Translate(const XEvent& x, InputEvent& event);
+  // The pointer's place and buttons from a pointer event.
+  void Follow(const XEvent& x);
   bool EventWaits();
   Point ToMode(int rootX, int rootY) const;
   Point TrackedModeOf(Point desktop, const ModeViewport& v) const;
@@ -60,6 +62,15 @@ class SaverInput final : public Input {
     Point desktop;
     Point mode;
   } pointer_;
+
+  // Where the pointer is on the desktop and which of its main buttons are
+  // held, as last asked, warped or told by its events.
+  struct Latest {
+    bool known = false;
+    Point desktop;
+    unsigned buttons = 0;          // Button1Mask, Button3Mask
+    unsigned long warpSerial = 0;  // events of earlier requests do not move it
+  } latest_;
 };
 
 }  // namespace nupe::platform_detail

@@ -178,12 +178,12 @@ Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
 
 bool WindowDisplay::LastPutDone() {
   // An image sent over the connection was copied as it was put. A shared
-  // one is read by the server later: any later answer says it was (the
-  // saver's pointer is read every frame, a round trip it makes anyway), or
-  // the put's completion event, asked for from the first time nothing else
-  // answered; waited for only if it has not come.
+  // one is read by the server later: any later answer says it was, or the
+  // put's completion event, asked for from the first time nothing else
+  // answered (it is read with the input, as the pause wakes for it); read
+  // for here, and waited for, only if it has not come.
   if (image_.Shared() && !puts_.Answered()) {
-    XEventsQueued(display_, QueuedAfterReading);
+    ReadConnection(display_);
     if (!puts_.Answered()) {
       askCompletion_ = true;
       XSync(display_, False);
@@ -200,18 +200,27 @@ void WindowDisplay::WaitUntil(std::chrono::steady_clock::time_point until) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     const timespec timeout{static_cast<time_t>(seconds.count()),
                            static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    FlushConnection(display_);
     pollfd wait{connection, POLLIN, 0};
     const int ready = ppoll(&wait, 1, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
+    if (ready == 0) NoteConnectionRead();  // nothing came until now
     // What came waits in the queue for whoever reads it after the frame.
-    if (ready > 0 && XEventsQueued(display_, QueuedAfterReading) < 0) return;
+    if (ready > 0) {
+      ReadConnection(display_);
+    }
   }
 }
 
 void WindowDisplay::TakeEvents() {
   XEvent event;
+  // What has been read: the connection is read where the process waits,
+  // here only when nothing read it since the last present.
+  if (window_ != 0 && ConnectionReads() == readsSeen_) {
+    ReadConnection(display_);
+  }
   while (window_ != 0 &&
-         XCheckIfEvent(display_, &event, &WindowDisplay::IsOwnEvent, reinterpret_cast<XPointer>(this))) {
+         TakeQueuedEvent(display_, event, &WindowDisplay::IsOwnEvent, reinterpret_cast<XPointer>(this))) {
     switch (event.type) {
       case Expose: whole_ = true; break;
       case DestroyNotify:
@@ -265,7 +274,10 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
     for (std::size_t i = 0; i < count; ++i) region_.Mark(painter_.AreaOf(changed[i]));
   }
   const std::vector<Rect>& rects = region_.Take();
-  if (rects.empty()) return DisplayStatus::Ok;
+  if (rects.empty()) {
+    readsSeen_ = ConnectionReads();  // what is read from now on came after this present
+    return DisplayStatus::Ok;
+  }
   if (!whole && !drawnInImage)
     for (const Rect& r : rects) painter_.Paint(frame, r, pixels, pitch);
 
@@ -299,7 +311,8 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
                 static_cast<unsigned>(r.bottom - r.top));
   }
   puts_.End();
-  XFlush(display_);
+  FlushConnection(display_);
+  readsSeen_ = ConnectionReads();
   whole_ = false;
   return DisplayStatus::Ok;
 }

@@ -99,9 +99,10 @@ class WindowDisplay : public MemoryDisplay {
   TPixelFormat format_ = pf32bit;
   WindowImage image_;
   bool imageMade_ = false;
-  XRequestWatch puts_;          // the last present's requests
-  int completionEvent_ = -1;    // the type of XShm's completion events
-  bool askCompletion_ = false;  // whether puts ask for one
+  std::uint64_t readsSeen_ = 0;  // ConnectionReads() as the last present took its events
+  XRequestWatch puts_;           // the last present's requests
+  int completionEvent_ = -1;     // the type of XShm's completion events
+  bool askCompletion_ = false;   // whether puts ask for one
 
   FramePainter painter_;
   ChangeRegion region_;
