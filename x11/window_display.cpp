@@ -311,10 +311,19 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
                 static_cast<unsigned>(r.bottom - r.top));
   }
   puts_.End();
-  FlushConnection(display_);
-  readsSeen_ = ConnectionReads();
+  if (!inRound_) {
+    FlushConnection(display_);
+    readsSeen_ = ConnectionReads();
+  }
   whole_ = false;
   return DisplayStatus::Ok;
+}
+
+void WindowDisplay::EndPresents() {
+  inRound_ = false;
+  if (display_ == nullptr) return;
+  FlushConnection(display_);  // once for the round: the other displays' find nothing left to send
+  readsSeen_ = ConnectionReads();
 }
 
 DisplayStatus WindowDisplay::RestoreShowing() {

@@ -67,6 +67,9 @@ class WindowDisplay : public MemoryDisplay {
   bool KeepsShownFrame() const override { return true; }
   std::uint8_t* FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format, std::int32_t pitch) override;
   void AwaitBackBuffer() override;
+  // The round's puts are sent together, in one flush as it ends.
+  void BeginPresents() override { inRound_ = true; }
+  void EndPresents() override;
   DisplayStatus RestoreShowing() override;
 
  private:
@@ -99,6 +102,7 @@ class WindowDisplay : public MemoryDisplay {
   TPixelFormat format_ = pf32bit;
   WindowImage image_;
   bool imageMade_ = false;
+  bool inRound_ = false;
   std::uint64_t readsSeen_ = 0;  // ConnectionReads() as the last present took its events
   XRequestWatch puts_;           // the last present's requests
   int completionEvent_ = -1;     // the type of XShm's completion events
