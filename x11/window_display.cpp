@@ -43,6 +43,7 @@ bool WindowDisplay::ShowIn(::Window window, long events) {
   if (!XGetWindowAttributes(display_, window, &attributes) || trap.Failed()) return false;
   XSelectInput(display_, window, events);
   completionEvent_ = XShmQueryExtension(display_) == True ? XShmGetEventBase(display_) + ShmCompletion : -1;
+  if (roundDone_ == None) roundDone_ = XInternAtom(display_, "NUPE_ROUND_DONE", False);
   window_ = window;
   gone_ = false;
   lost_ = false;
@@ -163,6 +164,7 @@ Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
   const auto* d = reinterpret_cast<const WindowDisplay*>(self);
   if (event->xany.window != d->window_) return False;
   if (event->type == d->completionEvent_) return True;  // a put's image read: its serial is all we need
+  if (event->type == ClientMessage && event->xclient.message_type == roundDone_) return True;  // likewise
   switch (event->type) {
     case Expose:
     case ConfigureNotify:
@@ -303,7 +305,8 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
     XSetClipRectangles(display_, gc, 0, 0, clip.data(), static_cast<int>(clip.size()), Unsorted);
     XShmPutImage(display_, window_, gc, xi, bounds.left, bounds.top, bounds.left, bounds.top,
                  static_cast<unsigned>(bounds.right - bounds.left), static_cast<unsigned>(bounds.bottom - bounds.top),
-                 askCompletion_ ? True : False);
+                 askCompletion_ && !inRound_ ? True : False);
+    if (inRound_) roundUnanswered_ = true;
   } else {
     XSetClipMask(display_, gc, None);
     for (const Rect& r : rects)
@@ -322,6 +325,18 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
 void WindowDisplay::EndPresents() {
   inRound_ = false;
   if (display_ == nullptr) return;
+  // The round's shared puts asked for no completion each: one event sent
+  // to ourselves after them all says that the server has read every image
+  // (its serial is later than theirs), with one wake for all the monitors.
+  if (roundUnanswered_ && window_ != 0 && !gone_) {
+    XEvent done{};
+    done.xclient.type = ClientMessage;
+    done.xclient.window = window_;
+    done.xclient.message_type = roundDone_;
+    done.xclient.format = 32;
+    XSendEvent(display_, window_, False, NoEventMask, &done);
+    roundUnanswered_ = false;
+  }
   FlushConnection(display_);  // once for the round: the other displays' find nothing left to send
   readsSeen_ = ConnectionReads();
 }

@@ -103,10 +103,12 @@ class WindowDisplay : public MemoryDisplay {
   WindowImage image_;
   bool imageMade_ = false;
   bool inRound_ = false;
-  std::uint64_t readsSeen_ = 0;  // ConnectionReads() as the last present took its events
-  XRequestWatch puts_;           // the last present's requests
-  int completionEvent_ = -1;     // the type of XShm's completion events
-  bool askCompletion_ = false;   // whether puts ask for one
+  static inline bool roundUnanswered_ = false;  // a round's put waits for the event that answers it
+  static inline Atom roundDone_ = None;         // that event's type (a ClientMessage)
+  std::uint64_t readsSeen_ = 0;                 // ConnectionReads() as the last present took its events
+  XRequestWatch puts_;                          // the last present's requests
+  int completionEvent_ = -1;                    // the type of XShm's completion events
+  bool askCompletion_ = false;                  // whether puts ask for one
 
   FramePainter painter_;
   ChangeRegion region_;
