@@ -9,7 +9,12 @@
 // (6, 7) and further buttons give nothing; motion is Motion; a window
 // manager's close (WM_DELETE_WINDOW) is Close; a quit signal is Quit, once.
 // Positions are pixels of the primary display's mode, through the viewport
-// it is shown in (desktop pixels while it has none).
+// it is shown in (desktop pixels while it has none). While the primary
+// display holds the pointer, ReadPointer follows it from the motion and
+// button events taken so far, without asking the server.
+//
+// The input reads the connection only in Wait, once a wake; Poll takes
+// what is queued.
 //
 // While it lives the pointer is invisible over the saver's windows, no
 // input method is open (keyboard text input is off) and the X server's own
