@@ -11,6 +11,9 @@ std::uint32_t CalendarSeconds();
 // Milliseconds on a steady clock, from an arbitrary start.
 std::uint64_t SteadyMilliseconds();
 
+// SteadyMilliseconds() as the program started (before main).
+std::uint64_t ProgramStartMilliseconds();
+
 // Waits `milliseconds` (none for 0).
 void SleepMilliseconds(std::uint32_t milliseconds);
 

@@ -60,8 +60,10 @@ bool GetHostedWindowMonitor(WindowId window, Monitor& monitor);
 bool GetSavedDesktopPicture(WindowId window, TBitmap& picture);
 
 // Waits up to `milliseconds`, less when a quit is requested (quit_signals.h)
-// or the window changes (is resized, moved or destroyed).
-void WaitForHostedWindow(WindowId window, std::uint32_t milliseconds);
+// or the window changes (is resized, moved or destroyed); true when it did,
+// as far as the window's structure events (selected by its display) tell.
+// No round trip: it only reads what the server sends.
+bool WaitForHostedWindow(WindowId window, std::uint32_t milliseconds);
 
 // A display that is `window` as `info` (GetHostedWindowInfo) read it: its
 // desktop mode (and only mode) is the picture's size at info's depth,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/clock.h"
+
 namespace nupe {
 
 namespace {
@@ -120,6 +122,16 @@ bool CopyDesktop(const Settings& o, const MonitorCrowd& m, const MouseShake& sha
   const DesktopPlace place = PlaceDesktop(o, m, shake);
   return m.Display.BackBuffer->Copy(Point{place.X, place.Y}, *m.Display.DesktopCopy, place.Source, false) ==
          DisplayStatus::Ok;
+}
+
+// The frame's pause: Speed × 10 ms; before the first drawn frame, what is
+// left of it counted on from the end of the pause before.
+std::uint32_t PauseLength(SaverState& s) {
+  const auto length = static_cast<std::uint32_t>(SpeedInRange(s.Options.Speed)) * 10u;
+  if (s.PausesFrom == 0 || !s.Active || s.FrameCount >= kFirstDrawnFrame) return length;
+  s.PausesFrom += length;
+  const std::uint64_t now = SteadyMilliseconds();
+  return s.PausesFrom > now ? static_cast<std::uint32_t>(s.PausesFrom - now) : 0u;
 }
 
 // FrameCount counts the calls up to 50, then stays at 100.
@@ -242,7 +254,7 @@ void RunFrame(SaverState& s, FrameHost& host) {
     if (!ComposeAllFrames(s, shake, input)) host.End();
     PresentAllFrames(s, host);
   }
-  host.Pause(static_cast<std::uint32_t>(SpeedInRange(s.Options.Speed)) * 10u);  // the input that comes is handled here
+  host.Pause(PauseLength(s));  // the input that comes is handled here
   CountFrame(s);
 }
 

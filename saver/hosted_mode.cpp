@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "display/atlas.h"
+#include "platform/clock.h"
 #include "platform/hosted_window.h"
 #include "platform/quit_signals.h"
 #include "saver/frame.h"
@@ -17,6 +18,8 @@ namespace {
 
 // How long the loop waits when no frame routine is attached.
 constexpr std::uint32_t kIdleWait = 100;  // ms
+// How often a running crowd's window is read though no event said it changed.
+constexpr std::uint64_t kWindowCheckInterval = 1000;  // ms
 
 std::string WindowName(WindowId window) {
   char text[32];
@@ -97,6 +100,13 @@ class HostedRun final : private FrameHost {
     State.Mode = DisplayMode{info.PictureWidth, info.PictureHeight, info.Depth};
     State.FrameCount = 0;
     State.Active = false;
+    // The first pauses count from the program's start (from now for a set-up
+    // again): the set-up below is made in their time.
+    State.PausesFrom = setUpBefore_ ? SteadyMilliseconds() : ProgramStartMilliseconds();
+    setUpBefore_ = true;
+    // A change of the window between its reading and the display's watch is
+    // looked for once the display watches it.
+    checkDue_ = true;
     if (!toldLarger_ && (info.PictureWidth < info.Width || info.PictureHeight < info.Height)) {
       toldLarger_ = true;
       if (say_)
@@ -151,7 +161,7 @@ class HostedRun final : private FrameHost {
   bool ReadPointer(PointerState&) override { return false; }
   void MovePointer(Point) override {}
   void Pause(std::uint32_t milliseconds) override {
-    WaitForHostedWindow(window_, milliseconds);
+    if (WaitForHostedWindow(window_, milliseconds)) checkDue_ = true;
     TakeMessages();
   }
   void End() override { ended_ = true; }
@@ -169,11 +179,17 @@ class HostedRun final : private FrameHost {
 
   // What happened to the run meanwhile: a quit request or the window gone
   // ends it; a new size sets it up again once the frame in progress is over.
+  // The window is read (a round trip) when its events say it changed, and
+  // once a second in case they were missed.
   void TakeMessages() {
     if (QuitRequested()) {
       End();
       return;
     }
+    const std::uint64_t now = SteadyMilliseconds();
+    if (!checkDue_ && State.Active && now < nextCheck_) return;
+    checkDue_ = false;
+    nextCheck_ = now + kWindowCheckInterval;
     if (Resized()) resize_ = true;
     if (gone_) End();
   }
@@ -189,6 +205,9 @@ class HostedRun final : private FrameHost {
   bool gone_ = false;
   bool toldLarger_ = false;
   bool outOfMemory_ = false;
+  bool setUpBefore_ = false;
+  bool checkDue_ = true;         // the window's events say it changed
+  std::uint64_t nextCheck_ = 0;  // when it is read all the same
   std::string failure_;
 };
 

@@ -47,6 +47,10 @@ struct SaverState : MonitorCrowd {
   RandomGenerator Rng;
   std::int32_t FrameCount = 0;  // 0..50, then 100
   bool Active = false;          // every display is set up and frames may be drawn
+  // Where set (a steady time in ms, platform/clock.h), the pauses before the
+  // first drawn frame end that long after it, one after another: the set-up
+  // made since then is waited out in them instead of before them.
+  std::uint64_t PausesFrom = 0;
   Point MousePin;
   Point MouseNow;
   std::vector<MonitorCrowd> Others;

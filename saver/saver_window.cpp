@@ -23,6 +23,9 @@ bool SaverWindow::Create() {
   State.Rng.SeedRandom(CalendarSeconds());
   State.FrameCount = 0;
   State.Active = false;
+  // The first pauses count from the program's start: the set-up below is
+  // made in their time.
+  State.PausesFrom = ProgramStartMilliseconds();
   StartCrowd(State.Figures, State.Params(), State.Rng);
   StartOtherCrowds(State, others_);
   // No keyboard text input and no pointer over the saver, ever; the

@@ -15,7 +15,10 @@ WindowId RootWindowHandle() { return 0; }
 bool GetHostedWindowInfo(WindowId, HostedWindowInfo&) { return false; }
 bool GetHostedWindowMonitor(WindowId, Monitor&) { return false; }
 bool GetSavedDesktopPicture(WindowId, TBitmap&) { return false; }
-void WaitForHostedWindow(WindowId, std::uint32_t milliseconds) { SleepMilliseconds(milliseconds); }
+bool WaitForHostedWindow(WindowId, std::uint32_t milliseconds) {
+  SleepMilliseconds(milliseconds);
+  return false;
+}
 std::unique_ptr<Display> OpenWindowDisplay(WindowId, const HostedWindowInfo&) { return nullptr; }
 
 }  // namespace nupe

@@ -177,26 +177,32 @@ bool GetSavedDesktopPicture(WindowId handle, TBitmap& picture) {
   return true;
 }
 
-void WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
+bool WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   ::Display* display = XConnection();
   Window window = 0;
   const bool watched = display != nullptr && ToWindow(handle, window);
-  for (;;) {
-    if (QuitRequested()) return;
-    if (watched) {
-      XErrorTrap trap(display);
-      if (TakeStructureEvents(display, window)) return;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return;
-    pollfd waits[2] = {{platform_detail::QuitRequestDescriptor(), POLLIN, 0},
-                       {watched ? ConnectionNumber(display) : -1, POLLIN, 0}};
-    if (poll(waits, 2, static_cast<int>(std::min<long long>(left, 1000))) > 0 && watched &&
-        (waits[1].revents & POLLIN) != 0)
-      XEventsQueued(display, QueuedAfterReading);
+  // What the server sends meanwhile (a put's completion, most often) does
+  // not wake the wait: the window is looked at before and after it, which
+  // is soon enough to follow it, and a frame pays for one wake-up only.
+  // Taking events sends no request: nothing to trap.
+  if (watched) {
+    XFlush(display);
+    const bool taken = XQLength(display) > 0 && TakeStructureEvents(display, window);
+    if (platform_detail::TakeWindowChanged(window) || taken) return true;
   }
+  for (;;) {
+    if (QuitRequested()) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd quit{platform_detail::QuitRequestDescriptor(), POLLIN, 0};
+    poll(&quit, 1, static_cast<int>(std::min<long long>(left, 1000)));
+  }
+  if (!watched) return false;
+  XEventsQueued(display, QueuedAfterReading);
+  const bool taken = XQLength(display) > 0 && TakeStructureEvents(display, window);
+  return platform_detail::TakeWindowChanged(window) || taken;
 }
 
 }  // namespace nupe

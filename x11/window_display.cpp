@@ -226,11 +226,13 @@ void WindowDisplay::TakeEvents() {
     switch (event.type) {
       case Expose: whole_ = true; break;
       case DestroyNotify:
+        NoteWindowChanged(window_);
         gone_ = true;
         lost_ = true;
         break;
       case ConfigureNotify:
         if (event.xconfigure.width == windowWidth_ && event.xconfigure.height == windowHeight_) break;
+        NoteWindowChanged(window_);
         if (imageMade_ && ImageFits(event.xconfigure.width, event.xconfigure.height)) {
           windowWidth_ = event.xconfigure.width;  // a fixed image: only the black beside it changes
           windowHeight_ = event.xconfigure.height;

@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -100,7 +101,20 @@ bool WindowImage::MakeShared(Visual* visual, int depth, int width, int height) {
   }
   image_ = xi;
   shared_ = true;
+  Prefault(at, bytes);
   return true;  // new shared memory is zero: black
+}
+
+// The pages of a new image are made now, while the saver waits out its
+// first pauses, not one fault at a time in the first frame, which paints
+// them all. Where the system cannot do it at once, the first frame does.
+void WindowImage::Prefault(void* memory, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  madvise(memory, bytes, MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(memory);
+  static_cast<void>(bytes);
+#endif
 }
 
 bool WindowImage::MakePlain(Visual* visual, int depth, int width, int height) {

@@ -49,6 +49,7 @@ class WindowImage {
  private:
   bool MakeShared(Visual* visual, int depth, int width, int height);
   bool MakePlain(Visual* visual, int depth, int width, int height);
+  static void Prefault(void* memory, std::size_t bytes);
 
   ::Display* display_ = nullptr;
   XImage* image_ = nullptr;

@@ -1,6 +1,7 @@
 #include "x11/x11_connection.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace nupe::platform_detail {
 
@@ -94,6 +95,35 @@ int CountWatchedError(::Display* display, XErrorEvent* event) {
     return 1;
   }
   return 0;
+}
+
+namespace {
+::Window g_changed[8] = {};  // windows noted, 0 in free places
+}  // namespace
+
+void NoteWindowChanged(::Window window) {
+  ::Window* free = nullptr;
+  for (::Window& w : g_changed) {
+    if (w == window) return;
+    if (w == 0 && free == nullptr) free = &w;
+  }
+  // Full: the oldest note makes room (its owner then reads its window a
+  // little later, at its next regular look).
+  if (free == nullptr) {
+    for (std::size_t i = 1; i < std::size(g_changed); ++i) g_changed[i - 1] = g_changed[i];
+    free = &g_changed[std::size(g_changed) - 1];
+  }
+  *free = window;
+}
+
+bool TakeWindowChanged(::Window window) {
+  for (::Window& w : g_changed) {
+    if (w == window && window != 0) {
+      w = 0;
+      return true;
+    }
+  }
+  return false;
 }
 
 XRequestWatch::~XRequestWatch() {

@@ -81,4 +81,11 @@ class XRequestWatch {
 // Counts `event` for the watch its request belongs to; 0 when there is none.
 int CountWatchedError(::Display* display, XErrorEvent* event);
 
+// A window's structure events (a new size, its end) may be taken from the
+// queue by its display or by its owner's watch: whichever takes one notes
+// it, and the owner asks. Nothing is allocated; a few windows are kept.
+void NoteWindowChanged(::Window window);
+// Whether `window` was noted since the last call for it.
+bool TakeWindowChanged(::Window window);
+
 }  // namespace nupe::platform_detail

@@ -427,6 +427,44 @@ TEST_F(FullScreenDisplay, AWindowOfAnotherClientIsFollowed) {
   EXPECT_EQ(d->Restore(), DisplayStatus::Lost);
 }
 
+// A hosted run's wait tells of a new size and of the window's end whichever
+// reader of the queue took the event: the wait itself, or the display's
+// present before it.
+TEST_F(FullScreenDisplay, AHostedWindowsChangeReachesItsWaitThroughThePresent) {
+  ::Display* x = screen.X();
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  const ::Window host = XCreateWindow(x, screen.Root(), 100, 50, 400, 300, 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWOverrideRedirect, &a);
+  XMapRaised(x, host);
+  XSync(x, False);
+  HostedWindowInfo info;
+  ASSERT_TRUE(GetHostedWindowInfo(host, info));
+  auto d = OpenWindowDisplay(host, info);
+  ASSERT_NE(d, nullptr);
+  Draw(*d, 400, 300, 32, 5);
+  ASSERT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+  WaitForHostedWindow(host, 0);
+  EXPECT_FALSE(WaitForHostedWindow(host, 0)) << "nothing changed";
+
+  XResizeWindow(x, host, 500, 350);
+  XSync(x, False);
+  Redraw(*d, 6);
+  ASSERT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);  // its events are read here first
+  EXPECT_TRUE(WaitForHostedWindow(host, 0)) << "the new size";
+  EXPECT_FALSE(WaitForHostedWindow(host, 0)) << "told once";
+
+  XResizeWindow(x, host, 300, 200);
+  XSync(x, False);
+  EXPECT_TRUE(WaitForHostedWindow(host, 0)) << "the new size, read by the wait itself";
+
+  XDestroyWindow(x, host);
+  XSync(x, False);
+  Redraw(*d, 7);
+  d->Present(nullptr, 0);
+  EXPECT_TRUE(WaitForHostedWindow(host, 0)) << "the window's end";
+}
+
 // Asked to, the primary's presents come at most at the monitor's refresh
 // rate (60 a second where the server gives none, as Xvfb's own mode), as
 // flips at vsync do; another monitor's, and an unpaced display's, as fast

@@ -3,6 +3,8 @@
 // the present's results.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+
 #include <string>
 #include <vector>
 
@@ -260,6 +262,32 @@ TEST(Frame, PausesTenMillisecondsPerSpeedStep) {
     v.s.Options.Speed = speed;
     v.Frame();
     EXPECT_EQ(v.host.Log[0], ms) << speed;
+  }
+}
+
+// With a start given, the set-up made since then is taken out of the pauses
+// before the first drawn frame, which end 20, 40 and 60 ms after it at
+// Speed 2; the later ones are whole again.
+TEST(Frame, FirstPausesCountFromTheStart) {
+  struct Case {
+    std::uint64_t setUp;  // ms since the start
+    std::vector<std::uint32_t> longest;
+  };
+  for (const Case& c : std::vector<Case>{{0, {20, 40, 60, 20, 20}}, {50, {0, 0, 10, 20, 20}}, {90, {0, 0, 0, 20}}}) {
+    Saver v;
+    v.s.Options.Speed = 2;
+    v.s.PausesFrom = SteadyMilliseconds() - c.setUp;
+    for (std::size_t i = 0; i < c.longest.size(); ++i) v.Frame();
+    std::vector<std::uint32_t> pauses;
+    for (const std::string& line : v.host.Log)
+      if (line.rfind("pause ", 0) == 0) pauses.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(6))));
+    ASSERT_EQ(pauses.size(), c.longest.size()) << c.setUp;
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+      // Time passes while the test runs: a pause may come out a little shorter.
+      const std::uint32_t slack = i < 3 ? 5u : 0u;
+      EXPECT_LE(pauses[i], c.longest[i]) << c.setUp << " pause " << i;
+      EXPECT_GE(pauses[i] + slack, c.longest[i]) << c.setUp << " pause " << i;
+    }
   }
 }
 
