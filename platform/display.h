@@ -122,7 +122,8 @@ class Display {
   virtual void AwaitBackBuffer() {}
   // The presents from BeginPresents to EndPresents are one round, a frame
   // of every monitor: a display may keep what a present sends until the
-  // round ends, and send it with the other monitors' in one go.
+  // round ends, and send it with the other monitors' in one go (paced
+  // frames, which have the time; unpaced ones are better sent at once).
   virtual void BeginPresents() {}
   virtual void EndPresents() {}
 

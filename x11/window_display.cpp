@@ -307,8 +307,8 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
     XSetClipRectangles(display_, gc, 0, 0, clip.data(), static_cast<int>(clip.size()), Unsorted);
     XShmPutImage(display_, window_, gc, xi, bounds.left, bounds.top, bounds.left, bounds.top,
                  static_cast<unsigned>(bounds.right - bounds.left), static_cast<unsigned>(bounds.bottom - bounds.top),
-                 askCompletion_ && !inRound_ ? True : False);
-    if (inRound_) roundUnanswered_ = true;
+                 askCompletion_ && !(inRound_ && roundPaced_) ? True : False);
+    if (inRound_ && roundPaced_) roundUnanswered_ = true;
   } else {
     XSetClipMask(display_, gc, None);
     for (const Rect& r : rects)
@@ -316,7 +316,7 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
                 static_cast<unsigned>(r.bottom - r.top));
   }
   puts_.End();
-  if (!inRound_) {
+  if (!inRound_ || !roundPaced_) {  // sent now, not with the round
     FlushConnection(display_);
     readsSeen_ = ConnectionReads();
   }
@@ -324,12 +324,24 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
   return DisplayStatus::Ok;
 }
 
+// Paced frames leave the server their pause to read every image: the
+// round's puts go in one flush as it ends, with one answer for them all,
+// which costs the pause one wake where an answer for each could wake it for
+// each. Unpaced, the next frame follows at once: each put is sent as it is
+// made and asks for its own completion, so that the server reads the first
+// image while the others are made, and a display waits only for its own.
+void WindowDisplay::BeginPresents() {
+  inRound_ = true;
+  if (interval_.count() > 0) roundPaced_ = true;
+}
+
 void WindowDisplay::EndPresents() {
   inRound_ = false;
+  roundPaced_ = false;
   if (display_ == nullptr) return;
-  // The round's shared puts asked for no completion each: one event sent
-  // to ourselves after them all says that the server has read every image
-  // (its serial is later than theirs), with one wake for all the monitors.
+  // A paced round's shared puts asked for no completion each: one event
+  // sent to ourselves after them all says that the server has read every
+  // image (its serial is later than theirs).
   if (roundUnanswered_ && window_ != 0 && !gone_) {
     XEvent done{};
     done.xclient.type = ClientMessage;

@@ -67,8 +67,8 @@ class WindowDisplay : public MemoryDisplay {
   bool KeepsShownFrame() const override { return true; }
   std::uint8_t* FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format, std::int32_t pitch) override;
   void AwaitBackBuffer() override;
-  // The round's puts are sent together, in one flush as it ends.
-  void BeginPresents() override { inRound_ = true; }
+  // A paced round's puts are sent together, in one flush as it ends.
+  void BeginPresents() override;
   void EndPresents() override;
   DisplayStatus RestoreShowing() override;
 
@@ -104,6 +104,7 @@ class WindowDisplay : public MemoryDisplay {
   bool imageMade_ = false;
   bool inRound_ = false;
   static inline bool roundUnanswered_ = false;  // a round's put waits for the event that answers it
+  static inline bool roundPaced_ = false;       // the round has a paced display
   static inline Atom roundDone_ = None;         // that event's type (a ClientMessage)
   std::uint64_t readsSeen_ = 0;                 // ConnectionReads() as the last present took its events
   XRequestWatch puts_;                          // the last present's requests

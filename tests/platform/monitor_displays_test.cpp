@@ -62,8 +62,7 @@ TEST_P(MonitorDisplays, EachMonitorsWindowCoversItAndOnlyThePrimaryTakesTheInput
   std::vector<std::unique_ptr<Display>> displays;
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const Monitor& m = monitors[i];
-    DisplayOptions options;
-    options.Paced = false;
+    DisplayOptions options;  // paced: a round of paced presents is sent as it ends
     displays.push_back(video->OpenDisplay(m, options));
     Display& d = *displays.back();
     EXPECT_EQ(d.DesktopMode().Width, m.Width);
