@@ -9,7 +9,12 @@ the same runs, on the same kind of server.
 
   bench/saver_figures.py BUILD_DIR [--runs N] [--seconds T] [--size WxH]
                          [--count N] [--speed S] [--desktop] [--pair HACK ...]
-                         [--before NUPE_BINARY] [--hosted]
+                         [--before NUPE_BINARY] [--hosted] [--monitors N ...]
+
+  --monitors N ...  /s on a screen of N monitors of --size side by side
+                   (RandR monitors made with `xrandr --setmonitor`, the
+                   first the primary), for each N given, run by run; the
+                   saver + server CPU of each against the first N's.
 
   --wayland SAVER  also the saver on the Wayland backend (a nupe, run as
                    `nupe /s`, which picks Wayland there, or the wayland-saver
@@ -184,15 +189,30 @@ def stop(process):
             process.wait()
 
 
-def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counted=True, hosted=False):
+def split_monitors(env, size, monitors):
+    """The screen as `monitors` RandR monitors of `size` side by side, the first the primary."""
+    w, h = (int(n) for n in size.split("x"))
+    for k in range(monitors):
+        # About 96 pixels an inch, as the tests' monitors.
+        geometry = f"{w}/{w * 254 // 960}x{h}/{h * 254 // 960}+{k * w}+0"
+        subprocess.run(["xrandr", "--setmonitor", ("*" if k == 0 else "") + f"M{k}", geometry,
+                        "screen" if k == 0 else "none"], env=env, check=True, stdout=subprocess.DEVNULL)
+
+
+def measure(nupe, size, count, speed, desktop, seconds, hack=None, frames_counted=True, hosted=False, monitors=1):
     """One run on a fresh Xvfb: the saver `nupe` (or `hack` with -root) and its figures; with `hosted`,
-    nupe's hosted mode on the root window, as a screen-saver manager runs it."""
-    xvfb, display = start_xvfb(size)
+    nupe's hosted mode on the root window, as a screen-saver manager runs it; with `monitors`, on a
+    screen of that many monitors of `size`."""
+    w, h = (int(n) for n in size.split("x"))
+    xvfb, display = start_xvfb(f"{w * monitors}x{h}")
     program = None
     try:
         with tempfile.TemporaryDirectory() as home:
             env = dict(os.environ, DISPLAY=display)
             env.pop("WAYLAND_DISPLAY", None)  # from a Wayland desktop nupe /s would pick Wayland
+            if monitors > 1:
+                split_monitors(env, size, monitors)
+                size = f"{w * monitors}x{h}"  # the desktop picture covers them all
             if desktop:
                 # A desktop of fine detail, for the saver to copy.
                 picture = os.path.join(home, "desktop.png")
@@ -412,6 +432,30 @@ def run_soak(args, size, count, speed):
     print(f"  first {samples[0]:.2f}, last {samples[-1]:.2f}, largest {max(samples):.2f}")
 
 
+def run_monitors(args, title, size, count, speed, desktop):
+    """/s on 1, 2, 3 … monitors (args.monitors), turn about, this build's and --before's."""
+    programs = [("nupe /s", os.path.join(args.build, "host", "nupe"))]
+    if args.before:
+        programs.append(("nupe /s before", args.before))
+    results = {(name, n): [] for name, _ in programs for n in args.monitors}
+    for _ in range(args.runs):
+        for name, nupe in programs:
+            for n in args.monitors:
+                results[(name, n)].append(measure(nupe, size, count, speed, desktop, args.seconds,
+                                                  frames_counted=not args.no_frames, monitors=n))
+    for name, _ in programs:
+        for n in args.monitors:
+            report(f"{name}, {title}, {n} monitor{'s' if n > 1 else ''}", results[(name, n)])
+    first = args.monitors[0]
+    for name, _ in programs:
+        for n in args.monitors[1:]:
+            for key in ("CPU (% of a core)", "together (%)"):
+                ratios = [m[key] / o[key] for o, m in zip(results[(name, first)], results[(name, n)]) if o[key] > 0]
+                if ratios:
+                    print(f"\n  {name}: {key} on {n} monitors / on {first}, run by run: min {min(ratios):.2f} / "
+                          f"median {statistics.median(ratios):.2f}  ({', '.join(f'{r:.2f}' for r in ratios)})")
+
+
 def run_configuration(args, title, size, count, speed, desktop, pairs):
     # Every program of the comparison in every run, side by side, so that all
     # see the same machine.
@@ -449,6 +493,8 @@ def main():
     parser.add_argument("--wayland-before", help="with --wayland: an earlier Wayland saver to measure beside it")
     parser.add_argument("--x11", help="the X11 saver to measure (default: BUILD_DIR/host/nupe)")
     parser.add_argument("--soak", type=float, help="with --wayland: minutes of memory samples instead")
+    parser.add_argument("--monitors", type=int, nargs="+",
+                        help="/s on screens of that many monitors of --size side by side, compared with the first")
     args = parser.parse_args()
     if args.hosted and args.desktop:
         sys.exit("--hosted measures the crowd over its background colour: leave --desktop out")
@@ -470,6 +516,13 @@ def main():
         run_configuration(args, "500 figures, Speed 0, 3840x2160", "3840x2160", 500, 0, False, [])
         return
     title = f"{args.count} figures, Speed {args.speed}, {args.size}" + (", desktop on" if args.desktop else "")
+    if args.monitors:
+        if args.hosted or args.pair or args.preset:
+            sys.exit("--monitors measures /s alone: leave --hosted, --pair and --preset out")
+        if min(args.monitors) < 1:
+            sys.exit("--monitors: at least one monitor")
+        run_monitors(args, title, args.size, args.count, args.speed, args.desktop)
+        return
     run_configuration(args, title, args.size, args.count, args.speed, args.desktop, args.pair)
 
 

@@ -120,6 +120,12 @@ class Display {
   // display whose server may still be reading the frame shown last from it.
   // The frame routine calls it before it draws.
   virtual void AwaitBackBuffer() {}
+  // The presents from BeginPresents to EndPresents are one round, a frame
+  // of every monitor: a display may keep what a present sends until the
+  // round ends, and send it with the other monitors' in one go (paced
+  // frames, which have the time; unpaced ones are better sent at once).
+  virtual void BeginPresents() {}
+  virtual void EndPresents() {}
 
   // The window a message box shown while the display is taken belongs to.
   // On Windows, the full-screen window, which keeps its boxes above it; on

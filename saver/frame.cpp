@@ -224,8 +224,18 @@ void PresentMonitorFrame(MonitorCrowd& m, FrameHost& host) {
 void PresentFrame(SaverState& s, FrameHost& host) { PresentMonitorFrame(s, host); }
 
 void PresentAllFrames(SaverState& s, FrameHost& host) {
+  // Several monitors' frames are one round of presents, sent together.
+  const bool round = !s.Others.empty();
+  if (round) {
+    s.Display.Screen->BeginPresents();
+    for (MonitorCrowd& m : s.Others) m.Display.Screen->BeginPresents();
+  }
   PresentMonitorFrame(s, host);
   for (MonitorCrowd& m : s.Others) PresentMonitorFrame(m, host);
+  if (round) {
+    s.Display.Screen->EndPresents();
+    for (MonitorCrowd& m : s.Others) m.Display.Screen->EndPresents();
+  }
 }
 
 void RunFrame(SaverState& s, FrameHost& host) {

@@ -143,7 +143,7 @@ void SaverWindow::OnInput(const InputEvent& event) {
       break;
     case InputEvent::Kind::Close:
     case InputEvent::Kind::Quit: End(); break;
-    case InputEvent::Kind::Motion: break;  // the pointer is read once a frame
+    case InputEvent::Kind::Motion: break;  // the frame reads the pointer, which follows it
   }
 }
 

@@ -17,8 +17,10 @@ namespace nupe::platform_detail {
 namespace {
 
 // The window's own events, and the saver's input from it.
-constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | PointerMotionMask;
-constexpr unsigned kPointerEvents = ButtonPressMask | PointerMotionMask;
+// The releases too: the input follows which buttons are held from them.
+constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                               PointerMotionMask;
+constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // What the window is called, for people and for tools that look for it.
 constexpr char kTitle[] = "メイン";
@@ -159,13 +161,17 @@ void FullScreenDisplay::TakeInput() {
   ::Display* display = display_;
   keyboardHeld_ = Patiently([&] { return GrabKeyboard(display, window); });
   pointerHeld_ = Patiently([&] { return GrabPointer(display, window); });
+  NotePointerGrabbed(pointerHeld_);
   nextGrab_ = std::chrono::steady_clock::now() + kGrabRetry;
   XFlush(display_);
 }
 
 void FullScreenDisplay::GrabAgain() {
   if (!keyboardHeld_) keyboardHeld_ = GrabKeyboard(display_, window_) == GrabSuccess;
-  if (!pointerHeld_) pointerHeld_ = GrabPointer(display_, window_) == GrabSuccess;
+  if (!pointerHeld_) {
+    pointerHeld_ = GrabPointer(display_, window_) == GrabSuccess;
+    NotePointerGrabbed(pointerHeld_);
+  }
 }
 
 void FullScreenDisplay::Presenting() {
@@ -181,6 +187,7 @@ void FullScreenDisplay::LetGo() {
   if (pointerHeld_) XUngrabPointer(display_, CurrentTime);
   if (keyboardHeld_) XUngrabKeyboard(display_, CurrentTime);
   keyboardHeld_ = pointerHeld_ = false;
+  NotePointerGrabbed(false);
   if (focusTaken_) GiveFocusBack(display_, focusBefore_);
   focusTaken_ = false;
 }
@@ -216,6 +223,7 @@ DisplayStatus FullScreenDisplay::RestoreShowing() {
   // Gone, and the grabs with it; the focus to give back at the end stays
   // the one from before the saver.
   keyboardHeld_ = pointerHeld_ = false;
+  if (monitor_.Primary) NotePointerGrabbed(false);
   RemoveFullScreenWindow(window_);
   StopShowing();
   window_ = 0;

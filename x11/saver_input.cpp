@@ -100,13 +100,31 @@ bool SaverInput::Poll(InputEvent& event) {
     return true;
   }
   XEvent x;
-  while (XCheckIfEvent(display_, &x, &SaverInput::IsInputEvent, reinterpret_cast<XPointer>(this)))
+  while (TakeQueuedEvent(display_, x, &SaverInput::IsInputEvent, reinterpret_cast<XPointer>(this)))
     if (Translate(x, event)) return true;
   return false;
 }
 
+void SaverInput::Follow(const XEvent& x) {
+  if (x.type != MotionNotify && x.type != ButtonPress && x.type != ButtonRelease) return;
+  // Motion and button events carry the same fields where these are.
+  const unsigned state = x.type == MotionNotify ? x.xmotion.state : x.xbutton.state;
+  unsigned buttons = state & (Button1Mask | Button3Mask);
+  if (x.type != MotionNotify) {
+    // The state is the one before the event.
+    const unsigned mask = x.xbutton.button == Button1 ? Button1Mask : x.xbutton.button == Button3 ? Button3Mask : 0;
+    buttons = x.type == ButtonPress ? buttons | mask : buttons & ~mask;
+  }
+  latest_.buttons = buttons;
+  // An event from before the last warp is where the pointer was before it.
+  if (x.xany.serial < latest_.warpSerial) return;
+  latest_.desktop = x.type == MotionNotify ? Point{x.xmotion.x_root, x.xmotion.y_root}
+                                           : Point{x.xbutton.x_root, x.xbutton.y_root};
+}
+
 bool SaverInput::Translate(const XEvent& x, InputEvent& event) {
   event = InputEvent{};
+  if (latest_.known) Follow(x);
   // What a display's window gets once it is gone (still in the queue) is
   // nobody's.
   const bool ours = IsFullScreenWindow(x.xany.window);
@@ -171,7 +189,7 @@ Bool SaverInput::NoteInputEvent(::Display* display, XEvent* event, XPointer foun
 bool SaverInput::EventWaits() {
   std::pair<SaverInput*, bool> found{this, false};
   XEvent unused;
-  XCheckIfEvent(display_, &unused, &SaverInput::NoteInputEvent, reinterpret_cast<XPointer>(&found));
+  TakeQueuedEvent(display_, unused, &SaverInput::NoteInputEvent, reinterpret_cast<XPointer>(&found));
   return found.second;
 }
 
@@ -183,14 +201,23 @@ void SaverInput::Wait(std::uint32_t milliseconds) {
     if (quit || EventWaits()) return;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) return;
+    // What was made is sent before the sleep: the server may answer it.
+    FlushConnection(display_);
     // Once delivered, the quit stays readable: it wakes nothing any more.
     pollfd waits[2] = {{ConnectionNumber(display_), POLLIN, 0},
                        {quitDelivered_ ? -1 : QuitRequestDescriptor(), POLLIN, 0}};
     const int ready = poll(waits, 2, static_cast<int>(left));
-    if (ready == 0) return;
+    if (ready == 0) {
+      NoteConnectionRead();  // nothing came until now
+      return;
+    }
     if (ready < 0 && errno != EINTR) return;
-    // The connection's events are read by EventWaits; they may all be the
-    // displays' (an expose), and the wait goes on for what is left.
+    // The connection is read once a wake, only when something came; it may
+    // all be the displays' (an expose, a put's completion), and the wait
+    // goes on for what is left.
+    if (ready > 0 && (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      ReadConnection(display_);
+    }
   }
 }
 
@@ -220,12 +247,24 @@ Point SaverInput::TrackedModeOf(Point desktop, const ModeViewport& v) const {
 }
 
 bool SaverInput::ReadPointer(PointerState& pointer) {
-  ::Window root = 0, child = 0;
-  int x = 0, y = 0, windowX = 0, windowY = 0;
-  unsigned mask = 0;
-  if (XQueryPointer(display_, root_, &root, &child, &x, &y, &windowX, &windowY, &mask) != True) return false;
+  // While the primary display holds the pointer, its every movement and
+  // button comes as an event: the pointer is where the events taken so far
+  // leave it. Asked (a round trip) only when the events cannot tell: at
+  // first, and while another client holds the pointer.
+  if (!latest_.known || !PointerGrabbed()) {
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    if (XQueryPointer(display_, root_, &root, &child, &x, &y, &windowX, &windowY, &mask) != True) return false;
+    latest_.known = true;
+    latest_.desktop = Point{x, y};
+    latest_.buttons = mask & (Button1Mask | Button3Mask);
+    // Events still queued from before the question are older than its answer.
+    latest_.warpSerial = LastKnownRequestProcessed(display_);
+  }
   const ModeViewport v = CurrentViewport();
-  const Point desktop{x, y};
+  const Point desktop = latest_.desktop;
+  const unsigned mask = latest_.buttons;
   pointer.At = TrackedModeOf(desktop, v);
   pointer.Left = (mask & Button1Mask) != 0;
   pointer.Right = (mask & Button3Mask) != 0;
@@ -239,8 +278,11 @@ void SaverInput::MovePointer(Point at) {
   const bool there = pointer_.known && SameViewport(pointer_.viewport, v) && pointer_.desktop.x == desktop.x &&
                      pointer_.desktop.y == desktop.y;
   if (!there) {
+    // The events of movements before the warp no longer say where it is.
+    latest_.warpSerial = NextRequest(display_);
+    latest_.desktop = desktop;
     XWarpPointer(display_, None, root_, 0, 0, 0, 0, desktop.x, desktop.y);
-    XFlush(display_);
+    FlushConnection(display_);
   }
   pointer_ = Track{true, v, desktop, at};
 }

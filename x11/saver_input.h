@@ -9,7 +9,12 @@
 // (6, 7) and further buttons give nothing; motion is Motion; a window
 // manager's close (WM_DELETE_WINDOW) is Close; a quit signal is Quit, once.
 // Positions are pixels of the primary display's mode, through the viewport
-// it is shown in (desktop pixels while it has none).
+// it is shown in (desktop pixels while it has none). While the primary
+// display holds the pointer, ReadPointer follows it from the motion and
+// button events taken so far, without asking the server.
+//
+// The input reads the connection only in Wait, once a wake; Poll takes
+// what is queued.
 //
 // While it lives the pointer is invisible over the saver's windows, no
 // input method is open (keyboard text input is off) and the X server's own
@@ -37,6 +42,8 @@ class SaverInput final : public Input {
 
  private:
   bool Translate(const XEvent& x, InputEvent& event);
+  // The pointer's place and buttons from a pointer event.
+  void Follow(const XEvent& x);
   bool EventWaits();
   Point ToMode(int rootX, int rootY) const;
   Point TrackedModeOf(Point desktop, const ModeViewport& v) const;
@@ -60,6 +67,15 @@ class SaverInput final : public Input {
     Point desktop;
     Point mode;
   } pointer_;
+
+  // Where the pointer is on the desktop and which of its main buttons are
+  // held, as last asked, warped or told by its events.
+  struct Latest {
+    bool known = false;
+    Point desktop;
+    unsigned buttons = 0;          // Button1Mask, Button3Mask
+    unsigned long warpSerial = 0;  // events of earlier requests do not move it
+  } latest_;
 };
 
 }  // namespace nupe::platform_detail

@@ -43,6 +43,7 @@ bool WindowDisplay::ShowIn(::Window window, long events) {
   if (!XGetWindowAttributes(display_, window, &attributes) || trap.Failed()) return false;
   XSelectInput(display_, window, events);
   completionEvent_ = XShmQueryExtension(display_) == True ? XShmGetEventBase(display_) + ShmCompletion : -1;
+  if (roundDone_ == None) roundDone_ = XInternAtom(display_, "NUPE_ROUND_DONE", False);
   window_ = window;
   gone_ = false;
   lost_ = false;
@@ -163,6 +164,7 @@ Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
   const auto* d = reinterpret_cast<const WindowDisplay*>(self);
   if (event->xany.window != d->window_) return False;
   if (event->type == d->completionEvent_) return True;  // a put's image read: its serial is all we need
+  if (event->type == ClientMessage && event->xclient.message_type == roundDone_) return True;  // likewise
   switch (event->type) {
     case Expose:
     case ConfigureNotify:
@@ -178,12 +180,12 @@ Bool WindowDisplay::IsOwnEvent(::Display*, XEvent* event, XPointer self) {
 
 bool WindowDisplay::LastPutDone() {
   // An image sent over the connection was copied as it was put. A shared
-  // one is read by the server later: any later answer says it was (the
-  // saver's pointer is read every frame, a round trip it makes anyway), or
-  // the put's completion event, asked for from the first time nothing else
-  // answered; waited for only if it has not come.
+  // one is read by the server later: any later answer says it was, or the
+  // put's completion event, asked for from the first time nothing else
+  // answered (it is read with the input, as the pause wakes for it); read
+  // for here, and waited for, only if it has not come.
   if (image_.Shared() && !puts_.Answered()) {
-    XEventsQueued(display_, QueuedAfterReading);
+    ReadConnection(display_);
     if (!puts_.Answered()) {
       askCompletion_ = true;
       XSync(display_, False);
@@ -200,18 +202,27 @@ void WindowDisplay::WaitUntil(std::chrono::steady_clock::time_point until) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     const timespec timeout{static_cast<time_t>(seconds.count()),
                            static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    FlushConnection(display_);
     pollfd wait{connection, POLLIN, 0};
     const int ready = ppoll(&wait, 1, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
+    if (ready == 0) NoteConnectionRead();  // nothing came until now
     // What came waits in the queue for whoever reads it after the frame.
-    if (ready > 0 && XEventsQueued(display_, QueuedAfterReading) < 0) return;
+    if (ready > 0) {
+      ReadConnection(display_);
+    }
   }
 }
 
 void WindowDisplay::TakeEvents() {
   XEvent event;
+  // What has been read: the connection is read where the process waits,
+  // here only when nothing read it since the last present.
+  if (window_ != 0 && ConnectionReads() == readsSeen_) {
+    ReadConnection(display_);
+  }
   while (window_ != 0 &&
-         XCheckIfEvent(display_, &event, &WindowDisplay::IsOwnEvent, reinterpret_cast<XPointer>(this))) {
+         TakeQueuedEvent(display_, event, &WindowDisplay::IsOwnEvent, reinterpret_cast<XPointer>(this))) {
     switch (event.type) {
       case Expose: whole_ = true; break;
       case DestroyNotify:
@@ -267,7 +278,10 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
     for (std::size_t i = 0; i < count; ++i) region_.Mark(painter_.AreaOf(changed[i]));
   }
   const std::vector<Rect>& rects = region_.Take();
-  if (rects.empty()) return DisplayStatus::Ok;
+  if (rects.empty()) {
+    readsSeen_ = ConnectionReads();  // what is read from now on came after this present
+    return DisplayStatus::Ok;
+  }
   if (!whole && !drawnInImage)
     for (const Rect& r : rects) painter_.Paint(frame, r, pixels, pitch);
 
@@ -293,7 +307,8 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
     XSetClipRectangles(display_, gc, 0, 0, clip.data(), static_cast<int>(clip.size()), Unsorted);
     XShmPutImage(display_, window_, gc, xi, bounds.left, bounds.top, bounds.left, bounds.top,
                  static_cast<unsigned>(bounds.right - bounds.left), static_cast<unsigned>(bounds.bottom - bounds.top),
-                 askCompletion_ ? True : False);
+                 askCompletion_ && !(inRound_ && roundPaced_) ? True : False);
+    if (inRound_ && roundPaced_) roundUnanswered_ = true;
   } else {
     XSetClipMask(display_, gc, None);
     for (const Rect& r : rects)
@@ -301,9 +316,43 @@ DisplayStatus WindowDisplay::Show(const PixelBuffer& frame, const Rect* changed,
                 static_cast<unsigned>(r.bottom - r.top));
   }
   puts_.End();
-  XFlush(display_);
+  if (!inRound_ || !roundPaced_) {  // sent now, not with the round
+    FlushConnection(display_);
+    readsSeen_ = ConnectionReads();
+  }
   whole_ = false;
   return DisplayStatus::Ok;
+}
+
+// Paced frames leave the server their pause to read every image: the
+// round's puts go in one flush as it ends, with one answer for them all,
+// which costs the pause one wake where an answer for each could wake it for
+// each. Unpaced, the next frame follows at once: each put is sent as it is
+// made and asks for its own completion, so that the server reads the first
+// image while the others are made, and a display waits only for its own.
+void WindowDisplay::BeginPresents() {
+  inRound_ = true;
+  if (interval_.count() > 0) roundPaced_ = true;
+}
+
+void WindowDisplay::EndPresents() {
+  inRound_ = false;
+  roundPaced_ = false;
+  if (display_ == nullptr) return;
+  // A paced round's shared puts asked for no completion each: one event
+  // sent to ourselves after them all says that the server has read every
+  // image (its serial is later than theirs).
+  if (roundUnanswered_ && window_ != 0 && !gone_) {
+    XEvent done{};
+    done.xclient.type = ClientMessage;
+    done.xclient.window = window_;
+    done.xclient.message_type = roundDone_;
+    done.xclient.format = 32;
+    XSendEvent(display_, window_, False, NoEventMask, &done);
+    roundUnanswered_ = false;
+  }
+  FlushConnection(display_);  // once for the round: the other displays' find nothing left to send
+  readsSeen_ = ConnectionReads();
 }
 
 DisplayStatus WindowDisplay::RestoreShowing() {

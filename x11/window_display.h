@@ -67,6 +67,9 @@ class WindowDisplay : public MemoryDisplay {
   bool KeepsShownFrame() const override { return true; }
   std::uint8_t* FrameMemory(std::int32_t width, std::int32_t height, TPixelFormat format, std::int32_t pitch) override;
   void AwaitBackBuffer() override;
+  // A paced round's puts are sent together, in one flush as it ends.
+  void BeginPresents() override;
+  void EndPresents() override;
   DisplayStatus RestoreShowing() override;
 
  private:
@@ -99,9 +102,14 @@ class WindowDisplay : public MemoryDisplay {
   TPixelFormat format_ = pf32bit;
   WindowImage image_;
   bool imageMade_ = false;
-  XRequestWatch puts_;          // the last present's requests
-  int completionEvent_ = -1;    // the type of XShm's completion events
-  bool askCompletion_ = false;  // whether puts ask for one
+  bool inRound_ = false;
+  static inline bool roundUnanswered_ = false;  // a round's put waits for the event that answers it
+  static inline bool roundPaced_ = false;       // the round has a paced display
+  static inline Atom roundDone_ = None;         // that event's type (a ClientMessage)
+  std::uint64_t readsSeen_ = 0;                 // ConnectionReads() as the last present took its events
+  XRequestWatch puts_;                          // the last present's requests
+  int completionEvent_ = -1;                    // the type of XShm's completion events
+  bool askCompletion_ = false;                  // whether puts ask for one
 
   FramePainter painter_;
   ChangeRegion region_;

@@ -1,7 +1,7 @@
 // Displays on several monitors of a real X server (a private Xvfb of
 // 3840 × 1080 split with `xrandr --setmonitor`): the monitors as RandR lists
 // them, the primary first; each display's window over its own monitor,
-// showing its own frames; only the primary's takes the keyboard and the
+// showing its own frames, presented in one round; only the primary's takes the keyboard and the
 // pointer, which stays on the primary monitor and reads in its mode's pixels.
 #include <gtest/gtest.h>
 
@@ -62,8 +62,7 @@ TEST_P(MonitorDisplays, EachMonitorsWindowCoversItAndOnlyThePrimaryTakesTheInput
   std::vector<std::unique_ptr<Display>> displays;
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const Monitor& m = monitors[i];
-    DisplayOptions options;
-    options.Paced = false;
+    DisplayOptions options;  // paced: a round of paced presents is sent as it ends
     displays.push_back(video->OpenDisplay(m, options));
     Display& d = *displays.back();
     EXPECT_EQ(d.DesktopMode().Width, m.Width);
@@ -71,8 +70,11 @@ TEST_P(MonitorDisplays, EachMonitorsWindowCoversItAndOnlyThePrimaryTakesTheInput
     ASSERT_EQ(d.Enter(m.Width, m.Height, 32), DisplayStatus::Ok) << "monitor " << i;
     ASSERT_EQ(d.MakeFrameBuffers(), DisplayStatus::Ok);
     ASSERT_EQ(d.BackBuffer()->Fill(colours[i]), DisplayStatus::Ok);
-    ASSERT_EQ(d.Present(nullptr, 0), DisplayStatus::Ok);
   }
+  // A frame on every monitor in one round of presents, sent as it ends.
+  for (auto& d : displays) d->BeginPresents();
+  for (auto& d : displays) ASSERT_EQ(d->Present(nullptr, 0), DisplayStatus::Ok);
+  for (auto& d : displays) d->EndPresents();
   TestScreen::Keep(std::string("monitor_displays_") + layout.name);
 
   const std::vector<::Window> windows = screen.SaverWindows();
@@ -99,7 +101,7 @@ TEST_P(MonitorDisplays, EachMonitorsWindowCoversItAndOnlyThePrimaryTakesTheInput
   const Monitor& primary = monitors.front();
   input->MovePointer(Point{primary.Width / 2, primary.Height / 2});
   PointerState p;
-  ASSERT_TRUE(input->ReadPointer(p));  // a round trip: the move has been made
+  ASSERT_TRUE(input->ReadPointer(p));  // the move is sent as it is made
   EXPECT_EQ(p.At.x, primary.Width / 2);
   EXPECT_EQ(p.At.y, primary.Height / 2);
   EXPECT_EQ(PointerNow(screen.X()).x, primary.X + primary.Width / 2);

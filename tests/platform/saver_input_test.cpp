@@ -40,6 +40,20 @@ std::vector<InputEvent> Events(Input& input) {
   return events;
 }
 
+// The input's events taken once the server has had time to send them: the
+// pointer is followed from them.
+void TakeEvents(Input& input) {
+  bool took = false;
+  for (int i = 0; i < 20; ++i) {
+    input.Wait(20);
+    InputEvent event;
+    bool now = false;
+    while (input.Poll(event)) now = true;
+    if (took && !now) return;
+    took = took || now;
+  }
+}
+
 struct InputOnScreen : ::testing::Test {
   void SetUp() override {
     std::string error;
@@ -149,8 +163,10 @@ TEST_F(InputOnScreen, AManagersCloseIsClose) {
   EXPECT_EQ(events[0].What, InputEvent::Kind::Close);
 }
 
-// The pointer is read afresh, in mode pixels through the viewport of the
-// primary display; with none, in desktop pixels. Buttons held show.
+// The pointer is read in mode pixels through the viewport of the primary
+// display; with none, in desktop pixels. Buttons held show. While the
+// display holds the pointer it is followed from the events taken, with no
+// round trip; without one it is asked for.
 TEST_F(InputOnScreen, PointerIsReadAndMovedInModePixels) {
   auto input = video->OpenSaverInput();
   PointerState p;
@@ -160,31 +176,45 @@ TEST_F(InputOnScreen, PointerIsReadAndMovedInModePixels) {
   EXPECT_EQ(p.At.y, 50);
   Show(512, 384);
   input->MovePointer(Point{300, 200});
-  ASSERT_TRUE(input->ReadPointer(p));  // a round trip: the move has been made
+  ASSERT_TRUE(input->ReadPointer(p));
+  EXPECT_EQ(p.At.x, 300);
+  EXPECT_EQ(p.At.y, 200);
+  TakeEvents(*input);  // the warp's own motion
+  ASSERT_TRUE(input->ReadPointer(p));
   EXPECT_EQ(p.At.x, 300);
   EXPECT_EQ(p.At.y, 200);
   Shell("test \"$(xdotool getmouselocation --shell | head -n2 | tr '\\n' ' ')\" = 'X=600 Y=400 '");
   EXPECT_FALSE(p.Left);
   EXPECT_FALSE(p.Right);
+  ::Display* connection = platform_detail::XConnection();
+  const unsigned long asked = NextRequest(connection);
   Shell("xdotool mousedown 1");
+  TakeEvents(*input);
   ASSERT_TRUE(input->ReadPointer(p));
   EXPECT_TRUE(p.Left);
   EXPECT_FALSE(p.Right);
   Shell("xdotool mouseup 1 mousedown 3");
+  TakeEvents(*input);
   ASSERT_TRUE(input->ReadPointer(p));
   EXPECT_FALSE(p.Left);
   EXPECT_TRUE(p.Right);
-  Shell("xdotool mouseup 3");
+  Shell("xdotool mouseup 3 mousemove 610 420");
+  TakeEvents(*input);
+  ASSERT_TRUE(input->ReadPointer(p));
+  EXPECT_FALSE(p.Right);
+  EXPECT_EQ(p.At.x, 310) << "moved by the desktop pixels it moved";
+  EXPECT_EQ(p.At.y, 220);
+  EXPECT_EQ(NextRequest(connection), asked) << "followed from its events: nothing asked of the server";
 
   // A pointer already there is left alone: nothing is sent to the server.
-  ::Display* connection = platform_detail::XConnection();
+  input->MovePointer(Point{200, 100});
   const unsigned long before = NextRequest(connection);
-  input->MovePointer(Point{300, 200});
+  input->MovePointer(Point{200, 100});
   EXPECT_EQ(NextRequest(connection), before);
   display.reset();
   ASSERT_TRUE(input->ReadPointer(p));
-  EXPECT_EQ(p.At.x, 600) << "no display: desktop pixels";
-  EXPECT_EQ(p.At.y, 400);
+  EXPECT_EQ(p.At.x, 400) << "no display: desktop pixels";
+  EXPECT_EQ(p.At.y, 200);
 }
 
 // In a smaller mode shown scaled (640 × 480 on 1024 × 768, 1.6 screen pixels
@@ -207,6 +237,7 @@ TEST_F(InputOnScreen, PointerInAScaledModeMovesInModePixels) {
     EXPECT_EQ(p.At.x, 320);
     EXPECT_EQ(p.At.y, 240);
     Shell("xdotool mousemove_relative -- " + std::to_string(m.dx) + " " + std::to_string(m.dy));
+    TakeEvents(*input);
     ASSERT_TRUE(input->ReadPointer(p));
     EXPECT_EQ(p.At.x, m.want.x) << m.dx << ", " << m.dy;
     EXPECT_EQ(p.At.y, m.want.y) << m.dx << ", " << m.dy;
@@ -226,6 +257,7 @@ TEST_F(InputOnScreen, PointerOffTheModesPictureReadsWhereItIs) {
   EXPECT_EQ(again.At.x, first.At.x);
   EXPECT_EQ(again.At.y, first.At.y);
   Shell("xdotool mousemove_relative 5 0");
+  TakeEvents(*input);
   ASSERT_TRUE(input->ReadPointer(moved));
   EXPECT_EQ(moved.At.x, first.At.x + 5);
   EXPECT_EQ(moved.At.y, first.At.y);
