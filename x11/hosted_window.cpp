@@ -13,6 +13,7 @@
 
 #include "platform/quit_signals.h"
 #include "platform/window_system.h"
+#include "x11/full_screen_windows.h"
 #include "x11/monitors.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_picture.h"
@@ -188,7 +189,7 @@ bool WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
   // is soon enough to follow it, and a frame pays for one wake-up only.
   // Taking events sends no request: nothing to trap.
   if (watched) {
-    XFlush(display);
+    platform_detail::FlushConnection(display);
     const bool taken = XQLength(display) > 0 && TakeStructureEvents(display, window);
     if (platform_detail::TakeWindowChanged(window) || taken) return true;
   }
@@ -200,7 +201,7 @@ bool WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
     poll(&quit, 1, static_cast<int>(std::min<long long>(left, 1000)));
   }
   if (!watched) return false;
-  XEventsQueued(display, QueuedAfterReading);
+  platform_detail::ReadConnection(display);  // even with a put's completion still queued
   const bool taken = XQLength(display) > 0 && TakeStructureEvents(display, window);
   return platform_detail::TakeWindowChanged(window) || taken;
 }
