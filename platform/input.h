@@ -40,7 +40,9 @@ class Input {
   // Waits until an event waits or `milliseconds` have passed.
   virtual void Wait(std::uint32_t milliseconds) = 0;
 
-  // The pointer now. In a mode shown scaled, the position moves by the
+  // The pointer now: as the events taken so far (Poll) left it where they
+  // tell it all (X11 while the saver holds the pointer grabbed), else as
+  // the system is asked. In a mode shown scaled, the position moves by the
   // pixels the pointer moved on the desktop, as on a screen really set to
   // that mode. False when it cannot be read (it has not moved, then).
   virtual bool ReadPointer(PointerState& pointer) = 0;
