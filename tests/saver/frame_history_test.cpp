@@ -7,9 +7,6 @@
 // in which the new frame differs from the shown one.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 
@@ -19,20 +16,7 @@
 #include "saver/frame.h"
 #include "saver/frame_history.h"
 #include "saver/still_host.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Out of line, all three: inlined into one caller, g++ 12 takes the pair for
-// a mismatched allocation and deallocation.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_count.h"
 
 namespace nupe::test {
 namespace {
@@ -139,13 +123,13 @@ TEST(FrameHistory, FramesAllocateNothingOnceTheCellsHaveBeenSeen) {
     ComposeFrame(s, MouseShake{}, FrameInput{});
     PresentFrame(s, host);
   }
-  const long before = gAllocations.load();
+  const long before = nupe::test::Allocations();
   for (int frame = 0; frame < 200; ++frame) {
     const MouseShake shake = ShakeOf(Point{frame % 3, 0}, Point{0, 0});
     ComposeFrame(s, shake, FrameInput{shake.Quake, frame % 50 == 0, frame % 50 == 25});
     PresentFrame(s, host);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(nupe::test::Allocations() - before, 0);
   EXPECT_EQ(host.Ends, 0);
   ReleaseSaverDisplay(s);
 }

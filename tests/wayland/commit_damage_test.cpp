@@ -4,27 +4,11 @@
 // its bounding box instead.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "tests/support/allocation_count.h"
 #include "wayland/commit_damage.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Out of line, all three: inlined into one caller, g++ 12 takes the pair for
-// a mismatched allocation and deallocation.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace nupe::platform_detail {
 namespace {
@@ -142,9 +126,9 @@ TEST(CommitDamage, AllocatesNothingOnceWarm) {
   long allocations = 0;
   for (int frame = 10; frame < 40; ++frame) {
     Walk(crowd, frame, changed);
-    const long before = gAllocations.load();
+    const long before = nupe::test::Allocations();
     EXPECT_FALSE(damage.Limit(changed, kHeight).empty());
-    allocations += gAllocations.load() - before;
+    allocations += nupe::test::Allocations() - before;
   }
   EXPECT_EQ(allocations, 0);
 }
