@@ -188,10 +188,14 @@ bool WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
   // not wake the wait: the window is looked at before and after it, which
   // is soon enough to follow it, and a frame pays for one wake-up only.
   // Taking events sends no request: nothing to trap.
+  // Whether an event said so, taken here or noted by the window's display.
+  const auto changed = [&] {
+    const bool taken = XQLength(display) > 0 && TakeStructureEvents(display, window);
+    return platform_detail::TakeWindowChanged(window) || taken;
+  };
   if (watched) {
     platform_detail::FlushConnection(display);
-    const bool taken = XQLength(display) > 0 && TakeStructureEvents(display, window);
-    if (platform_detail::TakeWindowChanged(window) || taken) return true;
+    if (changed()) return true;
   }
   for (;;) {
     if (QuitRequested()) return false;
@@ -202,8 +206,7 @@ bool WaitForHostedWindow(WindowId handle, std::uint32_t milliseconds) {
   }
   if (!watched) return false;
   platform_detail::ReadConnection(display);  // even with a put's completion still queued
-  const bool taken = XQLength(display) > 0 && TakeStructureEvents(display, window);
-  return platform_detail::TakeWindowChanged(window) || taken;
+  return changed();
 }
 
 }  // namespace nupe

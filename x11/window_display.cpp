@@ -84,8 +84,10 @@ void WindowDisplay::StopShowing() {
   entered_ = false;
 }
 
+bool WindowDisplay::OwnerFollowsSize() const { return fixedWidth_ > 0 && fixedHeight_ > 0; }
+
 bool WindowDisplay::ImageFits(std::int32_t windowWidth, std::int32_t windowHeight) const {
-  if (fixedWidth_ > 0 && fixedHeight_ > 0) return true;
+  if (OwnerFollowsSize()) return true;
   return image_.Width() == windowWidth && image_.Height() == windowHeight;
 }
 
@@ -226,13 +228,13 @@ void WindowDisplay::TakeEvents() {
     switch (event.type) {
       case Expose: whole_ = true; break;
       case DestroyNotify:
-        NoteWindowChanged(window_);
+        if (OwnerFollowsSize()) NoteWindowChanged(window_);
         gone_ = true;
         lost_ = true;
         break;
       case ConfigureNotify:
         if (event.xconfigure.width == windowWidth_ && event.xconfigure.height == windowHeight_) break;
-        NoteWindowChanged(window_);
+        if (OwnerFollowsSize()) NoteWindowChanged(window_);
         if (imageMade_ && ImageFits(event.xconfigure.width, event.xconfigure.height)) {
           windowWidth_ = event.xconfigure.width;  // a fixed image: only the black beside it changes
           windowHeight_ = event.xconfigure.height;

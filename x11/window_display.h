@@ -78,6 +78,9 @@ class WindowDisplay : public MemoryDisplay {
   // The image goes (a frame drawn in it is copied out first).
   void ReleaseImage();
   bool ImageFits(std::int32_t windowWidth, std::int32_t windowHeight) const;
+  // A fixed image: the window's owner follows its size (FixImage), and is
+  // told of its structure events (NoteWindowChanged).
+  bool OwnerFollowsSize() const;
   void TakeEvents();
   bool FillBlack();
   void FillOutsideImage();

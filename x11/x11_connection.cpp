@@ -1,7 +1,6 @@
 #include "x11/x11_connection.h"
 
 #include <cstdlib>
-#include <iterator>
 
 namespace nupe::platform_detail {
 
@@ -107,13 +106,9 @@ void NoteWindowChanged(::Window window) {
     if (w == window) return;
     if (w == 0 && free == nullptr) free = &w;
   }
-  // Full: the oldest note makes room (its owner then reads its window a
-  // little later, at its next regular look).
-  if (free == nullptr) {
-    for (std::size_t i = 1; i < std::size(g_changed); ++i) g_changed[i - 1] = g_changed[i];
-    free = &g_changed[std::size(g_changed) - 1];
-  }
-  *free = window;
+  // With every place taken the note is dropped: its owner reads its window
+  // at its next regular look instead.
+  if (free != nullptr) *free = window;
 }
 
 bool TakeWindowChanged(::Window window) {

@@ -83,7 +83,8 @@ int CountWatchedError(::Display* display, XErrorEvent* event);
 
 // A window's structure events (a new size, its end) may be taken from the
 // queue by its display or by its owner's watch: whichever takes one notes
-// it, and the owner asks. Nothing is allocated; a few windows are kept.
+// it, and the owner asks. Nothing is allocated; a few windows are kept (a
+// note beyond them is dropped, for the owner's regular look to find).
 void NoteWindowChanged(::Window window);
 // Whether `window` was noted since the last call for it.
 bool TakeWindowChanged(::Window window);
